@@ -1,0 +1,36 @@
+#pragma once
+// The device file system. Paths are UTF-8 strings; folders are given without a trailing separator.
+// Main thread only. No call throws: failure shows in the result.
+
+#include <string>
+
+namespace tolvane {
+
+class Files {
+public:
+    virtual ~Files() = default;
+
+    // The app's persistent data folder (survives restarts; on a phone it goes with the app).
+    virtual std::string PersistentDataPath() = 0;
+    // The app's temporary cache folder.
+    virtual std::string TemporaryCachePath() = 0;
+    // The app's read-only asset folder. On a phone this may be an address ("jar:file://…") that only an
+    // HTTP GET can read.
+    virtual std::string AssetsPath() = 0;
+
+    virtual bool DirectoryExists(const std::string& path) = 0;
+    // Creates the folder and every missing folder above it; true when it exists afterwards.
+    virtual bool CreateDirectory(const std::string& path) = 0;
+    virtual bool FileExists(const std::string& path) = 0;
+    // Creates an empty file (or leaves an existing one as it is); true on success.
+    virtual bool CreateFile(const std::string& path) = 0;
+    // Reads the whole file (text or bytes, the same storage); false when it cannot be read.
+    virtual bool ReadAll(const std::string& path, std::string& content) = 0;
+    // Replaces the whole content, creating the file; false when it cannot be written.
+    virtual bool WriteAll(const std::string& path, const std::string& content) = 0;
+};
+
+// `folder` and `name` joined with the platform's separator.
+std::string JoinPath(const std::string& folder, const std::string& name);
+
+}  // namespace tolvane

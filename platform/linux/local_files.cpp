@@ -1,0 +1,72 @@
+#include "platform/linux/local_files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace tolvane {
+
+LocalFiles::LocalFiles(std::string root, std::string package, std::string assets)
+    : root_(std::move(root)),
+      data_(root_ + "/Android/data/" + package + "/files"),
+      cache_(root_ + "/Android/data/" + package + "/cache"),
+      assets_(std::move(assets)) {
+    std::error_code ec;
+    fs::create_directories(data_, ec);
+    fs::create_directories(cache_, ec);
+}
+
+bool LocalFiles::DirectoryExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+bool LocalFiles::CreateDirectory(const std::string& path) {
+    std::error_code ec;
+    // Resolve ".." first: create_directories would try to create "files/.." as a folder of its own.
+    fs::path target = fs::path(path).lexically_normal();
+    fs::create_directories(target, ec);
+    return fs::is_directory(target, ec);
+}
+
+bool LocalFiles::FileExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool LocalFiles::CreateFile(const std::string& path) {
+    if (FileExists(path)) return true;
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    return static_cast<bool>(out);
+}
+
+bool LocalFiles::ReadAll(const std::string& path, std::string& content) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool LocalFiles::WriteAll(const std::string& path, const std::string& content) {
+    // Write beside the file and rename over it, so a crash mid-write never leaves half a file.
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        out.flush();
+        if (!out) return false;
+    }
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tolvane
