@@ -1,0 +1,7 @@
+#include "app/core/AccountClass.h"
+
+namespace tolvane {
+
+AccountClass::Account AccountClass::Compte;
+
+}  // namespace tolvane

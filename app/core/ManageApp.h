@@ -1,0 +1,89 @@
+#pragma once
+// The main window: start-up with the state file and the user identity, location and city lookup,
+// registration, the protest lists, the counter with its refresh pacing, notices and quitting.
+//
+// One class, one .cpp per concern: app/core/ManageApp.cpp (start-up, state file, identity, per-frame
+// check), app/main/*.cpp (everything after start-up).
+
+#include <cstdint>
+#include <string>
+
+#include "platform/scene.h"
+
+namespace tolvane {
+
+class ManageApp : public Controller {
+public:
+    // Scene fields.
+    Element* ThisWindow = nullptr;
+    Element* GoPopup = nullptr;
+    Element* WindowMask = nullptr;
+    Element* MessageBackground = nullptr;
+    Element* MessagePaysDate = nullptr;
+    Element* ButonRefresh = nullptr;
+    Element* ButonManifest = nullptr;
+    Element* ButonManifestText = nullptr;
+    Element* MessageText = nullptr;
+    Element* ButonInfo = nullptr;
+    Element* ButonQuitText = nullptr;
+    Element* ButonNotif = nullptr;
+
+    static constexpr const char* filecounterdata = "NOCAMERADATA";
+    static constexpr const char* GALLERY_PATH_ANDROID = "/../../../../DCIM/VideoRecorders/";
+
+    // Start-up, state file and identity (app/core/ManageApp.cpp).
+    void Awake() override;
+    void Update() override;
+    void InitUserDatas();
+    std::string CreateID();
+    void WriteStuffToFile(const std::string& stuff);
+    void SetTextLanguagePageStart();
+
+    // Location and city lookup (app/main/Location.cpp).
+    void StartVerifyUserLocation(int StatusInit);
+
+    // Participation (app/main/Registration.cpp).
+    void LetsProtest();
+
+    // Lists (app/main/Lists.cpp).
+    Task LoadManifs();
+    Task LoadManifsVilles();
+
+    // Counter and refresh pacing (app/main/Counter.cpp).
+    void GetManifNumber();
+    bool VerifyLastUpdate();
+
+    // Notices, information and quit (app/main/Notices.cpp).
+    void OpenNotification();
+    void OpenInfo();
+    void QuitWindow();
+
+    // The state file's folder, ending in "/", once the start-up has run.
+    const std::string& StateFolder() const { return pathtofilecounterdata; }
+    // The six stored fields of the account record joined by "|", as every writer stores them.
+    static std::string StateRecord();
+
+private:
+    Task ReadStufFromFile();
+    Task TranslateTexts();
+    Task TempoUneSecPopup();
+    Task StartLocation(int InitType);
+    Task FindCountryCity(int InitUserType);
+    void IsManifToday();
+    Task WaitForAddProtester(std::string DataToSave);
+    Task WaitForRegister();
+    Task InitOkClear();
+    Task WaitForCounter();
+    Task AppQuit();
+
+    // Shorthand for raising the popup from this window.
+    void Popup(const std::string& text, const std::string& kind);
+
+    bool IsWindowActive = false;
+    float latitude = 0;
+    float longitude = 0;
+    std::string pathtofilecounterdata;
+    std::int32_t timemaxupdate = 2;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,60 @@
+#pragma once
+// The server endpoint table, the shared lists the server fills, and the start-up handshake.
+
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace tolvane {
+
+class WebClass : public Controller {
+public:
+    // A request address is always a base address followed directly by one of the names.
+    struct WebServer {
+        std::string Address;          // current base address; the fallback once the handshake fell back
+        std::string AddressSecours;   // the fallback base address
+        std::string AddressPaypalSource;  // base of the donation page: the fallback's value
+        std::string Languages = "languages/";
+        std::string AppUpdate;        // app download page, from the handshake
+        std::string AllManifs = "manifs";
+        std::string AllManifsVilles = "manifsvilles";
+        std::string AllCountries = "countries.txt";
+        std::string AddProtesterId = "manif_add.php";
+        std::string AddProtester = "manif_confirm.php";
+        std::string NumberProtester = "manif_number.php";
+        std::string NumberProtesterDetail = "manif_number_detail.php";
+        std::string TestConnexion = "test_connexion.php";
+        std::string Paypal = "paypal/";
+        std::string PaypalDonate = "paypal/index_donation.php";
+        std::string ContactEmail = "contact_email.php";
+        std::string GeoLoc;           // reverse-geolocation template "before|between|after", from the handshake
+    };
+
+    static WebServer WebSite;
+    static std::vector<std::string> AllManifsDates;
+    static std::vector<std::string> AllVillesManifs;
+    static std::vector<std::string> AllVillesManifsDetail;
+    static std::vector<std::string> AllCountriesOpened;
+
+    // Sets the two base addresses (settings); the donation source takes the fallback's value.
+    static void Configure(const std::string& primary, const std::string& fallback);
+    // Endpoint table and lists back to their initial values; only tests call this, between cases.
+    static void ResetForTests();
+
+    // Scene fields.
+    Element* GoApp = nullptr;           // the main window's panel
+    Element* GoPopup = nullptr;         // the popup panel
+    std::string ImageClose;             // picture shown once the main window opens
+    Element* BackgroundImage = nullptr; // start-up background
+
+    void Awake() override;
+    void OnApplicationQuit() override;
+
+    // The handshake; started once every permission is granted.
+    Task WaitForNetworkRequest();
+    Task LoadCountries();
+    Task AppQuit();
+};
+
+}  // namespace tolvane
