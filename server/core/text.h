@@ -1,0 +1,23 @@
+// Small text checks shared by the rules, the admin commands and the reply encoders.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tolvane::server {
+
+// Well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool ValidUtf8(std::string_view text);
+// True when the text holds an ASCII control character (line breaks and tabs included) or DEL.
+bool HasControl(std::string_view text);
+// Only ASCII letters and digits, and not empty.
+bool LettersAndDigits(std::string_view text);
+// The app sends country and city names with every apostrophe turned into a blank, so names are matched
+// and counted in that form.
+std::string NameKey(std::string_view name);
+// Line breaks (CR, LF) become blanks: keeps a value on one line of a mail header or a log.
+std::string OneLine(std::string_view text);
+// Escapes the five HTML-special characters, for text and attribute values alike.
+std::string HtmlEscape(std::string_view text);
+
+}  // namespace tolvane::server

@@ -1,0 +1,115 @@
+// PostgreSQL behind SqlConnection, through libpq. Statements are prepared once per connection and run
+// with text parameters, so input never becomes SQL.
+#include <libpq-fe.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/connections.h"
+#include "store/store.h"
+
+namespace tolvane::server {
+namespace {
+
+struct ResultFree {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultFree>;
+
+class PostgresConnection final : public SqlConnection {
+  public:
+    explicit PostgresConnection(const std::string& url) : conn_(PQconnectdb(url.c_str())) {
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+            std::string message = conn_ ? PQerrorMessage(conn_) : "out of memory";
+            PQfinish(conn_);
+            throw StoreError("cannot connect to PostgreSQL " + DescribePostgres(url) + ": " + message);
+        }
+        // Notices ("relation already exists, skipping") are not errors; keep them out of the log.
+        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    }
+
+    ~PostgresConnection() override { PQfinish(conn_); }
+
+    void Script(std::string_view sql) override { Check(Result(PQexec(conn_, std::string(sql).c_str()))); }
+
+    SqlRows Run(const SqlStatement& st, std::initializer_list<SqlParam> params) override {
+        const std::string name = "s" + std::to_string(st.id);
+        if (static_cast<std::size_t>(st.id) >= prepared_.size()) prepared_.resize(st.id + 1, false);
+        if (!prepared_[st.id]) {
+            Check(Result(PQprepare(conn_, name.c_str(), st.sql, 0, nullptr)));
+            prepared_[st.id] = true;
+        }
+        std::vector<std::string> texts;
+        texts.reserve(params.size());
+        for (const auto& p : params) {
+            if (auto* t = std::get_if<std::string_view>(&p))
+                texts.emplace_back(*t);
+            else
+                texts.push_back(std::to_string(std::get<std::int64_t>(p)));
+        }
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        for (auto& t : texts) {
+            values.push_back(t.c_str());
+            lengths.push_back(static_cast<int>(t.size()));
+        }
+        Result r(PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(),
+                                lengths.data(), nullptr, 0));
+        Check(r);
+        SqlRows out;
+        const int rows = PQntuples(r.get()), cols = PQnfields(r.get());
+        out.rows.reserve(rows);
+        for (int i = 0; i < rows; ++i) {
+            auto& row = out.rows.emplace_back();
+            for (int j = 0; j < cols; ++j) row.emplace_back(PQgetvalue(r.get(), i, j), PQgetlength(r.get(), i, j));
+        }
+        const char* changed = PQcmdTuples(r.get());
+        out.changed = changed && *changed ? std::stoll(changed) : 0;
+        return out;
+    }
+
+    void Begin() override { Script("BEGIN"); }
+    void Commit() override { Script("COMMIT"); }
+    void Rollback() noexcept override { PQclear(PQexec(conn_, "ROLLBACK")); }
+    // Released at the end of the transaction; the number only has to be the same in every server.
+    void LockSchema() override { Script("SELECT pg_advisory_xact_lock(7306150231)"); }
+
+  private:
+    void Check(const Result& r) {
+        const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+        throw StoreError(std::string("postgresql: ") + (r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn_)));
+    }
+
+    PGconn* conn_;
+    std::vector<bool> prepared_;
+};
+
+}  // namespace
+
+std::unique_ptr<SqlConnection> ConnectPostgres(const std::string& url) {
+    return std::make_unique<PostgresConnection>(url);
+}
+
+std::string DescribePostgres(const std::string& url) {
+    // Parse with libpq itself, so that what is logged is what it understood, and never the password.
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(url.c_str(), &error);
+    if (!options) {
+        PQfreemem(error);
+        return "(unreadable PostgreSQL url)";
+    }
+    std::string host, port, db;
+    for (auto* o = options; o->keyword; ++o) {
+        if (!o->val) continue;
+        std::string key = o->keyword;
+        if (key == "host") host = o->val;
+        if (key == "port") port = o->val;
+        if (key == "dbname") db = o->val;
+    }
+    PQconninfoFree(options);
+    return (host.empty() ? "localhost" : host) + (port.empty() ? "" : ":" + port) + "/" + db;
+}
+
+}  // namespace tolvane::server

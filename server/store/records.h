@@ -1,0 +1,85 @@
+// What the server keeps: users, participations, counts, contact messages and the published data.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/day.h"
+
+namespace tolvane::server {
+
+// Country and city names in these records are in their key form (apostrophes as blanks, see NameKey).
+struct NewUser {
+    std::string id;
+    std::string country;
+};
+
+struct Participation {
+    std::string user;
+    std::string country;
+    std::string city;
+    Day day;
+};
+
+struct ContactMessage {
+    std::int64_t receivedAt = 0;  // Unix seconds
+    std::string sender;
+    std::string subject;
+    std::string message;
+};
+
+using WriteOp = std::variant<NewUser, Participation, ContactMessage>;
+
+enum class WriteOutcome {
+    UserCreated,   // NewUser: the id was new
+    UserExisted,   // NewUser: the id was already known (not an error: the app may register twice)
+    Saved,         // Participation counted
+    AlreadySaved,  // Participation: this user already took part on that day
+    UnknownUser,   // Participation: no such user id
+    Stored,        // ContactMessage kept
+};
+
+struct CountRow {
+    std::string country;
+    Day day;
+    std::string city;
+    std::int64_t n = 0;
+};
+
+using CityFigures = std::vector<std::pair<std::string, std::int64_t>>;
+
+// One open country as published. Names keep their apostrophes here: they are shown and compared by the app.
+struct PublishedCountry {
+    std::string name;
+    std::vector<Day> days;                // protest days, ascending
+    std::vector<std::string> cities;      // display lines, in the order they were added
+    std::map<Day, CityFigures> simulated; // simulated days with their per-city figures
+};
+
+struct PublishedData {
+    std::vector<PublishedCountry> countries;      // by name
+    std::map<std::string, std::string> settings;  // handshake and page settings by name
+};
+
+// Changes to the published data, made by the admin command.
+namespace admin {
+struct AddCountry { std::string name; };
+struct RemoveCountry { std::string name; };
+struct AddDay { std::string country; Day day; };
+struct RemoveDay { std::string country; Day day; };
+struct AddCity { std::string country; std::string line; };
+struct RemoveCity { std::string country; std::string line; };
+struct SetSimulation { std::string country; Day day; CityFigures figures; };
+struct RemoveSimulation { std::string country; Day day; };
+struct SetSetting { std::string name; std::string value; };
+}  // namespace admin
+
+using AdminChange = std::variant<admin::AddCountry, admin::RemoveCountry, admin::AddDay, admin::RemoveDay,
+                                 admin::AddCity, admin::RemoveCity, admin::SetSimulation,
+                                 admin::RemoveSimulation, admin::SetSetting>;
+
+}  // namespace tolvane::server

@@ -1,0 +1,206 @@
+#include "store/sql_store.h"
+
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "store/migrations.h"
+#include "store/statements.h"
+
+namespace tolvane::server {
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+std::int64_t ToInt(const std::string& s) {
+    try {
+        return std::stoll(s);
+    } catch (...) {
+        throw StoreError("damaged number in the database: " + s);
+    }
+}
+
+Day ToDay(const std::string& iso) {
+    auto d = Day::FromIso(iso);
+    if (!d) throw StoreError("damaged day in the database: " + iso);
+    return *d;
+}
+
+}  // namespace
+
+SqlStore::SqlStore(ConnectionPool::Factory factory, int poolSize, std::string description)
+    : pool_(std::move(factory), poolSize), description_(std::move(description)) {
+    Migrate();
+}
+
+template <typename Body>
+auto SqlStore::InTransaction(Body&& body) {
+    auto c = pool_.Take();
+    try {
+        c->Begin();
+        auto result = body(*c);
+        c->Commit();
+        return result;
+    } catch (...) {
+        // The connection may be broken; a fresh one costs little next to a wrong state.
+        c->Rollback();
+        c.Discard();
+        throw;
+    }
+}
+
+void SqlStore::Migrate() {
+    InTransaction([](SqlConnection& c) {
+        c.LockSchema();
+        c.Script(sql::kCreateMigrationTable);
+        std::set<std::int64_t> done;
+        for (auto& row : c.Run(sql::kMigrationVersions, {}).rows) done.insert(ToInt(row.at(0)));
+        for (const auto& m : Migrations()) {
+            if (done.count(m.version)) continue;
+            c.Script(m.sql);
+            c.Run(sql::kAddMigration, {std::int64_t{m.version}});
+        }
+        return 0;
+    });
+}
+
+std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
+    return InTransaction([&](SqlConnection& c) {
+        std::vector<WriteOutcome> out;
+        out.reserve(ops.size());
+        // Counts are added once per (country, day, city) and batch, not once per participation.
+        std::map<std::tuple<std::string_view, std::string, std::string_view>, std::int64_t> added;
+        for (const auto& op : ops) {
+            out.push_back(std::visit(
+                Overloaded{
+                    [&](const NewUser& u) {
+                        auto r = c.Run(sql::kInsertUser, {u.id, u.country, std::int64_t{std::time(nullptr)}});
+                        return r.changed > 0 ? WriteOutcome::UserCreated : WriteOutcome::UserExisted;
+                    },
+                    [&](const Participation& p) {
+                        const std::string day = p.day.ToIso();
+                        auto r = c.Run(sql::kInsertParticipation, {p.user, day, p.country, p.city});
+                        if (r.changed > 0) {
+                            ++added[{p.country, day, p.city}];
+                            return WriteOutcome::Saved;
+                        }
+                        return c.Run(sql::kUserExists, {p.user}).rows.empty() ? WriteOutcome::UnknownUser
+                                                                                : WriteOutcome::AlreadySaved;
+                    },
+                    [&](const ContactMessage& m) {
+                        c.Run(sql::kInsertContact, {m.receivedAt, m.sender, m.subject, m.message});
+                        return WriteOutcome::Stored;
+                    },
+                },
+                op));
+        }
+        for (const auto& [key, n] : added)
+            c.Run(sql::kAddCount, {std::get<0>(key), std::get<1>(key), std::get<2>(key), n});
+        return out;
+    });
+}
+
+std::vector<CountRow> SqlStore::LoadCounts(std::optional<DayRange> range) {
+    auto c = pool_.Take();
+    SqlRows r;
+    try {
+        r = range ? c->Run(sql::kCountsRange, {range->first.ToIso(), range->last.ToIso()})
+                  : c->Run(sql::kCountsAll, {});
+    } catch (...) {
+        c.Discard();
+        throw;
+    }
+    std::vector<CountRow> out;
+    out.reserve(r.rows.size());
+    for (auto& row : r.rows) out.push_back({row.at(0), ToDay(row.at(1)), row.at(2), ToInt(row.at(3))});
+    return out;
+}
+
+PublishedData SqlStore::LoadPublished() {
+    // One transaction, so that a country and its days are read from the same state.
+    return InTransaction([](SqlConnection& c) {
+        PublishedData data;
+        std::map<std::string, PublishedCountry> byName;
+        for (auto& row : c.Run(sql::kCountries, {}).rows) byName[row.at(0)].name = row.at(0);
+        for (auto& row : c.Run(sql::kDays, {}).rows) {
+            auto it = byName.find(row.at(0));
+            if (it != byName.end()) it->second.days.push_back(ToDay(row.at(1)));
+        }
+        std::map<std::string, std::vector<std::pair<std::int64_t, std::string>>> cities;
+        for (auto& row : c.Run(sql::kCities, {}).rows) cities[row.at(0)].push_back({ToInt(row.at(2)), row.at(1)});
+        for (auto& row : c.Run(sql::kSimulated, {}).rows) {
+            auto it = byName.find(row.at(0));
+            if (it != byName.end()) it->second.simulated[ToDay(row.at(1))].push_back({row.at(2), ToInt(row.at(3))});
+        }
+        for (auto& row : c.Run(sql::kSettings, {}).rows) data.settings[row.at(0)] = row.at(1);
+        for (auto& [name, country] : byName) {
+            std::sort(country.days.begin(), country.days.end());
+            auto& lines = cities[name];
+            std::sort(lines.begin(), lines.end());
+            for (auto& [pos, line] : lines) country.cities.push_back(line);
+            data.countries.push_back(std::move(country));
+        }
+        return data;
+    });
+}
+
+bool SqlStore::Publish(const AdminChange& change) {
+    return InTransaction([&](SqlConnection& c) {
+        return std::visit(
+            Overloaded{
+                [&](const admin::AddCountry& a) { return c.Run(sql::kAddCountry, {a.name}).changed > 0; },
+                [&](const admin::RemoveCountry& a) {
+                    c.Run(sql::kDeleteCountryDays, {a.name});
+                    c.Run(sql::kDeleteCountryCities, {a.name});
+                    c.Run(sql::kDeleteCountrySimulated, {a.name});
+                    return c.Run(sql::kDeleteCountry, {a.name}).changed > 0;
+                },
+                [&](const admin::AddDay& a) { return c.Run(sql::kAddDay, {a.country, a.day.ToIso()}).changed > 0; },
+                [&](const admin::RemoveDay& a) {
+                    return c.Run(sql::kDeleteDay, {a.country, a.day.ToIso()}).changed > 0;
+                },
+                [&](const admin::AddCity& a) {
+                    auto pos = ToInt(c.Run(sql::kNextCityPosition, {a.country}).rows.at(0).at(0));
+                    return c.Run(sql::kAddCity, {a.country, a.line, pos}).changed > 0;
+                },
+                [&](const admin::RemoveCity& a) { return c.Run(sql::kDeleteCity, {a.country, a.line}).changed > 0; },
+                [&](const admin::SetSimulation& a) {
+                    const std::string day = a.day.ToIso();
+                    c.Run(sql::kDeleteSimulated, {a.country, day});
+                    for (const auto& [city, n] : a.figures) c.Run(sql::kAddSimulated, {a.country, day, city, n});
+                    return true;
+                },
+                [&](const admin::RemoveSimulation& a) {
+                    return c.Run(sql::kDeleteSimulated, {a.country, a.day.ToIso()}).changed > 0;
+                },
+                [&](const admin::SetSetting& a) {
+                    c.Run(sql::kSetSetting, {a.name, a.value});
+                    return true;
+                },
+            },
+            change);
+    });
+}
+
+std::vector<ContactMessage> SqlStore::RecentContacts(int limit) {
+    auto c = pool_.Take();
+    SqlRows r;
+    try {
+        r = c->Run(sql::kContacts, {std::int64_t{limit}});
+    } catch (...) {
+        c.Discard();
+        throw;
+    }
+    std::vector<ContactMessage> out;
+    for (auto& row : r.rows) out.push_back({ToInt(row.at(0)), row.at(1), row.at(2), row.at(3)});
+    return out;
+}
+
+}  // namespace tolvane::server

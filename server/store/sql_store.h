@@ -1,0 +1,33 @@
+// The store written once in the SQL that SQLite and PostgreSQL share, over a pool of connections.
+#pragma once
+
+#include <string>
+
+#include "store/sql.h"
+#include "store/store.h"
+
+namespace tolvane::server {
+
+class SqlStore final : public Store {
+  public:
+    // Applies the embedded migrations that the database lacks before returning. Throws StoreError.
+    SqlStore(ConnectionPool::Factory factory, int poolSize, std::string description);
+
+    std::vector<WriteOutcome> CommitBatch(std::span<const WriteOp> ops) override;
+    std::vector<CountRow> LoadCounts(std::optional<DayRange> range) override;
+    PublishedData LoadPublished() override;
+    bool Publish(const AdminChange& change) override;
+    std::vector<ContactMessage> RecentContacts(int limit) override;
+    std::string Describe() const override { return description_; }
+
+  private:
+    void Migrate();
+    // Runs body inside one write transaction; rolls back and drops the connection on failure.
+    template <typename Body>
+    auto InTransaction(Body&& body);
+
+    ConnectionPool pool_;
+    std::string description_;
+};
+
+}  // namespace tolvane::server

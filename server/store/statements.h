@@ -1,0 +1,62 @@
+// Every SQL statement of the store, in the dialect common to SQLite and PostgreSQL. Constant text only.
+#pragma once
+
+#include "store/sql.h"
+
+namespace tolvane::server::sql {
+
+// CAST(… AS TEXT) tells PostgreSQL the type of a parameter that stands in a select list.
+inline constexpr SqlStatement kInsertUser{
+    0, "INSERT INTO users (id, country, created_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING"};
+inline constexpr SqlStatement kInsertParticipation{
+    1,
+    "INSERT INTO participations (user_id, day, country, city) "
+    "SELECT CAST($1 AS TEXT), CAST($2 AS TEXT), CAST($3 AS TEXT), CAST($4 AS TEXT) "
+    "WHERE EXISTS (SELECT 1 FROM users WHERE id = $1) ON CONFLICT DO NOTHING"};
+inline constexpr SqlStatement kUserExists{2, "SELECT 1 FROM users WHERE id = $1"};
+inline constexpr SqlStatement kAddCount{
+    3,
+    "INSERT INTO counts (country, day, city, n) VALUES ($1, $2, $3, $4) "
+    "ON CONFLICT (country, day, city) DO UPDATE SET n = counts.n + excluded.n"};
+inline constexpr SqlStatement kInsertContact{
+    4, "INSERT INTO contacts (received_at, sender, subject, message) VALUES ($1, $2, $3, $4)"};
+inline constexpr SqlStatement kCountsAll{5, "SELECT country, day, city, n FROM counts"};
+inline constexpr SqlStatement kCountsRange{
+    6, "SELECT country, day, city, n FROM counts WHERE day >= $1 AND day <= $2"};
+inline constexpr SqlStatement kCountries{7, "SELECT name FROM countries"};
+inline constexpr SqlStatement kDays{8, "SELECT country, day FROM protest_days"};
+inline constexpr SqlStatement kCities{9, "SELECT country, line, position FROM cities"};
+inline constexpr SqlStatement kSimulated{10, "SELECT country, day, city, n FROM simulated_figures"};
+inline constexpr SqlStatement kSettings{11, "SELECT name, value FROM settings"};
+inline constexpr SqlStatement kAddCountry{12, "INSERT INTO countries (name) VALUES ($1) ON CONFLICT DO NOTHING"};
+inline constexpr SqlStatement kDeleteCountry{13, "DELETE FROM countries WHERE name = $1"};
+inline constexpr SqlStatement kDeleteCountryDays{14, "DELETE FROM protest_days WHERE country = $1"};
+inline constexpr SqlStatement kDeleteCountryCities{15, "DELETE FROM cities WHERE country = $1"};
+inline constexpr SqlStatement kDeleteCountrySimulated{16, "DELETE FROM simulated_figures WHERE country = $1"};
+inline constexpr SqlStatement kAddDay{
+    17, "INSERT INTO protest_days (country, day) VALUES ($1, $2) ON CONFLICT DO NOTHING"};
+inline constexpr SqlStatement kDeleteDay{18, "DELETE FROM protest_days WHERE country = $1 AND day = $2"};
+inline constexpr SqlStatement kNextCityPosition{
+    19, "SELECT COALESCE(MAX(position), 0) + 1 FROM cities WHERE country = $1"};
+inline constexpr SqlStatement kAddCity{
+    20, "INSERT INTO cities (country, line, position) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING"};
+inline constexpr SqlStatement kDeleteCity{21, "DELETE FROM cities WHERE country = $1 AND line = $2"};
+inline constexpr SqlStatement kDeleteSimulated{
+    22, "DELETE FROM simulated_figures WHERE country = $1 AND day = $2"};
+inline constexpr SqlStatement kAddSimulated{
+    23, "INSERT INTO simulated_figures (country, day, city, n) VALUES ($1, $2, $3, $4)"};
+inline constexpr SqlStatement kSetSetting{
+    24,
+    "INSERT INTO settings (name, value) VALUES ($1, $2) "
+    "ON CONFLICT (name) DO UPDATE SET value = excluded.value"};
+inline constexpr SqlStatement kContacts{
+    25, "SELECT received_at, sender, subject, message FROM contacts ORDER BY received_at DESC LIMIT $1"};
+inline constexpr SqlStatement kMigrationVersions{26, "SELECT version FROM schema_migrations"};
+inline constexpr SqlStatement kAddMigration{27, "INSERT INTO schema_migrations (version) VALUES ($1)"};
+inline constexpr SqlStatement kCountryExists{28, "SELECT 1 FROM countries WHERE name = $1"};
+inline constexpr int kStatementCount = 29;
+
+inline constexpr const char* kCreateMigrationTable =
+    "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY)";
+
+}  // namespace tolvane::server::sql

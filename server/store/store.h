@@ -1,0 +1,57 @@
+// The one storage interface of the server. SQLite and PostgreSQL both sit behind it; nothing above this
+// header knows which one is in use.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "store/records.h"
+
+namespace tolvane::server {
+
+// A failure of the database itself (unreachable, disk full, damaged file). Never caused by input.
+class StoreError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct DayRange {
+    Day first;
+    Day last;
+};
+
+// Every method may be called from any thread; each call uses a connection of its own.
+class Store {
+  public:
+    virtual ~Store() = default;
+
+    // Applies all ops in one transaction, all or nothing, and adds the saved participations to the stored
+    // counts in the same transaction. When it returns, the batch is durable. outcomes[i] answers ops[i].
+    // Throws StoreError when the transaction could not be committed; then nothing of the batch is kept.
+    virtual std::vector<WriteOutcome> CommitBatch(std::span<const WriteOp> ops) = 0;
+
+    // Stored counts per (country, day, city), all of them or only the days in the range.
+    virtual std::vector<CountRow> LoadCounts(std::optional<DayRange> range) = 0;
+
+    virtual PublishedData LoadPublished() = 0;
+
+    // Returns false when the change found nothing to change (adding what is there, removing what is not).
+    virtual bool Publish(const AdminChange& change) = 0;
+
+    // The latest contact messages, newest first.
+    virtual std::vector<ContactMessage> RecentContacts(int limit) = 0;
+
+    // For the start-up log line: "sqlite /path" or "postgresql host:port/db" (never a password).
+    virtual std::string Describe() const = 0;
+};
+
+// Opens the store named by url: "postgresql://…" (or "postgres://…") for PostgreSQL, "sqlite:PATH" or a
+// plain path for SQLite; an empty url means SQLite in dataDir. Creates or migrates the schema.
+// poolSize is the number of connections kept. Throws StoreError.
+std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& dataDir, int poolSize);
+
+}  // namespace tolvane::server
