@@ -4,12 +4,14 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <stdexcept>
 
@@ -112,7 +114,7 @@ void BM_LookupAnywhere(benchmark::State& state) {
     std::mt19937 random(11);
     std::uniform_real_distribution<double> unit(-1.0, 1.0), lon(-180.0, 180.0);
     std::vector<std::pair<double, double>> points;
-    for (int i = 0; i < 65536; ++i) points.emplace_back(std::asin(unit(random)) * 180.0 / M_PI, lon(random));
+    for (int i = 0; i < 65536; ++i) points.emplace_back(std::asin(unit(random)) * 180.0 / std::numbers::pi, lon(random));
     size_t i = 0;
     for (auto _ : state) {
         const auto& [lat, lon] = points[i++ & 65535];

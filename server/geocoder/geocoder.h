@@ -11,8 +11,9 @@ namespace tolvane::geo {
 struct Place {
     std::string countryName;  // English short name ("France", "Côte d'Ivoire"), UTF-8
     std::string countryCode;  // two capital letters
-    std::string city;         // the town the position belongs to; empty only where nobody lives near
+    std::string city;         // the town the position belongs to (the locality when no town is near)
     std::string locality;     // the nearest place of any size (a village, a district of a city)
+                              // city and locality are empty only for a country without places
 };
 
 struct GeocoderIndex;

@@ -46,6 +46,9 @@ TEST_F(ShippedTable, KnownPlaces) {
         {"Kreuzberg, a district of Berlin", 52.4986, 13.4030, "Germany", "DE", "Berlin"},
         {"Anadyr, by the 180th meridian", 64.7337, 177.5089, "Russia", "RU", "Anadyr"},
         {"Buenos Aires", -34.6037, -58.3816, "Argentina", "AR", "Buenos Aires"},
+        // Where the border data and the place table disagree about a whole area, the place table wins.
+        {"Laayoune, south of the 27°40' parallel", 27.1536, -13.2033, "Western Sahara", "EH", "Laayoune"},
+        {"Simferopol", 44.9521, 34.1024, "Ukraine", "UA", "Simferopol"},
     };
     for (const auto& p : points) {
         SCOPED_TRACE(p.what);
@@ -84,12 +87,12 @@ TEST_F(ShippedTable, BadCoordinatesGiveNothing) {
     }
 }
 
-// Two square countries side by side, AA west of BB, with a few places in them.
-//   AA: latitude 0..1, longitude 0..1       BB: latitude 0..1, longitude 1..2
+// Two countries side by side, AA west of BB, whose generalised borders overlap a little.
+//   AA: latitude 0..1, longitude 0..1.02       BB: latitude 0..1, longitude 1..2
 PlaceTable SmallWorld() {
-    auto square = [](uint16_t country, int west) {
-        const int32_t d = 100000;  // one degree
-        return BorderRing{country, {{0, west * d}, {0, (west + 1) * d}, {d, (west + 1) * d}, {d, west * d}}};
+    auto box = [](uint16_t country, double west, double east) {
+        const int32_t w = int32_t(west * 1e5), e = int32_t(east * 1e5), n = 100000;
+        return BorderRing{country, {{0, w}, {0, e}, {n, e}, {n, w}}};
     };
     auto place = [](const char* name, double lat, double lon, uint32_t population, uint16_t country,
                     bool section = false) {
@@ -98,11 +101,12 @@ PlaceTable SmallWorld() {
     };
     PlaceTable t;
     t.countries = {{"AA", "Aland"}, {"BB", "Bland"}};
-    t.rings = {square(0, 0), square(1, 1)};
+    t.rings = {box(0, 0, 1.02), box(1, 1, 2)};
     t.places = {
         place("Bigtown", 0.5, 0.5, 50000, 0),     place("Village", 0.5, 0.7, 2000, 0),
         place("Farvillage", 0.05, 0.05, 1500, 0), place("Borough", 0.53, 0.42, 20000, 0, true),
         place("Islet", 0.5, -0.1, 1000, 0),       place("Bordertown", 0.5, 1.05, 80000, 1),
+        place("Midtown", 0.55, 0.38, 12000, 0),  // a town nearer to Borough than Bigtown, but smaller
     };
     return t;
 }
@@ -129,10 +133,11 @@ TEST(SmallWorld, CountryCityAndLocality) {
         const char* locality;
     } cases[] = {
         {"beside a village near a town", 0.5, 0.71, "AA", "Bigtown", "Village"},
-        {"in a district of a town", 0.53, 0.421, "AA", "Bigtown", "Borough"},
+        {"in a district: its larger town, not a nearer small one", 0.53, 0.421, "AA", "Bigtown", "Borough"},
         {"a village far from any town is its own city", 0.06, 0.06, "AA", "Farvillage", "Farvillage"},
         {"inside AA by the border, a BB town closer", 0.5, 0.98, "AA", "Village", "Village"},
         {"inside BB", 0.5, 1.5, "BB", "Bordertown", "Bordertown"},
+        {"where the borders overlap, the nearer town decides", 0.5, 1.01, "BB", "Bordertown", "Bordertown"},
         {"just off the coast, outside every border", 0.5, -0.15, "AA", "Islet", "Islet"},
         {"far out at sea", 0.5, -1.0, nullptr, "", ""},
     };
