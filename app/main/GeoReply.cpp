@@ -1,0 +1,86 @@
+#include "app/main/GeoReply.h"
+
+#include <vector>
+
+#include "platform/text.h"
+
+namespace tolvane {
+namespace {
+
+constexpr std::size_t kFirstEntry = 5;
+constexpr std::size_t kLastEntry = 15;
+constexpr int kShortestKeyPart = 6;  // key parts of 5 characters or fewer are braces and short keys
+
+std::vector<std::string_view> Entries(std::string_view body) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= body.size(); ++i) {
+        if (i == body.size() || body[i] == '\n' || body[i] == '\r') {
+            out.push_back(body.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+std::string Without(std::string_view text, std::string_view drop) {
+    std::string out;
+    for (char c : text)
+        if (drop.find(c) == std::string_view::npos) out += c;
+    return out;
+}
+
+// Drops one whole UTF-8 character, never half of one.
+std::string DropFirstCharacter(const std::string& text) {
+    if (text.empty()) return text;
+    std::size_t n = 1;
+    while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
+    return text.substr(n);
+}
+
+struct KeyValue {
+    std::string key, value;
+};
+
+std::optional<KeyValue> ReadEntry(std::string_view entry) {
+    std::size_t colon = entry.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    std::string_view keyPart = entry.substr(0, colon);
+    std::string_view rest = entry.substr(colon + 1);
+    std::string_view valuePart = rest.substr(0, rest.find(':'));
+    if (Utf16Length(keyPart) < kShortestKeyPart || valuePart.empty()) return std::nullopt;
+    return KeyValue{Without(keyPart, " \""), DropFirstCharacter(Without(valuePart, ",\""))};
+}
+
+}  // namespace
+
+std::optional<std::string> LookupAddress(std::string_view geoLoc, float latitude, float longitude) {
+    auto pieces = Split(geoLoc, '|');
+    if (pieces.size() < 3) return std::nullopt;
+    return pieces[0] + FormatGeneral(latitude) + pieces[1] + FormatGeneral(longitude) + pieces[2];
+}
+
+GeoPlace ParseGeoReply(std::string_view body) {
+    GeoPlace place;
+    bool citySeen = false;
+    auto entries = Entries(body);
+    for (std::size_t i = kFirstEntry; i <= kLastEntry && i < entries.size(); ++i) {
+        auto kv = ReadEntry(entries[i]);
+        if (!kv) continue;
+        if (kv->key == "countryName") place.country = kv->value;
+        if (kv->key == "city" && !kv->value.empty()) {
+            place.city = TrimCityName(kv->value);
+            citySeen = true;
+        }
+        if (kv->key == "locality" && !citySeen) place.city = TrimCityName(kv->value);
+    }
+    return place;
+}
+
+std::string TrimCityName(std::string_view name) {
+    if (name.find('(') == std::string_view::npos) return std::string(name);
+    std::string joined = Without(name, " ");
+    return joined.substr(0, joined.find('('));
+}
+
+}  // namespace tolvane

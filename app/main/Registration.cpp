@@ -1,0 +1,109 @@
+// The participation: the button's action, the protest-day test, the registration of a new user id
+// ("manif_add.php"), the day's participation ("manif_confirm.php") and the end of the start-up screen.
+//
+// Nothing here may lose or invent a participation: the state file is written only once the server has
+// answered, and the button is made clickable again by every way a participation exchange can end.
+
+#include <algorithm>
+
+#include "app/core/AccountClass.h"
+#include "app/core/LanguageClass.h"
+#include "app/core/ManageApp.h"
+#include "app/core/WebClass.h"
+#include "app/main/StatusTexts.h"
+
+namespace tolvane {
+namespace {
+
+std::string Today(Platform& platform) { return FormatDay(platform.clock.Now()); }
+
+}  // namespace
+
+void ManageApp::LetsProtest() {
+    auto& c = AccountClass::Compte;
+    c.LaDateNow = Today(platform());
+    IsManifToday();
+    if (c.LaDate == c.LaDateNow) {
+        // The app's own once-per-day rule; the server's "alreadysaved" is the second one.
+        Popup(LanguageClass::Text("CP_OnlyOnePerDay"), "1");
+        return;
+    }
+    if (c.ManifToday)
+        ButonManifest->SetInteractable(false);  // until the exchange ends or a location step fails
+    else
+        Popup(LanguageClass::Text("CP_NoManif"), "1");
+    StartVerifyUserLocation(2);
+}
+
+void ManageApp::IsManifToday() {
+    auto& c = AccountClass::Compte;
+    c.ManifToday = false;
+    c.LaDateNow = Today(platform());
+    const auto& dates = WebClass::AllManifsDates;
+    if (std::find(dates.begin(), dates.end(), c.LaDateNow) != dates.end()) c.ManifToday = true;
+}
+
+Task ManageApp::WaitForAddProtester(std::string DataToSave) {
+    const auto& c = AccountClass::Compte;
+    const auto& site = WebClass::WebSite;
+    // The one request that takes the country as the service spells it, apostrophes included.
+    Request wwwManifAdd =
+        platform().http.PostForm(site.Address + site.AddProtesterId, {{"idUser", c.MacIdUser}, {"idCountry", c.Country}});
+    co_await wwwManifAdd;
+
+    // The set-up is finished whatever the answer, so that the start-up screen always lifts and the next
+    // start goes the restart way.
+    MessageText->SetText(SetupText());
+    WriteStuffToFile(DataToSave);
+    InitOkClear();
+
+    if (wwwManifAdd.Failed()) {
+        Popup(LanguageClass::Text("CP_ErrorNetwork"), "1");
+    } else if (wwwManifAdd.Text() != "saved") {
+        // "notsaved", and any reply the app does not know, mean the server did not take the id.
+        Popup(LanguageClass::Text("CP_ErrorNetworkAdd"), "1");
+    }
+}
+
+Task ManageApp::WaitForRegister() {
+    auto& c = AccountClass::Compte;
+    const auto& site = WebClass::WebSite;
+    Request wwwManifNumber = platform().http.PostForm(site.Address + site.AddProtester,
+                                                      {{"idUser", c.MacIdUser},
+                                                       {"idCountry", ForServer(c.Country)},
+                                                       {"idCity", ForServer(c.City)},
+                                                       {"idDate", c.LaDateNow}});
+    co_await wwwManifNumber;
+    ButonManifest->SetInteractable(true);
+
+    const std::string& reply = wwwManifNumber.Text();
+    if (wwwManifNumber.Failed() || reply == "notsaved") {
+        Popup(LanguageClass::Text("CP_ErrorNetwork"), "1");
+    } else if (reply == "notsaveduser") {
+        Popup(LanguageClass::Text("CP_ErrorNetworkSavedUser"), "1");
+    } else if (reply == "alreadysaved") {
+        Popup(LanguageClass::Text("CP_OnlyOnePerDay"), "1");
+    } else if (c.Country != "0") {
+        MessageText->SetText(ValidationText());
+        c.LaDate = c.LaDateNow;
+        c.LastUpdate = FormatStamp(platform().clock.Now());
+        WriteStuffToFile(StateRecord());
+        ButonRefresh->SetActive(true);
+        WaitForCounter();  // at once: the pacing is in its waiting state from here on
+    }
+}
+
+Task ManageApp::InitOkClear() {
+    co_await Wait(5);
+    const auto& c = AccountClass::Compte;
+    if (c.LaDate == c.LaDateNow) {
+        MessageText->SetText(ValidationText());
+        ButonRefresh->SetActive(true);
+    } else {
+        MessageText->SetText("");
+    }
+    ButonManifest->SetInteractable(true);
+    WindowMask->SetActive(false);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,15 @@
+#pragma once
+// The two texts that the main screen's status line shows after a lookup, built from the account record.
+
+#include <string>
+
+namespace tolvane {
+
+// City " (" Country ")\n" LaDateNow "\n" and the text of "CP_Validation".
+std::string ValidationText();
+// Country "\n" City "\n" and the text of "CP_InitFinie".
+std::string SetupText();
+// A name as the server's scripts and files take it: every "'" replaced by a blank.
+std::string ForServer(const std::string& name);
+
+}  // namespace tolvane

@@ -1,0 +1,167 @@
+// The pure readers of outside input used by the participation: the lookup reply and address, the count
+// reply and the time stamps.
+
+#include <gtest/gtest.h>
+
+#include "app/main/CountReply.h"
+#include "app/main/GeoReply.h"
+#include "app/main/TimeStamp.h"
+#include "platform/fake/fake_clock.h"
+
+namespace tolvane {
+namespace {
+
+// A reply as the service lays it out: five lines of preamble, then one key per line from entry 5 on.
+std::string Reply(const std::vector<std::string>& lines, const std::string& eol = "\n") {
+    std::string out = "{" + eol + "\"latitude\": 1," + eol + "\"longitude\": 2," + eol + "\"a\": 3," + eol +
+                      "\"plusCode\": \"x\"," + eol;
+    for (auto& l : lines) out += l + eol;
+    return out + "}";
+}
+
+struct GeoCase {
+    const char* name;
+    std::string body;
+    std::optional<std::string> country, city;
+};
+
+TEST(GeoReply, ReadsCountryAndCity) {
+    const std::vector<GeoCase> cases = {
+        {"pretty printed", Reply({"\"countryName\": \"France\",", "\"city\": \"Paris\","}), "France", "Paris"},
+        {"city wins over a later locality",
+         Reply({"\"city\": \"Lyon\",", "\"locality\": \"Villeurbanne\",", "\"countryName\": \"France\","}),
+         "France", "Lyon"},
+        {"city replaces an earlier locality", Reply({"\"locality\": \"Villeurbanne\",", "\"city\": \"Lyon\","}),
+         std::nullopt, "Lyon"},
+        {"empty city leaves room for the locality", Reply({"\"city\": \"\",", "\"locality\": \"Marly\","}),
+         std::nullopt, "Marly"},
+        {"locality alone", Reply({"\"locality\": \"Marly\","}), std::nullopt, "Marly"},
+        {"department number trimmed", Reply({"\"city\": \"Saint Denis (93)\","}), std::nullopt, "SaintDenis"},
+        {"blank kept without a bracket", Reply({"\"city\": \"Saint Denis\","}), std::nullopt, "Saint Denis"},
+        {"no blank after the colon loses a letter", Reply({"\"city\":\"Paris\","}), std::nullopt, "aris"},
+        {"first character dropped whole", Reply({"\"city\":\"\xC3\x89vry\","}), std::nullopt, "vry"},
+        {"apostrophe kept", Reply({"\"countryName\": \"C\xC3\xB4te d'Ivoire\","}), "C\xC3\xB4te d'Ivoire",
+         std::nullopt},
+        {"text after a second colon ignored", Reply({"\"city\": \"Paris: centre\","}), std::nullopt, "Paris"},
+        {"last country wins", Reply({"\"countryName\": \"Spain\",", "\"countryName\": \"France\","}), "France",
+         std::nullopt},
+        {"short key part skipped", Reply({"city: \"Paris\","}), std::nullopt, std::nullopt},
+        {"entry without colon skipped", Reply({"\"countryName\" \"France\""}), std::nullopt, std::nullopt},
+        {"entry without value part skipped", Reply({"\"countryName\":", "\"city\": \"Paris\","}), std::nullopt,
+         "Paris"},
+        {"none of the keys", Reply({"\"principalSubdivision\": \"Ile\","}), std::nullopt, std::nullopt},
+        {"fewer than 16 entries", "a\nb\nc\nd\ne\n\"countryName\": \"France\"", "France", std::nullopt},
+        {"entries 0 to 4 ignored", "\"countryName\": \"France\"\nb\nc\nd\ne\nf", std::nullopt, std::nullopt},
+        {"empty reply", "", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GeoPlace p = ParseGeoReply(c.body);
+        EXPECT_EQ(p.country, c.country);
+        EXPECT_EQ(p.city, c.city);
+    }
+}
+
+TEST(GeoReply, ExaminesOnlyEntries5To15) {
+    // Entry 15 is the last one read, entry 16 is not.
+    std::vector<std::string> lines(10, "\"filler\": \"x\",");
+    lines.push_back("\"countryName\": \"France\",");  // entry 15
+    lines.push_back("\"city\": \"Paris\",");          // entry 16
+    GeoPlace p = ParseGeoReply(Reply(lines));
+    EXPECT_EQ(p.country, "France");
+    EXPECT_EQ(p.city, std::nullopt);
+}
+
+TEST(GeoReply, CrLfYieldsAnEmptyEntryAfterEveryLine) {
+    // With CR LF the preamble's five lines fill entries 0 to 9, so the keys start at entry 10 and only
+    // three lines fit in 10 to 15.
+    std::vector<std::string> lines = {"\"countryName\": \"France\",", "\"locality\": \"Marly\",",
+                                      "\"a_long_key\": \"x\",", "\"city\": \"Paris\","};
+    GeoPlace lf = ParseGeoReply(Reply(lines, "\n"));
+    GeoPlace crlf = ParseGeoReply(Reply(lines, "\r\n"));
+    EXPECT_EQ(lf.city, "Paris");
+    EXPECT_EQ(crlf.country, "France");
+    EXPECT_EQ(crlf.city, "Marly");  // the city line was entry 16
+    // A lone CR cuts entries too.
+    EXPECT_EQ(ParseGeoReply(Reply({"\"countryName\": \"France\","}, "\r")).country, "France");
+}
+
+TEST(GeoReply, TrimsCityNames) {
+    EXPECT_EQ(TrimCityName("Paris (75)"), "Paris");
+    EXPECT_EQ(TrimCityName("Saint Denis (93)"), "SaintDenis");
+    EXPECT_EQ(TrimCityName("Saint Denis"), "Saint Denis");
+    EXPECT_EQ(TrimCityName("(75)"), "");
+}
+
+TEST(GeoReply, BuildsTheLookupAddress) {
+    EXPECT_EQ(LookupAddress("https://geo/r?lat=|&lon=|&x=1", 48.856613f, 2.352222f),
+              "https://geo/r?lat=48.85661&lon=2.352222&x=1");
+    EXPECT_EQ(LookupAddress("a|b|c|ignored", -0.00005f, 10.5f), "a-5E-05b10.5c");
+    EXPECT_EQ(LookupAddress("||", 0, 0), "00");
+    EXPECT_EQ(LookupAddress("https://geo/r?lat=|&lon=", 1, 2), std::nullopt);
+    EXPECT_EQ(LookupAddress("", 1, 2), std::nullopt);
+}
+
+TEST(CountReply, TakesBothFieldsAsReceived) {
+    auto c = ParseCountReply("1523|87");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->country, "1523");
+    EXPECT_EQ(c->city, "87");
+    c = ParseCountReply("12|3\n|extra");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->city, "3\n");
+    c = ParseCountReply("|");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->country, "");
+    EXPECT_FALSE(ParseCountReply("1523"));
+    EXPECT_FALSE(ParseCountReply(""));
+}
+
+TEST(TimeStamp, ReadsStampsAndDays) {
+    struct Case {
+        const char* text;
+        std::optional<DateTime> stamp;
+    };
+    const std::vector<Case> stamps = {
+        {"2021/09/14/9/5/7", DateTime{2021, 9, 14, 9, 5, 7}},
+        {"2021/09/14/23/59/59/extra", DateTime{2021, 9, 14, 23, 59, 59}},
+        {"2020/02/29/0/0/0", DateTime{2020, 2, 29, 0, 0, 0}},
+        {"2021/09/14/9/5/x", DateTime{2021, 9, 14, 9, 5, 0}},  // a part that does not read counts as 0
+        {"2021/09/14/9/5/7\r", DateTime{2021, 9, 14, 9, 5, 7}},
+        {"2021/00/14/9/5/7", std::nullopt},
+        {"2021/02/29/9/5/7", std::nullopt},
+        {"2021/09/14/24/0/0", std::nullopt},
+        {"2021/09/14/9/60/0", std::nullopt},
+        {"2021/09/14/9/-1/0", std::nullopt},
+        {"2021/09/14/9/5", std::nullopt},
+        {"", std::nullopt},
+        {"garbage", std::nullopt},
+    };
+    for (const auto& c : stamps) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseTimeStamp(c.text), c.stamp);
+    }
+    EXPECT_EQ(ParseDay("07/09/2021"), (DateTime{2021, 9, 7, 0, 0, 0}));
+    EXPECT_EQ(ParseDay("31/09/2021"), std::nullopt);
+    EXPECT_EQ(ParseDay("/09/2021"), std::nullopt);
+    EXPECT_EQ(ParseDay("07/09"), std::nullopt);
+}
+
+TEST(TimeStamp, CountsWholeMinutesTowardZero) {
+    FakeClock clock({2021, 9, 14, 12, 0, 0});
+    struct Case {
+        DateTime then;
+        std::int64_t minutes;
+    };
+    const std::vector<Case> cases = {
+        {{2021, 9, 14, 11, 58, 1}, 1},   // 1 min 59 s
+        {{2021, 9, 14, 11, 58, 0}, 2},   // exactly 2 min
+        {{2021, 9, 14, 12, 0, 30}, 0},   // 30 s ahead
+        {{2021, 9, 14, 12, 1, 1}, -1},   // 61 s ahead: the clock was set back
+        {{2021, 9, 13, 12, 0, 0}, 1440}, // a day before
+    };
+    for (const auto& c : cases) EXPECT_EQ(WholeMinutesSince(clock, c.then), c.minutes);
+}
+
+}  // namespace
+}  // namespace tolvane
