@@ -1,0 +1,51 @@
+// Gathers writes from all request threads and commits them in batches, one transaction per batch, so that
+// thousands of durable participations per second cost a few disk syncs. Each write's completion runs only
+// after its batch has committed (or failed).
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "core/count_book.h"
+#include "store/store.h"
+
+namespace tolvane::server {
+
+class BatchWriter {
+  public:
+    // nullopt: the store failed and nothing of the batch was kept.
+    using Done = std::function<void(std::optional<WriteOutcome>)>;
+
+    // threads: how many batches may commit at once (1 for SQLite, which has one writer anyway).
+    BatchWriter(Store& store, CountBook& counts, int threads, std::size_t maxBatch);
+    // Commits what is queued, then stops.
+    ~BatchWriter();
+
+    // Thread-safe. done runs on a writer thread; it must not block.
+    void Submit(WriteOp op, Done done);
+
+  private:
+    struct Pending {
+        WriteOp op;
+        Done done;
+    };
+    void Loop();
+    void Commit(std::vector<Pending>& batch);
+
+    Store& store_;
+    CountBook& counts_;
+    const std::size_t maxBatch_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Pending> queue_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace tolvane::server

@@ -1,0 +1,69 @@
+// The published data as the server serves it: an immutable snapshot with the list files already written
+// out, swapped whole when the admin changes something.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "store/records.h"
+
+namespace tolvane::server {
+
+// Names and defaults of the settings that the handshake and the pages read.
+namespace setting {
+inline constexpr const char* kGeoTemplate = "geo_template";    // empty: the server's own geocoder
+inline constexpr const char* kNoticeType = "notice_type";      // "txt" or "maj"
+inline constexpr const char* kNoticeText = "notice_text";      // "none": no notice
+inline constexpr const char* kNoticeLink = "notice_link";      // "0": no link
+inline constexpr const char* kAppUrl = "app_url";              // the app's download page
+inline constexpr const char* kAdPlacement = "ad_placement";    // rewarded-video placement
+inline constexpr const char* kAdTestMode = "ad_test_mode";     // "true" or "false"
+inline constexpr const char* kVideoMinutes = "video_minutes";  // minutes between two videos
+inline constexpr const char* kDonationLink = "donation_link";  // payment page; empty: none yet
+}  // namespace setting
+
+// The default of a setting, or nullptr when the name is not a setting.
+const char* SettingDefault(std::string_view name);
+// Why a value cannot be stored under a setting, or "" when it can.
+std::string SettingProblem(std::string_view name, std::string_view value);
+
+class Catalog {
+  public:
+    explicit Catalog(PublishedData data);
+
+    // An open country by its key form (apostrophes as blanks), or nullptr.
+    const PublishedCountry* Country(std::string_view key) const;
+    // A day on which participations are taken: a protest day of the country that is not simulated.
+    static bool TakesPart(const PublishedCountry& country, Day day);
+    static const CityFigures* Simulation(const PublishedCountry& country, Day day);
+    // "countries.txt", "manifs…txt", "manifsvilles…txt" by their name with the country in key form.
+    const std::string* File(std::string_view name) const;
+    std::string Setting(std::string_view name) const;
+    const PublishedData& data() const { return data_; }
+
+  private:
+    PublishedData data_;
+    std::unordered_map<std::string, const PublishedCountry*> byKey_;
+    std::unordered_map<std::string, std::string> files_;
+};
+
+// The current catalogue. Reading it takes the lock only when it changed since the thread's last read, so
+// that the busiest paths do not all queue on one mutex.
+class CatalogCache {
+  public:
+    CatalogCache();
+    std::shared_ptr<const Catalog> Current() const;
+    void Replace(std::shared_ptr<const Catalog> catalog);
+
+  private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<const Catalog> current_;
+    std::atomic<std::uint64_t> version_;
+};
+
+}  // namespace tolvane::server

@@ -1,0 +1,128 @@
+#include "core/protest_service.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "core/text.h"
+
+namespace tolvane::server {
+namespace {
+
+using Result = ProtestService::Result;
+
+bool Bounded(std::string_view s, std::size_t max) { return !s.empty() && s.size() <= max && ValidUtf8(s); }
+
+// Enough to refuse what cannot be an address and what could break a mail header; the app checks the
+// address closely before sending.
+bool GoodEmail(std::string_view s) {
+    if (!Bounded(s, FieldLimits::kEmail) || HasControl(s)) return false;
+    const auto at = s.find('@');
+    if (at == 0 || at == std::string_view::npos || at + 1 == s.size() || s.find('@', at + 1) != s.npos) return false;
+    return s.find_first_of(" <>,;\"") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool GoodName(std::string_view name) {
+    if (!Bounded(name, FieldLimits::kName) || HasControl(name)) return false;
+    if (name.find_first_of("|:[") != std::string_view::npos) return false;
+    return name.find_first_not_of(' ') != std::string_view::npos;
+}
+
+ProtestService::ProtestService(CatalogCache& catalog, CountBook& counts, BatchWriter& writer,
+                               NewUserLimit& limit, Mailer& mailer, std::function<Day()> today)
+    : catalog_(catalog), counts_(counts), writer_(writer), limit_(limit), mailer_(mailer), today_(std::move(today)) {}
+
+void ProtestService::Register(std::string_view user, std::string_view country, const std::string& client,
+                              Reply reply) {
+    if (user.size() > FieldLimits::kUserId || !LettersAndDigits(user) || !GoodName(country))
+        return reply(Result::NotSaved);
+    const std::string key = NameKey(country);
+    if (!catalog_.Current()->Country(key)) return reply(Result::NotSaved);
+    if (!limit_.Take(client)) return reply(Result::NotSaved);
+    writer_.Submit(NewUser{std::string(user), key},
+                   [this, client, reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
+                       if (!outcome) {
+                           limit_.GiveBack(client);
+                           return reply(Result::Failed);
+                       }
+                       if (*outcome == WriteOutcome::UserExisted) limit_.GiveBack(client);
+                       reply(Result::Saved);
+                   });
+}
+
+void ProtestService::Participate(std::string_view user, std::string_view country, std::string_view city,
+                                 std::string_view date, Reply reply) {
+    if (user.size() > FieldLimits::kUserId || !LettersAndDigits(user) || !GoodName(country) || !GoodName(city))
+        return reply(Result::NotSaved);
+    const auto day = Day::FromApp(date);
+    if (!day) return reply(Result::NotSaved);
+    // Time zones put a user's today up to a day away from the server's; further than that is no today.
+    const auto distance = day->Serial() - today_().Serial();
+    if (distance < -1 || distance > 1) return reply(Result::NotSaved);
+    Participation p{std::string(user), NameKey(country), NameKey(city), *day};
+    const auto* open = catalog_.Current()->Country(p.country);
+    if (!open || !Catalog::TakesPart(*open, *day)) return reply(Result::NotSaved);
+    writer_.Submit(std::move(p), [reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
+        if (!outcome) return reply(Result::Failed);
+        switch (*outcome) {
+            case WriteOutcome::Saved: return reply(Result::Saved);
+            case WriteOutcome::AlreadySaved: return reply(Result::AlreadySaved);
+            case WriteOutcome::UnknownUser: return reply(Result::NotSavedUser);
+            default: return reply(Result::Failed);
+        }
+    });
+}
+
+void ProtestService::Contact(std::string_view from, std::string_view subject, std::string_view message,
+                             Reply reply) {
+    if (!GoodEmail(from) || !Bounded(subject, FieldLimits::kSubject) || !Bounded(message, FieldLimits::kMessage))
+        return reply(Result::NotSaved);
+    // A subject is one line: a line break in it could start a new mail header.
+    ContactMessage m{static_cast<std::int64_t>(std::time(nullptr)), std::string(from), OneLine(subject),
+                     std::string(message)};
+    writer_.Submit(m, [this, m, reply = std::move(reply)](std::optional<WriteOutcome> outcome) mutable {
+        if (!outcome) return reply(Result::Failed);
+        mailer_.Send(std::move(m));
+        reply(Result::Saved);
+    });
+}
+
+std::optional<CountBook::Pair> ProtestService::Count(std::string_view country, std::string_view city,
+                                                     std::string_view date) const {
+    const auto day = Day::FromApp(date);
+    if (!day || !GoodName(country) || !GoodName(city)) return std::nullopt;
+    const std::string countryKey = NameKey(country), cityKey = NameKey(city);
+    auto catalog = catalog_.Current();
+    if (const auto* open = catalog->Country(countryKey)) {
+        if (const auto* sim = Catalog::Simulation(*open, *day)) {
+            CountBook::Pair p;
+            for (const auto& [name, n] : *sim) {
+                p.country += n;
+                if (NameKey(name) == cityKey) p.city += n;
+            }
+            return p;
+        }
+    }
+    return counts_.Get(countryKey, cityKey, *day);
+}
+
+std::optional<ProtestService::Breakdown> ProtestService::Detail(std::string_view country,
+                                                               std::string_view date) const {
+    const auto day = Day::FromApp(date);
+    if (!day || !GoodName(country)) return std::nullopt;
+    const std::string countryKey = NameKey(country);
+    auto catalog = catalog_.Current();
+    if (const auto* open = catalog->Country(countryKey)) {
+        if (const auto* sim = Catalog::Simulation(*open, *day)) {
+            Breakdown b{true, *sim};
+            for (auto& [name, n] : b.cities) name = NameKey(name);
+            std::stable_sort(b.cities.begin(), b.cities.end(),
+                             [](const auto& a, const auto& c) { return a.second > c.second; });
+            return b;
+        }
+    }
+    return Breakdown{false, counts_.Cities(countryKey, *day)};
+}
+
+}  // namespace tolvane::server

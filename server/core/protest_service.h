@@ -1,0 +1,68 @@
+// The rules of honest counting, in one place: who may register, which participation counts, what the
+// counts are. Handlers only decode requests and encode these results; they decide nothing.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/batch_writer.h"
+#include "core/catalog.h"
+#include "core/count_book.h"
+#include "core/mailer.h"
+#include "core/new_user_limit.h"
+
+namespace tolvane::server {
+
+// Upper bounds of the fields, in bytes. Generous next to what the app sends, small next to abuse.
+struct FieldLimits {
+    static constexpr std::size_t kUserId = 64;
+    static constexpr std::size_t kName = 120;  // a country or a city
+    static constexpr std::size_t kEmail = 254;
+    static constexpr std::size_t kSubject = 200;
+    static constexpr std::size_t kMessage = 4000;
+};
+
+// A country or city name the server accepts: 1 to kName bytes of UTF-8, not blank, with no control
+// character and none of the separators of the reply formats ("|", ":", "[").
+bool GoodName(std::string_view name);
+
+class ProtestService {
+  public:
+    enum class Result { Saved, NotSaved, NotSavedUser, AlreadySaved, Failed };  // Failed: the store failed
+    using Reply = std::function<void(Result)>;  // runs on a writer thread or at once
+
+    ProtestService(CatalogCache& catalog, CountBook& counts, BatchWriter& writer, NewUserLimit& limit,
+                   Mailer& mailer, std::function<Day()> today);
+
+    // A new user id, from a client address. Saved also when the id was known already.
+    void Register(std::string_view user, std::string_view country, const std::string& client, Reply reply);
+    // The day's participation. Saved only once per user and day, in an open country, on one of its protest
+    // days, and within one day of the server's own date.
+    void Participate(std::string_view user, std::string_view country, std::string_view city,
+                     std::string_view date, Reply reply);
+    // Stored first, then mailed when a mail command is set. NotSaved for a refused field.
+    void Contact(std::string_view from, std::string_view subject, std::string_view message, Reply reply);
+
+    // nullopt: a field is malformed.
+    std::optional<CountBook::Pair> Count(std::string_view country, std::string_view city,
+                                         std::string_view date) const;
+    struct Breakdown {
+        bool simulated = false;
+        CityFigures cities;  // names in key form
+    };
+    std::optional<Breakdown> Detail(std::string_view country, std::string_view date) const;
+
+    Day Today() const { return today_(); }
+
+  private:
+    CatalogCache& catalog_;
+    CountBook& counts_;
+    BatchWriter& writer_;
+    NewUserLimit& limit_;
+    Mailer& mailer_;
+    std::function<Day()> today_;
+};
+
+}  // namespace tolvane::server
