@@ -1,0 +1,20 @@
+// The language files the app downloads, read once from a folder at start and served from memory.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace tolvane::server {
+
+class LanguageFiles {
+  public:
+    // Every "*.txt" file directly in dir, by file name ("French.txt"). A missing folder gives no files.
+    static LanguageFiles Load(const std::string& dir);
+    const std::string* Get(const std::string& fileName) const;
+    std::size_t size() const { return files_.size(); }
+
+  private:
+    std::map<std::string, std::string> files_;
+};
+
+}  // namespace tolvane::server

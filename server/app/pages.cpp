@@ -1,0 +1,84 @@
+#include "app/pages.h"
+
+#include <cstdio>
+
+#include "core/text.h"
+
+namespace tolvane::server::page {
+namespace {
+
+std::string GeoValue(std::string_view v) {
+    std::string out;
+    for (char c : v) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == ':' || c == ',' || c == '"' || c == '\\' || u < 0x20 || u == 0x7F) continue;
+        out += c;
+    }
+    return out;
+}
+
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    return buf;
+}
+
+}  // namespace
+
+std::string Handshake(const Catalog& c, std::string_view ownGeoTemplate) {
+    std::string geo = c.Setting(setting::kGeoTemplate);
+    if (geo.empty()) geo = std::string(ownGeoTemplate);
+    return geo + "[" + c.Setting(setting::kNoticeType) + "|" + c.Setting(setting::kNoticeText) + "|" +
+           c.Setting(setting::kNoticeLink) + "[" + c.Setting(setting::kAppUrl) + "[" +
+           c.Setting(setting::kAdPlacement) + "[" + c.Setting(setting::kAdTestMode) + "[" +
+           c.Setting(setting::kVideoMinutes);
+}
+
+std::string GeoAnswer(double latitude, double longitude, const std::optional<geo::Place>& place) {
+    const geo::Place none;
+    const geo::Place& p = place ? *place : none;
+    // Line numbers matter: the app reads lines 5 to 15 only.
+    return "{\n"
+           "  \"latitude\": " + Number(latitude) + ",\n"
+           "  \"longitude\": " + Number(longitude) + ",\n"
+           "  \"lookupSource\": \"coordinates\",\n"
+           "  \"countryCode\": \"" + GeoValue(p.countryCode) + "\",\n"
+           "  \"countryName\": \"" + GeoValue(p.countryName) + "\",\n"
+           "  \"city\": \"" + GeoValue(p.city) + "\",\n"
+           "  \"locality\": \"" + GeoValue(p.locality) + "\"\n"
+           "}";
+}
+
+std::string Count(const CountBook::Pair& p) { return std::to_string(p.country) + "|" + std::to_string(p.city); }
+
+std::string Detail(const ProtestService::Breakdown& b) {
+    std::string out = b.simulated ? "SIMULATION" : "";
+    for (const auto& [name, n] : b.cities) {
+        if (!out.empty()) out += '|';
+        out += NameKey(name) + ":" + std::to_string(n);
+    }
+    return out;
+}
+
+std::string Donation(const Form& query, std::string_view donationLink) {
+    auto field = [&](std::string_view name) { return HtmlEscape(query.Get(name).value_or("")); };
+    const std::string title = field("Title");
+    std::string action;
+    if (donationLink.empty())
+        action = "<p class=\"note\">Donations cannot be received yet. Thank you for your support.</p>";
+    else
+        action = "<p><a class=\"donate\" href=\"" + HtmlEscape(donationLink) + "\">" + title + "</a></p>";
+    return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+           "<title>" + title + "</title>\n"
+           "<style>body{font-family:sans-serif;margin:2em;text-align:center}"
+           ".amount{font-size:1.6em;font-weight:bold}"
+           ".donate{display:inline-block;padding:.8em 1.6em;background:#1b5e20;color:#fff;"
+           "border-radius:.4em;text-decoration:none}.ref{color:#777;font-size:.8em}</style>\n"
+           "</head>\n<body>\n<h1>" + title + "</h1>\n"
+           "<p>" + field("desc") + "</p>\n"
+           "<p class=\"amount\">" + field("amount") + field("donate") + " &euro;</p>\n" +
+           action + "\n<p class=\"ref\">" + field("ipv") + "</p>\n</body>\n</html>\n";
+}
+
+}  // namespace tolvane::server::page

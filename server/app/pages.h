@@ -1,0 +1,36 @@
+// The bodies the server writes from data: the handshake, the reverse-geocoding answer, the count replies
+// and the donation page. Pure functions of their inputs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/catalog.h"
+#include "core/protest_service.h"
+#include "geocoder/geocoder.h"
+#include "http/form.h"
+
+namespace tolvane::server::page {
+
+// Six pieces joined by "[": geolocation template, notice type|text|link, app address, ad placement,
+// test-mode flag, minutes between videos. ownGeoTemplate is used when no template is set.
+std::string Handshake(const Catalog& catalog, std::string_view ownGeoTemplate);
+
+// The reverse-geocoding answer, one key per line in the pretty-printed form the app cuts at line ends:
+// "countryName", "city" and "locality" fall on lines 5, 6 and 7. Values lose every character that the
+// app's reading would mangle (":" cuts a line, "," and '"' are dropped), and backslashes and control
+// characters, so that the answer stays valid JSON. No place (open sea) gives empty values.
+std::string GeoAnswer(double latitude, double longitude, const std::optional<geo::Place>& place);
+
+// "country|city".
+std::string Count(const CountBook::Pair& p);
+// Pieces "city:count" joined by "|", names with blanks for apostrophes, led by a "SIMULATION" piece on a
+// simulated day.
+std::string Detail(const ProtestService::Breakdown& b);
+
+// The donation page for the query the app builds (ipv, donate, Title, desc, amount). Every value shown is
+// HTML-escaped; donationLink is the payment page set by the admin (empty: none yet).
+std::string Donation(const Form& query, std::string_view donationLink);
+
+}  // namespace tolvane::server::page

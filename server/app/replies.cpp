@@ -1,0 +1,46 @@
+#include "app/replies.h"
+
+namespace tolvane::server::reply {
+
+using Result = ProtestService::Result;
+
+Response Text(std::string body, std::string contentType) {
+    Response r;
+    r.body = std::move(body);
+    r.contentType = std::move(contentType);
+    return r;
+}
+
+Response Error(int status, std::string_view why) {
+    Response r;
+    r.status = status;
+    r.body = std::string(why);
+    return r;
+}
+
+Response MethodNotAllowed(std::string_view allow) {
+    Response r = Error(405, "method not allowed");
+    r.allow = std::string(allow);
+    return r;
+}
+
+Response Participation(Result result) {
+    switch (result) {
+        case Result::Saved: return Text("saved");
+        case Result::NotSaved: return Text("notsaved");
+        case Result::NotSavedUser: return Text("notsaveduser");
+        case Result::AlreadySaved: return Text("alreadysaved");
+        case Result::Failed: break;
+    }
+    return Error(503, "storage unavailable, try again later");
+}
+
+Response Contact(Result result) {
+    switch (result) {
+        case Result::Saved: return Text("emailok");
+        case Result::Failed: return Error(503, "storage unavailable, try again later");
+        default: return Text("emailnotok");
+    }
+}
+
+}  // namespace tolvane::server::reply

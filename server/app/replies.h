@@ -1,0 +1,22 @@
+// The one place where outcomes and errors become HTTP replies. Reply words go out exactly, without a line
+// end: the app compares whole bodies.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/protest_service.h"
+#include "http/message.h"
+
+namespace tolvane::server::reply {
+
+Response Text(std::string body, std::string contentType = "text/plain; charset=utf-8");
+// An HTTP error status with a short explanation; the app treats every such reply as a failed request.
+Response Error(int status, std::string_view why);
+Response MethodNotAllowed(std::string_view allow);
+// "saved", "notsaved", "notsaveduser", "alreadysaved"; a store failure is a 503.
+Response Participation(ProtestService::Result result);
+// "emailok", or "emailnotok" for a refused message; a store failure is a 503.
+Response Contact(ProtestService::Result result);
+
+}  // namespace tolvane::server::reply

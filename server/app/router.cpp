@@ -1,0 +1,129 @@
+#include "app/router.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/pages.h"
+#include "app/replies.h"
+#include "core/new_user_limit.h"
+#include "core/text.h"
+
+namespace tolvane::server {
+namespace {
+
+bool IsScript(const std::string& name) {
+    return name == "test_connexion.php" || name == "manif_add.php" || name == "manif_confirm.php" ||
+           name == "manif_number.php" || name == "manif_number_detail.php" || name == "contact_email.php";
+}
+
+bool FormContent(const std::string& type) {
+    return type.empty() || type.starts_with("application/x-www-form-urlencoded");
+}
+
+std::optional<double> Coordinate(std::optional<std::string_view> text, double bound) {
+    if (!text || text->empty() || text->size() > 40) return std::nullopt;
+    const std::string s(*text);
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(v) || std::fabs(v) > bound) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+Router::Router(ProtestService& service, CatalogCache& catalog, LanguageFiles languages, Lookup lookup,
+               RouterConfig config)
+    : service_(service),
+      catalog_(catalog),
+      languages_(std::move(languages)),
+      lookup_(std::move(lookup)),
+      config_(std::move(config)) {}
+
+std::string Router::OwnGeoTemplate() const {
+    return config_.publicBase + config_.basePath + kGeocodePath + "?latitude=|&longitude=|&localityLanguage=en";
+}
+
+void Router::Handle(Request request, HttpServer::Respond respond) {
+    try {
+        const auto q = request.target.find('?');
+        const std::string_view path = std::string_view(request.target).substr(0, q);
+        const std::string_view query =
+            q == std::string::npos ? std::string_view() : std::string_view(request.target).substr(q + 1);
+        if (!path.starts_with(config_.basePath)) return respond(reply::Error(404, "not found"));
+        auto name = PercentDecode(path.substr(config_.basePath.size()), false);
+        if (!name) return respond(reply::Error(400, "malformed path"));
+        Route(request, *name, query, respond);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tolvane-server: %s %s failed: %s\n", request.method.c_str(), request.target.c_str(),
+                     e.what());
+        respond(reply::Error(500, "internal error"));
+    }
+}
+
+void Router::Route(const Request& request, const std::string& name, std::string_view query,
+                   HttpServer::Respond& respond) {
+    if (IsScript(name)) {
+        if (request.method != "POST") return respond(reply::MethodNotAllowed("POST"));
+        if (!FormContent(request.contentType)) return respond(reply::Error(415, "send a URL-encoded form"));
+        return Script(request, name, respond);
+    }
+    if (request.method != "GET" && request.method != "HEAD") return respond(reply::MethodNotAllowed("GET, HEAD"));
+    respond(File(name, query));
+}
+
+void Router::Script(const Request& request, const std::string& name, HttpServer::Respond& respond) {
+    const auto form = Form::Parse(request.body);
+    if (!form) return respond(reply::Error(400, "malformed form"));
+    auto field = [&](std::string_view n) { return form->Get(n).value_or(""); };
+
+    if (name == "test_connexion.php")
+        return respond(reply::Text(page::Handshake(*catalog_.Current(), OwnGeoTemplate())));
+    if (name == "manif_add.php") {
+        const auto client = ClientAddress(request.peer, request.forwardedFor, config_.trustedProxies);
+        return service_.Register(field("idUser"), field("idCountry"), client,
+                                 [respond](auto r) { respond(reply::Participation(r)); });
+    }
+    if (name == "manif_confirm.php")
+        return service_.Participate(field("idUser"), field("idCountry"), field("idCity"), field("idDate"),
+                                    [respond](auto r) { respond(reply::Participation(r)); });
+    if (name == "manif_number.php") {
+        const auto counts = service_.Count(field("idCountry"), field("idCity"), field("idDate"));
+        if (!counts) return respond(reply::Error(400, "idCountry, idCity and idDate (dd/MM/yyyy) are needed"));
+        return respond(reply::Text(page::Count(*counts)));
+    }
+    if (name == "manif_number_detail.php") {
+        const auto detail = service_.Detail(field("idCountry"), field("idDate"));
+        if (!detail) return respond(reply::Error(400, "idCountry and idDate (dd/MM/yyyy) are needed"));
+        return respond(reply::Text(page::Detail(*detail)));
+    }
+    // contact_email.php
+    service_.Contact(field("idfrom"), field("idsubject"), field("idmessage"),
+                     [respond](auto r) { respond(reply::Contact(r)); });
+}
+
+Response Router::File(const std::string& name, std::string_view query) {
+    if (name.starts_with("languages/")) {
+        if (const auto* text = languages_.Get(name.substr(10))) return reply::Text(*text);
+        return reply::Error(404, "no such language file");
+    }
+    if (name == kGeocodePath) {
+        const auto form = Form::Parse(query);
+        if (!form) return reply::Error(400, "malformed query");
+        const auto lat = Coordinate(form->Get("latitude"), 90), lon = Coordinate(form->Get("longitude"), 180);
+        if (!lat || !lon) return reply::Error(400, "latitude and longitude are needed, in degrees");
+        if (!lookup_) return reply::Error(503, "the geocoder is not loaded");
+        return reply::Text(page::GeoAnswer(*lat, *lon, lookup_(*lat, *lon)), "application/json; charset=utf-8");
+    }
+    auto catalog = catalog_.Current();
+    if (name == "paypal/index_donation.php") {
+        auto form = Form::Parse(query);
+        if (!form) return reply::Error(400, "malformed query");
+        return reply::Text(page::Donation(*form, catalog->Setting(setting::kDonationLink)),
+                           "text/html; charset=utf-8");
+    }
+    if (const auto* body = catalog->File(NameKey(name))) return reply::Text(*body);
+    return reply::Error(404, "not found");
+}
+
+}  // namespace tolvane::server

@@ -1,0 +1,53 @@
+// The routes under the base path. Each handler decodes its request, asks the service, and encodes the
+// answer; the rules live in ProtestService and the reply forms in replies.h and pages.h.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/languages.h"
+#include "core/catalog.h"
+#include "core/protest_service.h"
+#include "geocoder/geocoder.h"
+#include "http/form.h"
+#include "http/http_server.h"
+
+namespace tolvane::server {
+
+struct RouterConfig {
+    std::string basePath = "/tolvane/";  // begins and ends with "/"
+    std::string publicBase;              // "http://host:port", the address clients reach us at
+    std::vector<std::string> trustedProxies;
+};
+
+// The path of the reverse-geocoding answer under the base path.
+inline constexpr const char* kGeocodePath = "geocode";
+
+class Router {
+  public:
+    using Lookup = std::function<std::optional<geo::Place>(double latitude, double longitude)>;
+
+    // lookup may be empty: the geocoding route then answers 503.
+    Router(ProtestService& service, CatalogCache& catalog, LanguageFiles languages, Lookup lookup,
+           RouterConfig config);
+
+    void Handle(Request request, HttpServer::Respond respond);
+    // The handshake's template: our own geocoder, "|" where the app puts latitude and longitude.
+    std::string OwnGeoTemplate() const;
+
+  private:
+    void Route(const Request& request, const std::string& name, std::string_view query,
+               HttpServer::Respond& respond);
+    void Script(const Request& request, const std::string& name, HttpServer::Respond& respond);
+    Response File(const std::string& name, std::string_view query);
+
+    ProtestService& service_;
+    CatalogCache& catalog_;
+    LanguageFiles languages_;
+    Lookup lookup_;
+    RouterConfig config_;
+};
+
+}  // namespace tolvane::server

@@ -1,0 +1,195 @@
+// tolvane-server admin: manages the published data. Every value is checked here, before it reaches the
+// store, so that nothing the server publishes can break a file or a reply format.
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+
+#include "cli/commands.h"
+#include "cli/demo.h"
+#include "cli/options.h"
+#include "core/catalog.h"
+#include "core/protest_service.h"
+#include "core/text.h"
+#include "store/store.h"
+
+namespace tolvane::server {
+namespace {
+
+constexpr const char* kUsage =
+    "admin subcommands:\n"
+    "  demo                                   load the demonstration data (today a protest day)\n"
+    "  show                                   everything that is published\n"
+    "  countries | days C | cities C | simulations C | settings | contacts [N]\n"
+    "  country add|remove COUNTRY\n"
+    "  day add COUNTRY dd/MM/yyyy...  |  day remove COUNTRY dd/MM/yyyy\n"
+    "  city add|remove COUNTRY LINE\n"
+    "  simulation set COUNTRY dd/MM/yyyy CITY=N...  |  simulation remove COUNTRY dd/MM/yyyy\n"
+    "  set NAME VALUE                         settings: geo_template notice_type notice_text notice_link\n"
+    "                                         app_url ad_placement ad_test_mode video_minutes donation_link\n";
+
+Day ParseDay(const std::string& text) {
+    auto d = Day::FromApp(text);
+    if (!d) throw UsageError("not a date in dd/MM/yyyy: " + text);
+    return *d;
+}
+
+std::string CheckedName(const std::string& name, const char* what) {
+    if (!GoodName(name)) throw UsageError(std::string(what) + " must be 1 to 120 bytes of UTF-8 without \"|\", \":\", \"[\" or line breaks: " + name);
+    return name;
+}
+
+std::string CheckedLine(const std::string& line) {
+    if (line.empty() || line.size() > 300 || !ValidUtf8(line) || HasControl(line))
+        throw UsageError("a city line must be 1 to 300 bytes of UTF-8 on one line");
+    return line;
+}
+
+CityFigures ParseFigures(const std::vector<std::string>& words, std::size_t from) {
+    CityFigures out;
+    for (std::size_t i = from; i < words.size(); ++i) {
+        const auto eq = words[i].rfind('=');
+        if (eq == std::string::npos) throw UsageError("figures are CITY=N: " + words[i]);
+        const std::string count = words[i].substr(eq + 1);
+        if (count.empty() || count.size() > 12 || count.find_first_not_of("0123456789") != std::string::npos)
+            throw UsageError("a figure is a whole number: " + words[i]);
+        out.push_back({CheckedName(words[i].substr(0, eq), "a city"), std::stoll(count)});
+    }
+    if (out.empty()) throw UsageError("a simulated day needs at least one CITY=N");
+    return out;
+}
+
+const PublishedCountry& Country(const PublishedData& data, const std::string& name) {
+    for (const auto& c : data.countries)
+        if (c.name == name) return c;
+    throw UsageError("no open country named " + name + " (add it with: country add)");
+}
+
+void Need(const std::vector<std::string>& w, std::size_t n) {
+    if (w.size() < n) throw UsageError(std::string("missing words\n") + kUsage);
+}
+
+void Say(bool changed, const char* yes, const char* no) { std::printf("%s\n", changed ? yes : no); }
+
+void PrintCountry(const PublishedCountry& c, bool days, bool cities, bool sims) {
+    if (days)
+        for (const auto& d : c.days) std::printf("%s\n", d.ToApp().c_str());
+    if (cities)
+        for (const auto& l : c.cities) std::printf("%s\n", l.c_str());
+    if (sims)
+        for (const auto& [day, figures] : c.simulated) {
+            std::printf("%s", day.ToApp().c_str());
+            for (const auto& [city, n] : figures) std::printf(" %s=%lld", city.c_str(), static_cast<long long>(n));
+            std::printf("\n");
+        }
+}
+
+void Show(const PublishedData& data) {
+    for (const auto& c : data.countries) {
+        std::printf("country %s\n  days:", c.name.c_str());
+        for (const auto& d : c.days) std::printf(" %s", d.ToApp().c_str());
+        std::printf("\n  cities:\n");
+        for (const auto& l : c.cities) std::printf("    %s\n", l.c_str());
+        for (const auto& [day, figures] : c.simulated) {
+            std::printf("  simulated %s:", day.ToApp().c_str());
+            for (const auto& [city, n] : figures) std::printf(" %s=%lld", city.c_str(), static_cast<long long>(n));
+            std::printf("\n");
+        }
+    }
+    const Catalog catalog(data);
+    for (const char* name : {setting::kGeoTemplate, setting::kNoticeType, setting::kNoticeText,
+                             setting::kNoticeLink, setting::kAppUrl, setting::kAdPlacement, setting::kAdTestMode,
+                             setting::kVideoMinutes, setting::kDonationLink})
+        std::printf("%s = %s\n", name, catalog.Setting(name).c_str());
+}
+
+int Run(Store& store, const std::vector<std::string>& w, Day today) {
+    using namespace admin;
+    Need(w, 1);
+    const std::string& cmd = w[0];
+    const std::string sub = w.size() > 1 ? w[1] : "";
+    if (cmd == "demo") {
+        for (const auto& change : DemoChanges(today)) store.Publish(change);
+        std::printf("demo data loaded: France and Côte d'Ivoire open, %s a protest day, 14/09/2021 simulated\n",
+                    today.ToApp().c_str());
+        return 0;
+    }
+    if (cmd == "show") return Show(store.LoadPublished()), 0;
+    if (cmd == "countries") {
+        for (const auto& c : store.LoadPublished().countries) std::printf("%s\n", c.name.c_str());
+        return 0;
+    }
+    if (cmd == "days" || cmd == "cities" || cmd == "simulations") {
+        Need(w, 2);
+        PrintCountry(Country(store.LoadPublished(), w[1]), cmd == "days", cmd == "cities", cmd == "simulations");
+        return 0;
+    }
+    if (cmd == "settings") {
+        PublishedData data = store.LoadPublished();
+        data.countries.clear();
+        return Show(data), 0;
+    }
+    if (cmd == "contacts") {
+        const int n = w.size() > 1 ? std::stoi(w[1]) : 20;
+        for (const auto& m : store.RecentContacts(n)) {
+            std::time_t t = m.receivedAt;
+            char when[32];
+            std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", std::localtime(&t));
+            std::printf("%s  %s  %s\n%s\n\n", when, m.sender.c_str(), m.subject.c_str(), m.message.c_str());
+        }
+        return 0;
+    }
+    if (cmd == "set") {
+        Need(w, 3);
+        const std::string problem = SettingProblem(w[1], w[2]);
+        if (!problem.empty()) throw UsageError(w[1] + ": " + problem);
+        store.Publish(SetSetting{w[1], w[2]});
+        return std::printf("%s set\n", w[1].c_str()), 0;
+    }
+    if (cmd == "country" && (sub == "add" || sub == "remove")) {
+        Need(w, 3);
+        const std::string name = CheckedName(w[2], "a country");
+        if (sub == "add") Say(store.Publish(AddCountry{name}), "added", "already open");
+        else Say(store.Publish(RemoveCountry{name}), "removed", "not open");
+        return 0;
+    }
+    if (cmd == "day" && (sub == "add" || sub == "remove")) {
+        Need(w, 4);
+        Country(store.LoadPublished(), w[2]);
+        if (sub == "remove") return Say(store.Publish(RemoveDay{w[2], ParseDay(w[3])}), "removed", "not a protest day"), 0;
+        for (std::size_t i = 3; i < w.size(); ++i)
+            Say(store.Publish(AddDay{w[2], ParseDay(w[i])}), "added", "already a protest day");
+        return 0;
+    }
+    if (cmd == "city" && (sub == "add" || sub == "remove")) {
+        Need(w, 4);
+        Country(store.LoadPublished(), w[2]);
+        const std::string line = CheckedLine(w[3]);
+        if (sub == "add") Say(store.Publish(AddCity{w[2], line}), "added", "already listed");
+        else Say(store.Publish(RemoveCity{w[2], line}), "removed", "not listed");
+        return 0;
+    }
+    if (cmd == "simulation" && (sub == "set" || sub == "remove")) {
+        Need(w, 4);
+        Country(store.LoadPublished(), w[2]);
+        if (sub == "remove") return Say(store.Publish(RemoveSimulation{w[2], ParseDay(w[3])}), "removed", "not simulated"), 0;
+        Need(w, 5);
+        store.Publish(SetSimulation{w[2], ParseDay(w[3]), ParseFigures(w, 4)});
+        return std::printf("set\n"), 0;
+    }
+    throw UsageError("unknown admin subcommand: " + cmd + "\n" + kUsage);
+}
+
+}  // namespace
+
+int Admin(int argc, char** argv) {
+    const auto o = Options::Parse(argc, argv, 2, {"data", "store", "today"});
+    const auto data = o.Get("data");
+    const std::string url = o.Get("store", "");
+    if (!data && url.empty()) throw UsageError("admin needs --data DIR or --store URL");
+    Day today = Day::LocalToday();
+    if (auto fixed = o.Get("today")) today = ParseDay(*fixed);
+    auto store = OpenStore(url, data.value_or(""), 1);
+    return Run(*store, o.words(), today);
+}
+
+}  // namespace tolvane::server

@@ -1,0 +1,146 @@
+// tolvane-server serve: wires the layers together and runs until SIGINT or SIGTERM.
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+#include "app/router.h"
+#include "cli/commands.h"
+#include "cli/options.h"
+#include "core/batch_writer.h"
+#include "core/refresher.h"
+#include "geocoder/geocoder.h"
+#include "http/http_server.h"
+#include "store/store.h"
+
+namespace tolvane::server {
+namespace {
+
+struct Listen {
+    std::string host;
+    std::uint16_t port;
+};
+
+Listen ParseListen(const std::string& text) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos) throw UsageError("--listen takes HOST:PORT");
+    std::string host = text.substr(0, colon);
+    if (host.size() > 1 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    try {
+        std::size_t used = 0;
+        const int port = std::stoi(text.substr(colon + 1), &used);
+        if (used == text.size() - colon - 1 && port >= 0 && port <= 65535)
+            return {host, static_cast<std::uint16_t>(port)};
+    } catch (...) {
+    }
+    throw UsageError("--listen takes HOST:PORT with a port from 0 to 65535");
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// Holds the geocoder, or why it could not be loaded.
+Router::Lookup LoadGeocoder(const std::string& path, std::shared_ptr<geo::Geocoder>* keep) {
+    std::string error;
+    std::shared_ptr<geo::Geocoder> g = geo::Geocoder::Load(path, &error);
+    if (!g) {
+        std::fprintf(stderr, "tolvane-server: the geocoder could not load %s: %s; reverse geocoding answers 503\n",
+                     path.c_str(), error.c_str());
+        return {};
+    }
+    *keep = g;
+    return [g](double lat, double lon) { return g->Lookup(lat, lon); };
+}
+
+}  // namespace
+
+int Serve(int argc, char** argv) {
+    const auto o = Options::Parse(argc, argv, 2,
+                                  {"data", "listen", "store", "public-base", "threads", "writers", "batch",
+                                   "new-users-per-hour", "trusted-proxy", "mail-command", "languages", "geo-data",
+                                   "today", "refresh-ms", "base-path"});
+    if (!o.words().empty()) throw UsageError("serve takes no word " + o.words().front());
+    const auto data = o.Get("data");
+    if (!data) throw UsageError("serve needs --data DIR");
+    const Listen listen = ParseListen(o.Get("listen", "127.0.0.1:8080"));
+    const std::string storeUrl = o.Get("store", "");
+    const bool postgres = storeUrl.starts_with("postgres");
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = o.Int("threads", cores, 1, 1024);
+    // SQLite has one writer whatever we do; PostgreSQL takes several batches at once.
+    const int writers = o.Int("writers", postgres ? 4 : 1, 1, 64);
+    const int batch = o.Int("batch", 2048, 1, 100000);
+    const int perHour = o.Int("new-users-per-hour", 30, 0, 1000000000);
+    const int refreshMs = o.Int("refresh-ms", 2000, 50, 3600000);
+    std::string basePath = o.Get("base-path", "/tolvane/");
+    if (!basePath.starts_with("/") || !basePath.ends_with("/tolvane/"))
+        throw UsageError("--base-path must begin with / and end with /tolvane/");
+    std::function<Day()> today = [] { return Day::LocalToday(); };
+    if (auto fixed = o.Get("today")) {
+        auto d = Day::FromApp(*fixed);
+        if (!d) throw UsageError("--today takes dd/MM/yyyy");
+        today = [d = *d] { return d; };
+    }
+
+    // Signals are taken by one thread with sigwait, so no other thread is interrupted by them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    auto store = OpenStore(storeUrl, *data, writers + 2);
+    CatalogCache catalog;
+    CountBook counts;
+    Refresher refresher(*store, catalog, counts, today,
+                        std::chrono::milliseconds(refreshMs));
+    refresher.LoadAll();
+
+    // The router is made after the server (it needs the bound port for the public address) and dies first.
+    Router* router = nullptr;
+    HttpServer http(listen.host, listen.port, threads, HttpLimits{},
+                    [&router](Request r, HttpServer::Respond respond) { router->Handle(std::move(r), respond); });
+    const std::string hostForUrl = listen.host.find(':') != std::string::npos ? "[" + listen.host + "]" : listen.host;
+    std::string publicBase = o.Get("public-base", "http://" + hostForUrl + ":" + std::to_string(http.port()));
+    while (publicBase.ends_with("/")) publicBase.pop_back();
+
+    std::shared_ptr<geo::Geocoder> geocoder;
+    auto lookup = LoadGeocoder(o.Get("geo-data", geo::Geocoder::DefaultDataPath()), &geocoder);
+
+    {
+        BatchWriter writer(*store, counts, writers, static_cast<std::size_t>(batch));
+        NewUserLimit limit(perHour);
+        Mailer mailer(Words(o.Get("mail-command", "")));
+        ProtestService service(catalog, counts, writer, limit, mailer, today);
+        auto languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
+        Router routes(service, catalog, std::move(languages), lookup,
+                      RouterConfig{basePath, publicBase, o.All("trusted-proxy")});
+        router = &routes;
+        refresher.Start();
+
+        std::thread waiter([&http, signals] {
+            int received = 0;
+            sigwait(&signals, &received);
+            http.Stop();
+        });
+        std::printf("tolvane-server: listening on http://%s:%u%s (store %s, public address %s)\n",
+                    hostForUrl.c_str(), static_cast<unsigned>(http.port()), basePath.c_str(),
+                    store->Describe().c_str(), publicBase.c_str());
+        std::fflush(stdout);
+        http.Run();
+        waiter.join();
+        // Leaving this block commits what the writer still holds; the replies to those requests go
+        // nowhere, but the data is kept.
+    }
+    std::printf("tolvane-server: stopped\n");
+    return 0;
+}
+
+}  // namespace tolvane::server

@@ -1,0 +1,184 @@
+#include "http/http_server.h"
+
+#include <utility>  // Boost 1.74 uses std::exchange without including it
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace tolvane::server {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+using ReusePort = net::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
+
+namespace {
+
+struct Shared {
+    HttpLimits limits;
+    HttpServer::Handler handler;
+};
+
+class Session : public std::enable_shared_from_this<Session> {
+  public:
+    Session(tcp::socket socket, std::shared_ptr<const Shared> shared)
+        : stream_(std::move(socket)), shared_(std::move(shared)) {}
+
+    void Start() {
+        beast::error_code ec;
+        auto remote = stream_.socket().remote_endpoint(ec);
+        if (ec) return;
+        peer_ = remote.address().to_string();
+        stream_.socket().set_option(tcp::no_delay(true), ec);
+        Read();
+    }
+
+  private:
+    void Read() {
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(shared_->limits.headerBytes));
+        parser_->body_limit(shared_->limits.bodyBytes);
+        stream_.expires_after(shared_->limits.timeout);
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+    }
+
+    void OnRead(beast::error_code ec) {
+        if (ec == http::error::end_of_stream || ec == http::error::partial_message) return Close();
+        if (ec == http::error::body_limit) return Fail(413, "request too large");
+        if (ec == http::error::header_limit) return Fail(431, "request header too large");
+        if (ec && ec.category() == http::make_error_code(http::error::bad_target).category())
+            return Fail(400, "malformed request");
+        if (ec) return Close();  // reset by the peer, timed out
+        auto& req = parser_->get();
+        keepAlive_ = req.keep_alive();
+        head_ = req.method() == http::verb::head;
+        version_ = req.version();
+        Request r;
+        r.method = std::string(req.method_string());
+        r.target = std::string(req.target());
+        r.contentType = std::string(req[http::field::content_type]);
+        r.forwardedFor = std::string(req["X-Forwarded-For"]);
+        r.peer = peer_;
+        r.body = std::move(req.body());
+        stream_.expires_never();  // a durable write may take its time; our own timeout is not the client's
+        auto self = shared_from_this();
+        shared_->handler(std::move(r), [self](Response response) {
+            net::post(self->stream_.get_executor(),
+                      [self, response = std::move(response)]() mutable { self->Write(std::move(response)); });
+        });
+    }
+
+    void Fail(int status, const char* why) {
+        keepAlive_ = false;
+        head_ = false;
+        Response r;
+        r.status = status;
+        r.body = why;
+        Write(std::move(r));
+    }
+
+    void Write(Response r) {
+        auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(r.status),
+                                                                       version_ ? version_ : 11);
+        res->set(http::field::content_type, r.contentType);
+        if (!r.allow.empty()) res->set(http::field::allow, r.allow);
+        res->keep_alive(keepAlive_);
+        if (head_) {
+            res->content_length(r.body.size());
+        } else {
+            res->body() = std::move(r.body);
+            res->prepare_payload();
+        }
+        stream_.expires_after(shared_->limits.timeout);
+        http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
+            if (ec || !self->keepAlive_) return self->Close();
+            self->Read();
+        });
+    }
+
+    void Close() {
+        beast::error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        stream_.close();
+    }
+
+    beast::tcp_stream stream_;
+    std::shared_ptr<const Shared> shared_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::string peer_;
+    bool keepAlive_ = true;
+    bool head_ = false;
+    unsigned version_ = 11;
+};
+
+struct Worker {
+    net::io_context io{1};  // one thread per context: handlers of a connection never race
+    std::optional<tcp::acceptor> acceptor;
+
+    void Accept(std::shared_ptr<const Shared> shared) {
+        acceptor->async_accept(net::make_strand(io), [this, shared](beast::error_code ec, tcp::socket socket) {
+            if (ec == net::error::operation_aborted) return;
+            if (!ec) std::make_shared<Session>(std::move(socket), shared)->Start();
+            Accept(shared);  // a failed accept (out of descriptors) must not stop the server
+        });
+    }
+};
+
+}  // namespace
+
+struct HttpServer::Impl {
+    std::shared_ptr<const Shared> shared;
+    std::vector<std::unique_ptr<Worker>> workers;
+    std::uint16_t port = 0;
+};
+
+HttpServer::HttpServer(const std::string& host, std::uint16_t port, int threads, HttpLimits limits,
+                       Handler handler)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->shared = std::make_shared<Shared>(Shared{limits, std::move(handler)});
+    if (threads < 1) threads = 1;
+    beast::error_code ec;
+    const auto address = net::ip::make_address(host, ec);
+    if (ec) throw std::runtime_error("not an IP address: " + host);
+    for (int i = 0; i < threads; ++i) {
+        auto w = std::make_unique<Worker>();
+        tcp::endpoint endpoint(address, i == 0 ? port : impl_->port);
+        w->acceptor.emplace(w->io);
+        w->acceptor->open(endpoint.protocol());
+        w->acceptor->set_option(net::socket_base::reuse_address(true));
+        w->acceptor->set_option(ReusePort(true));
+        w->acceptor->bind(endpoint, ec);
+        if (ec) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(endpoint.port()) + ": " +
+                                         ec.message());
+        w->acceptor->listen(net::socket_base::max_listen_connections);
+        if (i == 0) impl_->port = w->acceptor->local_endpoint().port();
+        impl_->workers.push_back(std::move(w));
+    }
+}
+
+HttpServer::~HttpServer() = default;
+
+std::uint16_t HttpServer::port() const { return impl_->port; }
+
+void HttpServer::Run() {
+    std::vector<std::thread> threads;
+    for (auto& w : impl_->workers) {
+        w->Accept(impl_->shared);
+        threads.emplace_back([&w] { w->io.run(); });
+    }
+    for (auto& t : threads) t.join();
+}
+
+void HttpServer::Stop() {
+    for (auto& w : impl_->workers) w->io.stop();
+}
+
+}  // namespace tolvane::server

@@ -1,0 +1,44 @@
+// The HTTP front: Boost.Beast, asynchronous, one io_context and one accepting socket per thread (the
+// kernel spreads new connections over them), keep-alive, size limits and timeouts. It knows nothing of
+// routes: every request goes to one handler.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "http/message.h"
+
+namespace tolvane::server {
+
+struct HttpLimits {
+    std::size_t headerBytes = 8 * 1024;
+    std::size_t bodyBytes = 16 * 1024;  // the largest form the app sends is a contact message
+    // A connection must deliver each request (and take each reply) within this time, idle waits included.
+    std::chrono::seconds timeout{30};
+};
+
+class HttpServer {
+  public:
+    // Called once per reply, from any thread; the reply is sent on the connection's own thread.
+    using Respond = std::function<void(Response)>;
+    using Handler = std::function<void(Request, Respond)>;
+
+    // Binds at once; throws std::runtime_error when the address cannot be had. Port 0 picks a free port.
+    HttpServer(const std::string& host, std::uint16_t port, int threads, HttpLimits limits, Handler handler);
+    ~HttpServer();
+
+    std::uint16_t port() const;
+    // Serves until Stop(); returns when every thread has finished.
+    void Run();
+    // Thread-safe; may be called before or during Run().
+    void Stop();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tolvane::server
