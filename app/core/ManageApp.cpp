@@ -1,0 +1,112 @@
+// The main window's start-up: the state file, the user identity, the per-frame check and the labels.
+
+#include "app/core/ManageApp.h"
+
+#include "app/core/AccountClass.h"
+#include "app/core/LanguageClass.h"
+#include "app/core/TextFiles.h"
+#include "app/core/Toast.h"
+#include "app/core/UserIdentity.h"
+
+namespace tolvane {
+namespace {
+
+std::string Yesterday(Clock& clock) { return FormatDay(clock.AddDays(clock.Now(), -1)); }
+std::string ThisMomentYesterday(Clock& clock) { return FormatStamp(clock.AddDays(clock.Now(), -1)); }
+
+}  // namespace
+
+void ManageApp::Awake() {
+    Files& files = platform().files;
+    pathtofilecounterdata = files.PersistentDataPath() + GALLERY_PATH_ANDROID;
+    if (!files.DirectoryExists(pathtofilecounterdata) && !files.CreateDirectory(pathtofilecounterdata))
+        platform().device.Log("ManageApp: cannot create the state folder " + pathtofilecounterdata);
+    const std::string file = pathtofilecounterdata + filecounterdata;
+    if (!files.FileExists(file) && !files.CreateFile(file))
+        platform().device.Log("ManageApp: cannot create the state file " + file);
+    ShowToast(platform(), "Data File created.");
+    AccountClass::Compte.LaDateNow = FormatDay(platform().clock.Now());
+    ReadStufFromFile();
+}
+
+Task ManageApp::ReadStufFromFile() {
+    co_await Wait(1);
+
+    Files& files = platform().files;
+    const std::string file = pathtofilecounterdata + filecounterdata;
+    if (!files.FileExists(file)) {
+        InitUserDatas();
+        co_return;
+    }
+    if (WindowMask) WindowMask->SetActive(false);
+    std::string content;
+    if (!files.ReadAll(file, content)) platform().device.Log("ManageApp: cannot read the state file " + file);
+
+    auto& account = AccountClass::Compte;
+    if (auto fields = ParseStateFile(content)) {
+        ShowToast(platform(), "not empty file");
+        account.MacIdUser = fields->MacIdUser;
+        account.Country = fields->Country;
+        account.City = fields->City;
+        account.LaDate = fields->LaDate;
+        account.LastUpdate = fields->LastUpdate;
+        // A file written before videos existed: allow one at once.
+        account.LastVideo = fields->LastVideo.value_or(ThisMomentYesterday(platform().clock));
+        StartVerifyUserLocation(3);
+        co_return;
+    }
+    // Too few fields to restore anyone: start afresh, but keep a trace of what was there.
+    if (!content.empty()) platform().device.Log("ManageApp: damaged state file read as empty: " + content);
+    ShowToast(platform(), "empty file");
+    InitUserDatas();
+}
+
+void ManageApp::InitUserDatas() {
+    std::string id = CreateID();
+    if (id == "error") {
+        Device& device = platform().device;
+        id = RandomIdentity([&device](int size) { return device.RandomRange(0, size); });
+    }
+    auto& account = AccountClass::Compte;
+    account.MacIdUser = id;
+    account.LaDate = Yesterday(platform().clock);
+    account.LastUpdate = ThisMomentYesterday(platform().clock);
+    account.LastVideo = account.LastUpdate;
+    StartVerifyUserLocation(1);
+}
+
+std::string ManageApp::CreateID() { return HardwareIdentity(platform().netif.List()); }
+
+void ManageApp::WriteStuffToFile(const std::string& stuff) {
+    Files& files = platform().files;
+    // A writer may come before the start-up has run; the folder is the same either way.
+    const std::string folder = pathtofilecounterdata.empty() ? files.PersistentDataPath() + GALLERY_PATH_ANDROID
+                                                             : pathtofilecounterdata;
+    ShowToast(platform(), "Saving data file...");
+    if (files.WriteAll(folder + filecounterdata, stuff)) {
+        ShowToast(platform(), "Data file saved.");
+        return;
+    }
+    platform().device.Log("ManageApp: cannot write the state file " + folder + filecounterdata);
+    ShowToast(platform(), "Data file NOT saved.");
+}
+
+void ManageApp::Update() {
+    if (!ThisWindow || !ThisWindow->ActiveInScene() || IsWindowActive) return;
+    TranslateTexts();
+    IsWindowActive = true;
+    // Only the exact word "none" means the server has no notice.
+    if (ButonNotif) ButonNotif->SetActive(AccountClass::Compte.MessageNotification != "none");
+}
+
+Task ManageApp::TranslateTexts() {
+    co_await Wait(0.1);
+    SetTextLanguagePageStart();
+}
+
+void ManageApp::SetTextLanguagePageStart() {
+    if (ButonManifestText) ButonManifestText->SetText(LanguageClass::Text("CP_Btn_Manifeste"));
+    if (ButonQuitText) ButonQuitText->SetText(LanguageClass::Text("CP_Btn_Quit"));
+}
+
+}  // namespace tolvane

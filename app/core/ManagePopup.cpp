@@ -1,0 +1,94 @@
+#include "app/core/ManagePopup.h"
+
+#include "app/core/AccountClass.h"
+#include "app/core/LanguageClass.h"
+#include "app/core/ManageApp.h"
+#include "app/core/WebClass.h"
+#include "platform/text.h"
+
+namespace tolvane {
+namespace {
+
+void Show(Element* e, bool on) {
+    if (e) e->SetActive(on);
+}
+void Label(Element* e, const std::string& key) {
+    if (e) e->SetText(LanguageClass::Text(key));
+}
+
+}  // namespace
+
+void ManagePopup::Awake() { CallManageApp = FindController<ManageApp>(WindowApp); }
+
+void ManagePopup::Update() {
+    if (!ThisWindow || !ThisWindow->ActiveInScene() || ThisWindowActive) return;
+    LocateAgain = false;
+    ThisWindowActive = true;
+    DisplayMessage();
+}
+
+void ManagePopup::DisplayMessage() {
+    const std::string& message = AccountClass::Compte.MessagePopupText;
+    if (message.empty()) {
+        CloseWindow();
+        return;
+    }
+    const auto fields = Split(message, '|');
+    if (MessagePopup) MessagePopup->SetText(fields[0]);
+    Label(OkText, "CP_Btn_OK");
+
+    // Compared as text: "01" or "1 " is no kind and shows no button.
+    const std::string kind = fields.size() > 1 ? fields[1] : std::string();
+    if (kind == "1") {
+        Show(ButtonOk, true);
+        Label(OkText, "CP_Btn_OK");
+    } else if (kind == "2" || kind == "4") {
+        UrlToGo = kind == "4" ? AccountClass::Compte.MessageNotificationUrl : WebClass::WebSite.AppUpdate;
+        Show(ButtonOk, true);
+        Label(OkText, "CP_Btn_Cancel");
+        Show(ButtonUpdate, true);
+        Label(ButtonUpdateText, "CP_Btn_Update");
+    } else if (kind == "3") {
+        Show(ButtonOk, true);
+        Label(OkText, "CP_Btn_OK");
+        LocateAgain = true;
+    } else if (kind == "5") {
+        Show(ButtonOk, true);
+        Label(OkText, "CP_Btn_OK");
+        Show(ImageCoeur, true);
+    }
+}
+
+void ManagePopup::CloseWindow() {
+    Show(ButtonUpdate, false);
+    Show(ButtonOk, false);
+    Show(ThisWindow, false);
+    ThisWindowActive = false;
+    Show(ImageCoeur, false);
+    AccountClass::Compte.MessagePopupText.clear();
+    if (!LocateAgain) return;
+    // Cleared before the call, so one kind-3 message sets the user up once, however often the window is
+    // closed before the next message is shown.
+    LocateAgain = false;
+    if (CallManageApp)
+        CallManageApp->InitUserDatas();
+    else
+        platform().device.Log("ManagePopup: no ManageApp under WindowApp; the user set-up cannot run again");
+}
+
+void ManagePopup::UpdateApp() {
+    Show(ImageCoeur, false);
+    Show(ButtonUpdate, false);
+    Show(ButtonOk, false);
+    AccountClass::Compte.MessagePopupText.clear();
+    Show(ThisWindow, false);
+    ThisWindowActive = false;
+    // The handshake may have delivered no download address: there is nothing to open then.
+    if (UrlToGo.empty()) {
+        platform().device.Log("ManagePopup: no address to open");
+        return;
+    }
+    platform().device.OpenUrl(UrlToGo);
+}
+
+}  // namespace tolvane

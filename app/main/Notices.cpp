@@ -1,0 +1,40 @@
+// Server notices, the information window and quitting.
+
+#include "app/core/AccountClass.h"
+#include "app/core/ManageApp.h"
+
+namespace tolvane {
+
+void ManageApp::OpenNotification() {
+    auto& account = AccountClass::Compte;
+    const auto has = [](const std::string& text, const char* part) { return text.find(part) != std::string::npos; };
+    // Every test runs; a later match replaces the message of an earlier one.
+    if (has(account.MessageNotificationType, "txt") && has(account.MessageNotificationUrl, "0"))
+        account.MessagePopupText = account.MessageNotification + "|1";
+    if (has(account.MessageNotificationType, "txt") && has(account.MessageNotificationUrl, "http"))
+        account.MessagePopupText = account.MessageNotification + "|4";
+    if (has(account.MessageNotificationType, "maj")) account.MessagePopupText = account.MessageNotification + "|2";
+    // Opened even when nothing matched: with no message pending the popup closes itself at once.
+    if (GoPopup) GoPopup->SetActive(true);
+}
+
+void ManageApp::OpenInfo() {
+    if (ButonInfo) ButonInfo->SetActive(true);
+}
+
+void ManageApp::QuitWindow() {
+    if (ThisWindow) ThisWindow->SetActive(false);
+    IsWindowActive = false;
+    // Screen sleep goes back to the system setting in the quit hooks.
+    platform().device.Quit();
+}
+
+Task ManageApp::AppQuit() {
+    co_await Wait(6);
+    if (ThisWindow) ThisWindow->SetActive(false);
+    IsWindowActive = false;
+    platform().device.SetSleepTimeout(SleepTimeout::SystemSetting);
+    platform().device.Quit();
+}
+
+}  // namespace tolvane

@@ -1,0 +1,201 @@
+// The main window's start-up: the state file, the user identity, the labels and the notice button.
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/core/ManageApp.h"
+#include "app/core/UserIdentity.h"
+#include "tests/core/startup_fixture.h"
+
+namespace tolvane {
+namespace {
+
+class MainWindowTest : public StartupTest {
+protected:
+    void SetUp() override { Serve(); }
+    void WriteState(const std::string& content) {
+        std::filesystem::create_directories(fake.SharedStoragePath("DCIM/VideoRecorders"));
+        std::ofstream(StateFile(), std::ios::binary) << content;
+    }
+    std::string ReadState() {
+        std::ifstream in(StateFile(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    ManageApp& App() { return *dynamic_cast<ManageApp*>(E("Main").Controllers().at(0)); }
+    // Opens the main window and runs its start-up to the hand-over.
+    void StartUp() {
+        OpenMainWindow();
+        Advance(1.1);
+    }
+};
+
+TEST_F(MainWindowTest, FirstStartMakesANewUser) {
+    OpenMainWindow();
+    fake.RunFrames(scene, 1);
+    EXPECT_EQ(fake.android.Messages(), std::vector<std::string>{"Data File created."});
+    EXPECT_TRUE(std::filesystem::is_regular_file(StateFile()));
+    EXPECT_EQ(App().StateFolder(), fake.files.PersistentDataPath() + "/../../../../DCIM/VideoRecorders/");
+    Advance(0.95);
+    EXPECT_EQ(HandOvers(), 0);  // not before the 1-second pause
+    EXPECT_TRUE(Active("Main/WindowMask"));
+    Advance(0.1);
+    EXPECT_EQ(fake.android.Messages(), (std::vector<std::string>{"Data File created.", "empty file"}));
+    EXPECT_EQ(HandOvers(), 1);
+    const auto& a = AccountClass::Compte;
+    EXPECT_EQ(a.MacIdUser, "0A1B2C3D4E5F");
+    EXPECT_EQ(a.LaDate, "13/09/2021");
+    EXPECT_EQ(a.LaDateNow, "14/09/2021");
+    EXPECT_EQ(a.LastUpdate, "2021/09/13/12/0/1");
+    EXPECT_EQ(a.LastVideo, a.LastUpdate);
+    EXPECT_FALSE(Active("Main/WindowMask"));
+    EXPECT_EQ(ReadState(), "");  // a new user is stored only once registered
+
+    Advance(1.5);  // the location step registers the new identity
+    ASSERT_EQ(Registrations(), 1);
+    EXPECT_EQ(fake.http.Last(kPrimary + "manif_add.php")->form.at(0).value, "0A1B2C3D4E5F");
+}
+
+TEST_F(MainWindowTest, LaterStartRestoresTheUser) {
+    WriteState("FFEEDDCCBBAA|Belgium|Brussels|14/09/2021|2021/09/14/18/5/3|2021/09/13/18/4/59");
+    StartUp();
+    EXPECT_EQ(fake.android.Messages(), (std::vector<std::string>{"Data File created.", "not empty file"}));
+    EXPECT_EQ(HandOvers(), 1);
+    EXPECT_EQ(ManageApp::StateRecord(),
+              "FFEEDDCCBBAA|Belgium|Brussels|14/09/2021|2021/09/14/18/5/3|2021/09/13/18/4/59");
+    EXPECT_FALSE(Active("Main/WindowMask"));
+
+    Advance(1.5);  // a restored user is not registered again; the looked-up place is stored
+    EXPECT_EQ(Registrations(), 0);
+    EXPECT_EQ(ReadState(), "FFEEDDCCBBAA|France|Paris|14/09/2021|2021/09/14/18/5/3|2021/09/13/18/4/59");
+}
+
+TEST(MainWindowStateTest, FieldCountsOfTheStateFile) {
+    struct Case {
+        const char* content;
+        const char* record;  // what the next write stores
+        int registrations;  // 1 for a new user, 0 for a restored one
+    } cases[] = {
+        {"id|France|Paris|14/09/2021|2021/09/14/18/5/3", "id|France|Paris|14/09/2021|2021/09/14/18/5/3|2021/09/13/12/0/1", 0},
+        {"id|c|v|d|u|w|dropped|too", "id|c|v|d|u|w", 0},
+        {"id|c|v|d|u|", "id|c|v|d|u|", 0},
+        {"damaged|file", "0A1B2C3D4E5F|0|0|13/09/2021|2021/09/13/12/0/1|2021/09/13/12/0/1", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        StartupWorld w;
+        w.Serve();
+        std::filesystem::create_directories(w.fake.SharedStoragePath("DCIM/VideoRecorders"));
+        std::ofstream(w.StateFile(), std::ios::binary) << c.content;
+        w.OpenMainWindow();
+        w.Advance(1.1);
+        EXPECT_EQ(w.HandOvers(), 1);
+        EXPECT_EQ(ManageApp::StateRecord(), c.record);
+        w.Advance(1.5);
+        EXPECT_EQ(w.Registrations(), c.registrations);
+    }
+}
+
+TEST_F(MainWindowTest, DamagedStateFileIsLoggedAndReadAsEmpty) {
+    WriteState("half|written");
+    StartUp();
+    EXPECT_TRUE(fake.device.Logged("half|written"));
+    EXPECT_EQ(fake.android.Messages(), (std::vector<std::string>{"Data File created.", "empty file"}));
+    EXPECT_EQ(ReadState(), "half|written");  // left as it was until the next write
+    Advance(1.5);
+    EXPECT_EQ(Registrations(), 1);
+}
+
+TEST(MainWindowIdentityTest, IdentityFromTheInterfaces) {
+    struct Case {
+        std::vector<NetInterface> interfaces;
+        std::deque<int> draws;
+        const char* id;  // nullptr: twelve random table symbols
+    } cases[] = {
+        {{{"lo", {}}, {"dummy0", {0, 0, 0, 0, 0, 0}}, {"wlan0", {1, 2, 3, 4, 5, 6}}}, {}, "000000000000"},
+        {{{"eth0", {0xde, 0xad, 0xbe, 0xef, 0x00, 0x01}}}, {}, "DEADBEEF0001"},
+        {{{"lo", {}}}, {0, 25, 26, 35, 36, 61, 62, 71, 0, 0, 0, 9}, "AZ10az10AAAJ"},
+        {{}, {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        StartupWorld w;
+        w.Serve();
+        w.fake.netif.interfaces = c.interfaces;
+        w.fake.device.randomValues = c.draws;
+        w.OpenMainWindow();
+        w.Advance(1.1);
+        const std::string& id = AccountClass::Compte.MacIdUser;
+        if (c.id) {
+            EXPECT_EQ(id, c.id);
+        } else {
+            ASSERT_EQ(id.size(), 12u);
+            for (char s : id) EXPECT_NE(IdentitySymbols().find(s), std::string::npos) << id;
+        }
+        EXPECT_EQ(w.HandOvers(), 1);
+    }
+}
+
+TEST_F(MainWindowTest, WriteStuffToFileReplacesTheWholeFile) {
+    WriteState("old|content|that|is|longer|than|the|new|one");
+    StartUp();
+    fake.android.toasts.clear();
+    App().WriteStuffToFile("id|France|Paris|14/09/2021|2021/09/14/12/0/1|2021/09/13/12/0/1");
+    EXPECT_EQ(ReadState(), "id|France|Paris|14/09/2021|2021/09/14/12/0/1|2021/09/13/12/0/1");
+    EXPECT_EQ(fake.android.Messages(), (std::vector<std::string>{"Saving data file...", "Data file saved."}));
+}
+
+// Something in the state file's place that is not a file: no file to read, a new user, and writes that
+// say they failed.
+TEST_F(MainWindowTest, UnusableStateFileIsReported) {
+    std::filesystem::create_directories(StateFile());
+    StartUp();
+    EXPECT_EQ(HandOvers(), 1);
+    EXPECT_TRUE(Active("Main/WindowMask"));  // the read never found the file
+    fake.android.toasts.clear();
+    App().WriteStuffToFile("id|c|v|d|u|w");
+    EXPECT_EQ(fake.android.Messages(), (std::vector<std::string>{"Saving data file...", "Data file NOT saved."}));
+    EXPECT_TRUE(fake.device.Logged("cannot write the state file"));
+}
+
+TEST_F(MainWindowTest, LabelsFollowAfterATenthOfASecond) {
+    OpenMainWindow();
+    fake.RunFrames(scene, 1);
+    EXPECT_EQ(E("Main/ButonManifestText").Text(), "");
+    Advance(0.1);
+    EXPECT_EQ(E("Main/ButonManifestText").Text(), "Let's Protest");
+    EXPECT_EQ(E("Main/ButonQuitText").Text(), "Quit");
+}
+
+TEST(MainWindowNoticeTest, NoticeButtonHiddenOnlyForNone) {
+    struct Case {
+        const char* notice;
+        bool shown;
+    } cases[] = {{"none", false}, {"Hello", true}, {"", true}, {"None", true}, {"none ", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        StartupWorld w;
+        w.Serve(kGeo + "[txt|" + c.notice + "|0[app[video[true[10");
+        w.OpenMainWindow();
+        w.fake.RunFrames(w.scene, 1);
+        EXPECT_EQ(w.Active("Main/ButonNotif"), c.shown);
+    }
+}
+
+TEST_F(MainWindowTest, ReopeningTheWindowDecidesAgain) {
+    StartUp();
+    EXPECT_TRUE(Active("Main/ButonNotif"));
+    EXPECT_TRUE(E("Main/QuitWindow").Click());
+    EXPECT_FALSE(Active("Main"));
+    EXPECT_EQ(fake.device.quits, 1);
+
+    AccountClass::Compte.MessageNotification = "none";
+    E("Main/ButonManifestText").SetText("");
+    E("Main").SetActive(true);
+    fake.RunFrames(scene, 1);
+    EXPECT_FALSE(Active("Main/ButonNotif"));
+    Advance(0.1);
+    EXPECT_EQ(E("Main/ButonManifestText").Text(), "Let's Protest");
+    EXPECT_EQ(HandOvers(), 1);  // the start-up itself runs once
+}
+
+}  // namespace
+}  // namespace tolvane
