@@ -1,0 +1,144 @@
+#pragma once
+// A main window of our own on the fake platform: the Main panel with ManageApp and every element it
+// points at, and a bare Popup panel (raising a popup shows in the account record and the panel's flag).
+// A canned server answers every exchange of the participation; tests change one route to make a fault.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/core/AccountClass.h"
+#include "app/core/LanguageClass.h"
+#include "app/core/ManageApp.h"
+#include "app/core/WebClass.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/scene.h"
+
+namespace tolvane::testing {
+
+inline const std::string kBase = "https://srv.test/tolvane/";
+inline const std::string kGeoTemplate = "https://geo.test/reverse?lat=|&lon=|&lang=en";
+inline const std::string kGeoUrl = "https://geo.test/reverse?lat=48.85661&lon=2.352222&lang=en";
+inline const std::string kAdd = kBase + "manif_add.php";
+inline const std::string kConfirm = kBase + "manif_confirm.php";
+inline const std::string kNumber = kBase + "manif_number.php";
+inline const std::string kDates = kBase + "manifsFrance.txt";
+inline const std::string kCities = kBase + "manifsvillesFrance.txt";
+
+// The reply of the reverse-geolocation service for a place, laid out one key per line.
+inline std::string GeoReplyFor(const std::string& country, const std::string& city, const std::string& eol = "\n") {
+    return "{" + eol + "\"latitude\": 48.85661," + eol + "\"longitude\": 2.352222," + eol + "\"continent\": \"Europe\"," +
+           eol + "\"lookupSource\": \"coordinates\"," + eol + "\"countryName\": \"" + country + "\"," + eol +
+           "\"countryCode\": \"FR\"," + eol + "\"city\": \"" + city + "\"," + eol + "\"locality\": \"" + city + "\"" +
+           eol + "}";
+}
+
+class Participation : public ::testing::Test {
+protected:
+    // Tuesday 14/09/2021 at noon, a protest day in France.
+    FakePlatform fake{DateTime{2021, 9, 14, 12, 0, 0}};
+    Scene scene{fake.platform};
+    Element& main = Panel("Main");
+    Element& popup = Panel("Popup");
+    ManageApp& app = scene.Attach<ManageApp>(main);
+
+    Participation() {
+        AccountClass::ResetForTests();
+        WebClass::ResetForTests();
+        LanguageClass::ResetForTests();
+        LanguageClass::CreateEnglishText();
+        WebClass::Configure(kBase, "http://fallback.test/tolvane/");
+        WebClass::WebSite.GeoLoc = kGeoTemplate;
+        WebClass::AllCountriesOpened = {"Spain", "France", "C\xC3\xB4te d'Ivoire"};
+        AccountClass::Compte.MessageNotification = "none";
+        Wire();
+        fake.location.initSeconds = 0.5;
+        fake.http.Route(kGeoUrl, FakeReply::Ok(GeoReplyFor("France", "Paris")));
+        fake.http.Route(kDates, FakeReply::Ok("01/09/2021\n14/09/2021\n15/09/2021\n"));
+        fake.http.Route(kCities, FakeReply::Ok("Paris\nLyon\n"));
+        fake.http.Route(kAdd, FakeReply::Ok("saved"));
+        fake.http.Route(kConfirm, FakeReply::Ok("ok"));
+        fake.http.Route(kNumber, FakeReply::Ok("1523|87"));
+    }
+    ~Participation() override {
+        AccountClass::ResetForTests();
+        WebClass::ResetForTests();
+        LanguageClass::ResetForTests();
+    }
+
+    // A first start: no state file; the new user is registered and the mask lifts 5 s after the lookup.
+    void StartNewUser() {
+        main.SetActive(true);
+        fake.RunFor(scene, 9);
+    }
+    // A restart from this state file.
+    void Restart(const std::string& stateFile) {
+        WriteStateFile(stateFile);
+        main.SetActive(true);
+        fake.RunFor(scene, 9);
+    }
+    // A restarted user who has not taken part today, the start-up over and the popup cleared.
+    void Settled() {
+        Restart("0A1B2C3D4E5F|France|Paris|13/09/2021|2021/09/13/18/5/3|2021/09/13/18/4/59");
+        ASSERT_EQ(Account().MessagePopupText, "");
+        fake.http.ClearLog();
+    }
+
+    // The location service back to switched on, stopped, and settling on Paris in 0.5 s.
+    void ResetLocation() {
+        fake.location.Stop();
+        fake.location.enabled = true;
+        fake.location.outcome = LocationStatus::Running;
+        fake.location.initSeconds = 0.5;
+        fake.location.fix = {48.856613f, 2.352222f};
+    }
+    static AccountClass::Account& Account() { return AccountClass::Compte; }
+    static std::string Message(const char* key, const char* kind) { return LanguageClass::Text(key) + "|" + kind; }
+    Element& E(const char* name) { return *scene.Find(std::string("Main/") + name); }
+    std::string StatePath() { return fake.SharedStoragePath("DCIM/VideoRecorders/NOCAMERADATA"); }
+    std::string StateFile() {
+        std::string content;
+        return fake.files.ReadAll(StatePath(), content) ? content : "none";
+    }
+    void WriteStateFile(const std::string& content) {
+        fake.files.CreateDirectory(fake.SharedStoragePath("DCIM/VideoRecorders"));
+        ASSERT_TRUE(fake.files.WriteAll(StatePath(), content));
+    }
+    // The form fields of the last request to `url`, as "name=value" in order.
+    std::vector<std::string> Fields(const std::string& url) {
+        std::vector<std::string> out;
+        if (auto* r = fake.http.Last(url))
+            for (auto& f : r->form) out.push_back(f.name + "=" + f.value);
+        return out;
+    }
+
+private:
+    Element& Panel(const char* name) {
+        Element& p = scene.Root().AddChild(name);
+        p.SetActive(false);
+        return p;
+    }
+    Element& Child(const char* name, unsigned kinds, bool active = true) {
+        Element& e = main.AddChild(name, kinds);
+        e.SetActive(active);
+        return e;
+    }
+    void Wire() {
+        app.ThisWindow = &main;
+        app.GoPopup = &popup;
+        app.WindowMask = &Child("WindowMask", kImage);
+        app.MessageBackground = &Child("MessageBackground", kImage, false);
+        app.MessagePaysDate = &Child("MessagePaysDate", kLabel);
+        app.ButonRefresh = &Child("ButonRefresh", kButton, false);
+        app.ButonManifest = &Child("ButonManifest", kButton);
+        app.ButonManifestText = &Child("ButonManifestText", kLabel);
+        app.MessageText = &Child("MessageText", kLabel);
+        app.ButonInfo = &Child("ButonInfo", kPanel, false);
+        app.ButonQuitText = &Child("ButonQuitText", kLabel);
+        app.ButonNotif = &Child("ButonNotif", kButton);
+        // The scene gives the participation button its start-up state: not clickable until set up.
+        app.ButonManifest->SetInteractable(false);
+    }
+};
+
+}  // namespace tolvane::testing
