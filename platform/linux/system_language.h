@@ -1,0 +1,20 @@
+#pragma once
+// The phone reports its language as one English word from a fixed list; a desktop has a POSIX locale
+// instead ("fr_FR.UTF-8"). These functions translate between the two.
+
+#include <string>
+
+namespace tolvane {
+
+// Whether `name` is one of the 43 language names ("French", "ChineseSimplified", "Unknown", …).
+bool IsLanguageName(const std::string& name);
+// The language name of a POSIX locale name ("fr_FR.UTF-8" gives "French", "zh_TW" gives
+// "ChineseTraditional"); "Unknown" for a language outside the list, for "C", "POSIX" and "".
+std::string LanguageOfLocale(const std::string& locale);
+// The locale of the process's messages: LC_ALL, else LC_MESSAGES, else LANG (the first one set), or "".
+std::string EnvironmentLocale();
+// An ICU locale name for a language name ("French" gives "fr", "ChineseTraditional" gives "zh_TW"); ""
+// for "Unknown" and for a name outside the list.
+std::string LocaleOfLanguage(const std::string& name);
+
+}  // namespace tolvane
