@@ -1,0 +1,89 @@
+#include "shell/headless/HeadlessOptions.h"
+
+#include <cstdlib>
+
+#include "platform/linux/system_clock.h"
+#include "platform/linux/system_language.h"
+#include "platform/linux/system_netif.h"
+
+namespace tolvane {
+namespace {
+
+std::string DefaultStorage() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::string(data) + "/tolvane";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tolvane";
+    return "tolvane-storage";
+}
+
+std::optional<AdResult> ParseAdResult(const std::string& text) {
+    if (text == "finished") return AdResult::Finished;
+    if (text == "skipped") return AdResult::Skipped;
+    if (text == "failed") return AdResult::Failed;
+    return std::nullopt;
+}
+
+}  // namespace
+
+const char* HeadlessUsage() {
+    return "usage: tolvane-headless [--primary URL] [--fallback URL] [--game-id DIGITS] [--allow-insecure-http] "
+           "[--storage DIR] [--language NAME] [--now yyyy/MM/dd/H/m/s] [--realtime] [--position LAT,LON] "
+           "[--location on|off|fail|stuck] [--deny-permission NAME]... [--hwaddr HEX,HEX...|none] "
+           "[--ad-result finished|skipped|failed]";
+}
+
+HeadlessOptions DefaultHeadlessOptions() {
+    HeadlessOptions o;
+    o.settings = DefaultSettings();
+    o.storage = DefaultStorage();
+    return o;
+}
+
+std::string ParseHeadlessOptions(std::vector<std::string> args, HeadlessOptions& out) {
+    if (std::string e = ApplySettingFlags(args, out.settings); !e.empty()) return e;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        if (flag == "--realtime") {
+            out.realtime = true;
+            continue;
+        }
+        static const std::set<std::string> kWithValue = {"--storage", "--language", "--now", "--position", "--location",
+                                                         "--deny-permission", "--hwaddr", "--ad-result"};
+        if (!kWithValue.count(flag)) return "unknown option \"" + flag + "\"";
+        if (i + 1 >= args.size()) return flag + " needs a value";
+        const std::string& value = args[++i];
+        if (flag == "--storage") {
+            if (value.empty()) return "--storage needs a folder";
+            out.storage = value;
+        } else if (flag == "--language") {
+            if (!IsLanguageName(value)) return "--language \"" + value + "\" is not one of the 43 language names";
+            out.language = value;
+        } else if (flag == "--now") {
+            DateTime d;
+            if (!ParseStamp(value, d)) return "--now \"" + value + "\" is not a local time yyyy/MM/dd/H/m/s";
+            out.now = d;
+        } else if (flag == "--position") {
+            auto fix = ParsePosition(value);
+            if (!fix) return "--position \"" + value + "\" is not LAT,LON in degrees";
+            out.position = *fix;
+        } else if (flag == "--location") {
+            auto mode = ParseLocationMode(value);
+            if (!mode) return "--location \"" + value + "\" is not on, off, fail or stuck";
+            out.location = *mode;
+        } else if (flag == "--deny-permission") {
+            if (value.empty()) return "--deny-permission needs a permission name";
+            out.deniedPermissions.insert(value);
+        } else if (flag == "--hwaddr") {
+            auto list = ParseHardwareAddresses(value);
+            if (!list) return "--hwaddr \"" + value + "\" is not a list of hexadecimal addresses or none";
+            out.hardwareAddresses = std::move(*list);
+        } else if (flag == "--ad-result") {
+            auto result = ParseAdResult(value);
+            if (!result) return "--ad-result \"" + value + "\" is not finished, skipped or failed";
+            out.adResult = *result;
+        }
+    }
+    if (out.realtime && out.now) return "--now sets the virtual clock and cannot be combined with --realtime";
+    return {};
+}
+
+}  // namespace tolvane

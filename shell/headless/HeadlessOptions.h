@@ -1,0 +1,38 @@
+#pragma once
+// The command line of the headless shell: the app's settings, then how the simulated phone behaves.
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/scene/Settings.h"
+#include "platform/ads.h"
+#include "platform/clock.h"
+#include "platform/linux/fixed_location.h"
+#include "platform/netif.h"
+
+namespace tolvane {
+
+struct HeadlessOptions {
+    Settings settings;
+    std::string storage;               // the storage root, laid out like a phone's shared storage
+    std::string language;              // a language name; "" takes it from the locale
+    std::optional<DateTime> now;       // local start time of the virtual clock; none: the real time
+    bool realtime = false;             // the machine's clock instead of the virtual one
+    LocationFix position{48.856613f, 2.352222f};
+    LocationMode location = LocationMode::On;
+    std::set<std::string> deniedPermissions;
+    std::optional<std::vector<NetInterface>> hardwareAddresses;  // none: the machine's interfaces
+    AdResult adResult = AdResult::Finished;
+};
+
+// Reads `args` (without the program name) over `out`, which holds the defaults. Returns an error text,
+// or "" when every option was understood and every value is acceptable.
+std::string ParseHeadlessOptions(std::vector<std::string> args, HeadlessOptions& out);
+// The defaults: settings from the environment, storage under the user's data folder.
+HeadlessOptions DefaultHeadlessOptions();
+// One line naming every option, for error messages.
+const char* HeadlessUsage();
+
+}  // namespace tolvane

@@ -1,0 +1,69 @@
+#pragma once
+// Every platform service of the headless shell, made from its options. What the app asks of the world
+// outside (toasts, the browser, shares, web views, adverts, permissions, quitting) is gathered as event
+// lines for the "events" command.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/linux/curl_http.h"
+#include "platform/linux/desktop_device.h"
+#include "platform/linux/fixed_location.h"
+#include "platform/linux/icu_text.h"
+#include "platform/linux/local_files.h"
+#include "platform/linux/recording_android.h"
+#include "platform/linux/recording_share.h"
+#include "platform/linux/recording_webviews.h"
+#include "platform/linux/setting_permissions.h"
+#include "platform/linux/simulated_ads.h"
+#include "platform/linux/system_clock.h"
+#include "platform/linux/system_netif.h"
+#include "platform/platform.h"
+#include "shell/headless/HeadlessOptions.h"
+
+namespace tolvane {
+
+class HeadlessPlatform {
+public:
+    static constexpr const char* kPackage = "org.tolvane.app";
+    static constexpr double kFrameSeconds = 0.01;
+
+    explicit HeadlessPlatform(const HeadlessOptions& options);
+    HeadlessPlatform(const HeadlessPlatform&) = delete;
+    HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+    Platform& platform() { return platform_; }
+    bool Realtime() const { return !virtual_; }
+    // Lets the time of one frame pass: 10 ms on the virtual clock (waiting up to 10 ms of real time while a
+    // request is in flight), or 10 ms of real time.
+    void PassFrameTime();
+    // Every event line since the last call, oldest first.
+    std::vector<std::string> TakeEvents();
+    // Where the app keeps its state file, as a phone lays out its shared storage.
+    std::string StateFilePath() const;
+    const std::string& StorageRoot() const { return storage_; }
+
+private:
+    std::string storage_;
+    std::vector<std::string> events_;
+    EventSink sink_;
+    std::string locale_;
+    VirtualClock* virtual_ = nullptr;
+    std::unique_ptr<SystemClock> clock_;
+    double lastFrame_ = 0;
+    CurlHttp http_;
+    FixedLocation location_;
+    LocalFiles files_;
+    IcuText text_;
+    SystemNetInterfaces netif_;
+    SettingPermissions permissions_;
+    RecordingAndroid android_;
+    DesktopDevice device_;
+    RecordingWebViews webviews_;
+    RecordingShareSheet share_;
+    SimulatedAds ads_;
+    Platform platform_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,57 @@
+#pragma once
+// The command protocol of the headless shell: one command per line in, answer lines out, each answer
+// ending in "ok" or "error: WHY".
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tolvane {
+
+class Element;
+class HeadlessPlatform;
+class Scene;
+
+class Session {
+public:
+    enum class Outcome { Continue, Quit };
+    // The longest "wait" and the most "frames" of one command, so a typing slip cannot hang a script.
+    static constexpr double kMaxWaitSeconds = 86400;
+    static constexpr int kMaxFrames = 10'000'000;
+
+    Session(HeadlessPlatform& platform, Scene& scene) : platform_(platform), scene_(scene) {}
+
+    // Carries out one line. Blank lines and lines starting with "#" are skipped without an answer.
+    // Quit: the app has quit ("quit" printed, quit hooks run); the shell ends.
+    Outcome Execute(const std::string& line, std::ostream& out);
+
+private:
+    using Handler = Outcome (Session::*)(const std::string& args, std::ostream& out);
+    struct Command {
+        const char* name;
+        Handler handler;
+    };
+    static const std::vector<Command>& Commands();
+
+    Outcome Wait(const std::string& args, std::ostream& out);
+    Outcome Frames(const std::string& args, std::ostream& out);
+    Outcome Click(const std::string& args, std::ostream& out);
+    Outcome Type(const std::string& args, std::ostream& out);
+    Outcome Get(const std::string& args, std::ostream& out);
+    Outcome Screen(const std::string& args, std::ostream& out);
+    Outcome Events(const std::string& args, std::ostream& out);
+    Outcome State(const std::string& args, std::ostream& out);
+    Outcome QuitApp(const std::string& args, std::ostream& out);
+
+    // Runs frames one after another; stops early when the app asks to quit (and then quits it).
+    Outcome RunFrames(long long frames, std::ostream& out);
+    Outcome EndApp(std::ostream& out);
+    // The element at `path`, or nullptr after writing the error.
+    Element* Lookup(const std::string& path, std::ostream& out);
+
+    HeadlessPlatform& platform_;
+    Scene& scene_;
+};
+
+}  // namespace tolvane
