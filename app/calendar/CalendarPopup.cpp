@@ -1,0 +1,157 @@
+#include "app/calendar/CalendarPopup.h"
+
+#include <cstdio>
+
+#include "app/calendar/DetailReply.h"
+#include "app/core/AccountClass.h"
+#include "app/core/LanguageClass.h"
+#include "app/core/ManagePopup.h"
+#include "app/core/WebClass.h"
+#include "platform/text.h"
+
+namespace tolvane {
+namespace {
+
+void SetText(Element* e, std::string text) {
+    if (e) e->SetText(std::move(text));
+}
+void Show(Element* e, bool on) {
+    if (e) e->SetActive(on);
+}
+std::string TwoDigits(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", n);
+    return buf;
+}
+std::string FourDigits(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d", n);
+    return buf;
+}
+
+}  // namespace
+
+void CalendarPopup::Awake() {
+    const DateTime now = platform().clock.Now();
+    monthCounter = now.month - 1;
+    baseYear = now.year;
+    CreateMonths();
+    CreateLeJourTable();
+}
+
+void CalendarPopup::Update() {
+    if (!ThisWindow || !ThisWindow->ActiveInScene() || ThisWindowActive) return;
+    ThisWindowActive = true;
+    DisplayLanguage();
+    CreateCalendar();
+    SetText(MessagePaysDate, LanguageClass::Text("CP_Calendar_Info"));
+}
+
+void CalendarPopup::CreateMonths() {
+    for (int m = 1; m <= 12; ++m) Months[m - 1] = platform().clock.MonthName(m);
+    // Noon, not midnight: a day step never lands on a day twice where daylight saving starts at midnight.
+    iMonth = DateTime{baseYear, monthCounter + 1, 1, 12, 0, 0};
+    SetHeader();
+}
+
+void CalendarPopup::CreateLeJourTable() {
+    LeJour = {{"Monday", 0}, {"Tuesday", 1}, {"Wednesday", 2}, {"Thursday", 3},
+              {"Friday", 4}, {"Saturday", 5}, {"Sunday", 6}};
+}
+
+void CalendarPopup::DisplayLanguage() {
+    // A translation with fewer names, or shorter ones, fills what it can and leaves the rest empty.
+    const std::vector<std::string> names = Split(LanguageClass::Text("CP_Days"), ',');
+    for (std::size_t i = 0; i < DayText.size(); ++i)
+        SetText(DayText[i], i < names.size() ? ClipUtf16(names[i], 2) : std::string());
+    SetText(OkText, LanguageClass::Text("CP_Btn_OK"));
+    SetText(DetailsText, LanguageClass::Text("CP_Btn_Details"));
+}
+
+void CalendarPopup::CreateCalendar() {
+    SetText(MessagePaysDate, "");
+    Show(DetailsButton, false);
+    clearLabels();
+    SetMonthYearManif();
+
+    const auto column = LeJour.find(EnglishWeekday(iMonth));
+    const int offset = column == LeJour.end() ? 0 : column->second;
+    for (curDisplay = iMonth; curDisplay.month == iMonth.month;
+         curDisplay = platform().clock.AddDays(curDisplay, 1)) {
+        const int cell = curDisplay.day + offset - 1;
+        if (cell < 0 || cell >= kDayCells || !DayLabels[cell]) continue;
+        const std::string dayText = TwoDigits(curDisplay.day);
+        if (IsDateManif(dayText + "/" + AccountClass::Compte.MoisAnneeManif)) DayLabels[cell]->SetColor(Color::Black());
+        DayLabels[cell]->SetText(dayText);
+    }
+}
+
+void CalendarPopup::SetMonthYearManif() {
+    AccountClass::Compte.MoisAnneeManif = TwoDigits(monthCounter + 1) + "/" + FourDigits(baseYear + yearCounter);
+}
+
+bool CalendarPopup::IsDateManif(const std::string& testDate) const {
+    for (const std::string& date : WebClass::AllManifsDates)
+        if (date == testDate) return true;
+    return false;
+}
+
+void CalendarPopup::clearLabels() {
+    for (Element* cell : DayLabels) {
+        if (!cell) continue;
+        cell->SetText("");
+        cell->SetColor(Color::White());
+    }
+}
+
+void CalendarPopup::SetHeader() {
+    SetText(HeaderLabel, platform().text.ToUpper(Months[monthCounter]) + " " + std::to_string(baseYear + yearCounter));
+}
+
+void CalendarPopup::nextMonth() { StepMonth(1); }
+
+void CalendarPopup::previousMonth() { StepMonth(-1); }
+
+void CalendarPopup::StepMonth(int step) {
+    monthCounter += step;
+    if (monthCounter > 11) {
+        monthCounter = 0;
+        ++yearCounter;
+    } else if (monthCounter < 0) {
+        monthCounter = 11;
+        --yearCounter;
+    }
+    SetHeader();
+    DateTime next = iMonth;
+    next.month += step;
+    iMonth = platform().clock.Normalize(next);
+    CreateCalendar();
+}
+
+void CalendarPopup::DisplayDayDetail() {
+    if (!AccountClass::Compte.DisplayDayDetail.empty()) WaitForCounterDetail();
+}
+
+Task CalendarPopup::WaitForCounterDetail() {
+    const auto& account = AccountClass::Compte;
+    auto www = platform().http.PostForm(WebClass::WebSite.Address + WebClass::WebSite.NumberProtesterDetail,
+                                        {{"idCountry", ReplaceAll(account.Country, "'", " ")},
+                                         {"idDate", account.DisplayDayDetail}});
+    co_await www;
+    if (www.Failed()) {
+        Show(DetailsButton, false);
+        RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork"), "1");
+        co_return;
+    }
+    WebClass::AllVillesManifsDetail = ParseDetailReply(www.Text());
+    Show(WindowDetail, true);
+}
+
+void CalendarPopup::CloseWindow() {
+    SetText(MessagePaysDate, "");
+    Show(DetailsButton, false);
+    Show(ThisWindow, false);
+    ThisWindowActive = false;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,62 @@
+#pragma once
+// The protest calendar: one month as a grid of day cells, protest days written in black, paging from
+// month to month without bound, and the per-city breakdown of the day the day view selected.
+
+#include <array>
+#include <string>
+#include <unordered_map>
+
+#include "platform/clock.h"
+#include "platform/scene.h"
+
+namespace tolvane {
+
+class CalendarPopup : public Controller {
+public:
+    static constexpr int kDayCells = 42;  // six rows of seven: enough for every month
+
+    // Scene fields.
+    Element* ThisWindow = nullptr;
+    Element* WindowDetail = nullptr;  // the detail city list panel
+    Element* OkText = nullptr;
+    Element* DetailsButton = nullptr;
+    Element* DetailsText = nullptr;
+    Element* MessagePaysDate = nullptr;
+    Element* GoPopup = nullptr;
+    std::array<Element*, 7> DayText{};           // weekday headings, Monday first
+    std::array<Element*, kDayCells> DayLabels{};  // reading order, first column Monday
+    std::array<std::string, 12> Months;          // month names in the current locale, January first
+    Element* HeaderLabel = nullptr;
+
+    void Awake() override;
+    void Update() override;
+
+    void nextMonth();
+    void previousMonth();
+    void DisplayDayDetail();
+    void CloseWindow();
+
+private:
+    void CreateMonths();
+    void CreateLeJourTable();
+    void DisplayLanguage();
+    void CreateCalendar();
+    void SetMonthYearManif();
+    bool IsDateManif(const std::string& testDate) const;
+    void clearLabels();
+    void SetHeader();
+    void StepMonth(int step);
+    Task WaitForCounterDetail();
+
+    bool ThisWindowActive = false;
+    int monthCounter = 0;  // 0 for January
+    int yearCounter = 0;   // displayed year minus the year at creation
+    // The year at creation: years are counted from it, so a window left open over New Year keeps showing
+    // the month it showed, with its own year.
+    int baseYear = 1970;
+    DateTime iMonth;
+    DateTime curDisplay;
+    std::unordered_map<std::string, int> LeJour;
+};
+
+}  // namespace tolvane

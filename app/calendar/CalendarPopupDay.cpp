@@ -1,0 +1,102 @@
+#include "app/calendar/CalendarPopupDay.h"
+
+#include "app/calendar/DayCountReply.h"
+#include "app/core/AccountClass.h"
+#include "app/core/LanguageClass.h"
+#include "app/core/ManageApp.h"
+#include "app/core/ManagePopup.h"
+#include "app/core/Toast.h"
+#include "app/core/WebClass.h"
+#include "platform/text.h"
+
+namespace tolvane {
+namespace {
+
+void SetText(Element* e, std::string text) {
+    if (e) e->SetText(std::move(text));
+}
+void Show(Element* e, bool on) {
+    if (e) e->SetActive(on);
+}
+
+// Midnight of a "dd/MM/yyyy" day; a part that is not a whole number counts as 0.
+DateTime Midnight(const std::string& day) {
+    const std::vector<std::string> parts = Split(day, '/');
+    auto part = [&](std::size_t i) { return i < parts.size() ? ParseInt32(parts[i]).value_or(0) : 0; };
+    return DateTime{part(2), part(1), part(0), 0, 0, 0};
+}
+
+}  // namespace
+
+void CalendarPopupDay::Awake() {
+    manageAppDelayCounter = FindController<ManageApp>(WindowApp);
+    if (!manageAppDelayCounter) platform().device.Log("CalendarPopupDay: no ManageApp under WindowApp");
+}
+
+void CalendarPopupDay::DisplayDay() {
+    const std::string dayText = GetElement().Text();
+    if (dayText.empty()) return;  // a cell outside the month: nothing to show
+    auto& account = AccountClass::Compte;
+    DateToDisplay = dayText + "/" + account.MoisAnneeManif;
+
+    Clock& clock = platform().clock;
+    const bool pastOrToday = clock.FromLocal(Midnight(DateToDisplay)) <= clock.NowUnix();
+    if (!pastOrToday) {
+        const std::string text = LanguageClass::Text("CP_AvenirDevin");
+        ShowToast(platform(), text);
+        platform().device.Log(text);
+        ClearDay();
+        return;
+    }
+    if (GetElement().TextColor() != Color::Black()) {
+        platform().device.Log("Pas de manif le " + DateToDisplay);
+        ShowToast(platform(), LanguageClass::Text("CP_PasManif"));
+        ClearDay();
+        return;
+    }
+    if (DateToDisplay != FormatDay(clock.Now())) {
+        WaitForCounter(DateToDisplay);
+        return;
+    }
+    // Today's count shares the main screen's refresh allowance; a refusal has raised its own popup.
+    if (manageAppDelayCounter && manageAppDelayCounter->VerifyLastUpdate()) {
+        WaitForCounter(DateToDisplay);
+        return;
+    }
+    Show(DetailsButton, false);
+    SetText(MessagePaysDate, "");
+}
+
+void CalendarPopupDay::ClearDay() {
+    AccountClass::Compte.DisplayDayDetail.clear();
+    SetText(MessagePaysDate, "");
+    Show(DetailsButton, false);
+}
+
+Task CalendarPopupDay::WaitForCounter(std::string datedisplay) {
+    auto& account = AccountClass::Compte;
+    auto www = platform().http.PostForm(WebClass::WebSite.Address + WebClass::WebSite.NumberProtester,
+                                        {{"idCountry", ReplaceAll(account.Country, "'", " ")},
+                                         {"idCity", ReplaceAll(account.City, "'", " ")},
+                                         {"idDate", datedisplay}});
+    co_await www;
+    if (www.Failed()) {
+        account.DisplayDayDetail.clear();
+        Show(DetailsButton, false);
+        RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork"), "1");
+        co_return;
+    }
+    const DayCount day = ParseDayCount(www.Text());
+    SetText(MessagePaysDate, account.Country + ": " + day.shown + "\n" + datedisplay);
+    if (day.count <= 0) {
+        account.DisplayDayDetail.clear();
+        Show(DetailsButton, false);
+        co_return;
+    }
+    // The day this reply counts, not the cell's latest click: the cell may have been clicked again in
+    // another month while the request was out, and the details must match the count on screen.
+    account.DisplayDayDetail = datedisplay;
+    Show(DetailsButton, true);
+}
+
+}  // namespace tolvane
