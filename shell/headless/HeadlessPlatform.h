@@ -21,10 +21,11 @@
 #include "platform/linux/system_netif.h"
 #include "platform/platform.h"
 #include "shell/headless/HeadlessOptions.h"
+#include "shell/headless/Session.h"
 
 namespace tolvane {
 
-class HeadlessPlatform {
+class HeadlessPlatform : public SessionHost {
 public:
     static constexpr const char* kPackage = "org.tolvane.app";
     static constexpr double kFrameSeconds = 0.01;
@@ -33,15 +34,15 @@ public:
     HeadlessPlatform(const HeadlessPlatform&) = delete;
     HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
-    Platform& platform() { return platform_; }
+    Platform& platform() override { return platform_; }
     bool Realtime() const { return !virtual_; }
     // Lets the time of one frame pass: 10 ms on the virtual clock (waiting up to 10 ms of real time while a
     // request is in flight), or 10 ms of real time.
-    void PassFrameTime();
+    void PassFrameTime() override;
     // Every event line since the last call, oldest first.
-    std::vector<std::string> TakeEvents();
+    std::vector<std::string> TakeEvents() override;
     // Where the app keeps its state file, as a phone lays out its shared storage.
-    std::string StateFilePath() const;
+    std::string StateFilePath() const override;
     const std::string& StorageRoot() const { return storage_; }
 
 private:

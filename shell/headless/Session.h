@@ -10,8 +10,21 @@
 namespace tolvane {
 
 class Element;
-class HeadlessPlatform;
+struct Platform;
 class Scene;
+
+// What the session drives: the platform services, the time that passes between frames, the events the
+// app caused and the state file. The headless shell's platform is one; the Qt shell's (--commands) another.
+class SessionHost {
+public:
+    virtual ~SessionHost() = default;
+    virtual Platform& platform() = 0;
+    // Lets the time of one frame pass (10 ms).
+    virtual void PassFrameTime() = 0;
+    // Every event line since the last call, oldest first.
+    virtual std::vector<std::string> TakeEvents() = 0;
+    virtual std::string StateFilePath() const = 0;
+};
 
 class Session {
 public:
@@ -20,7 +33,7 @@ public:
     static constexpr double kMaxWaitSeconds = 86400;
     static constexpr int kMaxFrames = 10'000'000;
 
-    Session(HeadlessPlatform& platform, Scene& scene) : platform_(platform), scene_(scene) {}
+    Session(SessionHost& platform, Scene& scene) : platform_(platform), scene_(scene) {}
 
     // Carries out one line. Blank lines and lines starting with "#" are skipped without an answer.
     // Quit: the app has quit ("quit" printed, quit hooks run); the shell ends.
@@ -50,7 +63,7 @@ private:
     // The element at `path`, or nullptr after writing the error.
     Element* Lookup(const std::string& path, std::ostream& out);
 
-    HeadlessPlatform& platform_;
+    SessionHost& platform_;
     Scene& scene_;
 };
 
