@@ -1,0 +1,149 @@
+// The participation end to end: tolvane-headless, started as a user would start the app, against a
+// scripted server on loopback. One phone, one storage folder, several runs of the app over two days.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "tests/e2e/headless_session.h"
+#include "tests/e2e/scripted_server.h"
+
+namespace tolvane::e2e {
+namespace {
+
+const std::string kAdd = "/tolvane/manif_add.php";
+const std::string kConfirm = "/tolvane/manif_confirm.php";
+const std::string kNumber = "/tolvane/manif_number.php";
+const std::string kGeo = "/geo";
+
+std::string GeoReply(const std::string& city) {
+    return "{\n  \"latitude\": 48.85661,\n  \"longitude\": 2.352222,\n  \"continent\": \"Europe\",\n"
+           "  \"lookupSource\": \"coordinates\",\n  \"countryName\": \"France\",\n  \"countryCode\": \"FR\",\n"
+           "  \"city\": \"" + city + "\",\n  \"locality\": \"" + city + "\"\n}\n";
+}
+
+class Participation : public ::testing::Test {
+protected:
+    ScriptedServer server;
+    std::string storage;
+
+    void SetUp() override {
+        ASSERT_NE(server.Port(), 0) << "no loopback port";
+        storage = (std::filesystem::temp_directory_path() / ("tolvane-e2e-" + std::to_string(::getpid()))).string();
+        std::filesystem::remove_all(storage);
+        std::filesystem::create_directories(storage);
+        // The handshake hands out the lookup template, no notice, the update page and the ad settings.
+        server.Route("/tolvane/test_connexion.php",
+                     {200, server.Base() + "geo?lat=|&lon=|&fmt=json[txt|none|0[" + server.Base() + "app[video[true[10"});
+        server.Route("/tolvane/countries.txt", {200, "Spain\nFrance\n"});
+        server.Route(kGeo, {200, GeoReply("Paris")});
+        server.Route("/tolvane/manifsFrance.txt", {200, "01/09/2021\n14/09/2021\n"});
+        server.Route("/tolvane/manifsvillesFrance.txt", {200, "Paris\nLyon\n"});
+        server.Route(kAdd, {200, "saved"});
+        server.Route(kConfirm, {200, "ok"});
+        server.Route(kNumber, {200, "1523|87"});
+    }
+    void TearDown() override { std::filesystem::remove_all(storage); }
+
+    // A run of the app on this phone, its virtual clock starting at `now`.
+    std::unique_ptr<HeadlessSession> Start(const std::string& now) {
+        const std::string base = server.Base() + "tolvane/";
+        return std::make_unique<HeadlessSession>(
+            TOLVANE_HEADLESS,
+            std::vector<std::string>{"--primary", base, "--fallback", base, "--storage", storage, "--language",
+                                     "English", "--now", now, "--position", "48.856613,2.352222", "--hwaddr",
+                                     "0A1B2C3D4E5F"},
+            storage + "/headless.log");
+    }
+};
+
+TEST_F(Participation, OnePhoneOverTwoDays) {
+    const std::string validated = "Paris (France)\n14/09/2021\nYour participation in the event is validated.";
+
+    // First start on a protest day: a new identity, registered and stored; the screen finished 5 s later.
+    auto app = Start("2021/09/14/12/0/0");
+    ASSERT_TRUE(app->Running());
+    ASSERT_TRUE(app->Send("wait 4").Ok());
+    EXPECT_EQ(server.Count(kAdd), 1);
+    EXPECT_EQ(server.Last(kAdd).Fields(), (std::vector<std::string>{"idUser=0A1B2C3D4E5F", "idCountry=France"}));
+    EXPECT_EQ(server.Last(kGeo).target, "/geo?lat=48.85661&lon=2.352222&fmt=json");
+    EXPECT_EQ(app->State().rfind("0A1B2C3D4E5F|France|Paris|13/09/2021|2021/09/13/12/0/", 0), 0u) << app->State();
+    EXPECT_EQ(app->Text("Main/MessageText"), "France\nParis\nSeting up... Please wait.");
+    ASSERT_TRUE(app->Send("wait 5").Ok());
+    EXPECT_EQ(app->Text("Main/MessageText"), "");
+    EXPECT_EQ(app->Attribute("Main/WindowMask", "active"), "0");
+    EXPECT_EQ(app->Attribute("Main/ButonManifest", "clickable"), "1");
+    EXPECT_EQ(app->Attribute("Popup/MessagePopup", "active"), "0");
+
+    // The participation: the button held while it runs, then the validation and the counts.
+    ASSERT_TRUE(app->Send("click Main/ButonManifest").Ok());
+    EXPECT_EQ(app->Attribute("Main/ButonManifest", "clickable"), "0");
+    ASSERT_TRUE(app->Send("wait 3").Ok());
+    EXPECT_EQ(server.Last(kConfirm).Fields(), (std::vector<std::string>{"idUser=0A1B2C3D4E5F", "idCountry=France",
+                                                                        "idCity=Paris", "idDate=14/09/2021"}));
+    EXPECT_EQ(app->Attribute("Main/ButonManifest", "clickable"), "1");
+    EXPECT_EQ(app->Text("Main/MessageText"), validated);
+    EXPECT_EQ(app->Text("Main/MessagePaysDate"), "France\n1523\nParis\n87");
+    EXPECT_EQ(app->Attribute("Main/MessageBackground", "active"), "1");
+    EXPECT_EQ(app->Attribute("Main/ButonRefresh", "active"), "1");
+    const std::string stored = app->State();
+    EXPECT_EQ(stored.rfind("0A1B2C3D4E5F|France|Paris|14/09/2021|2021/09/14/12/0/", 0), 0u) << stored;
+
+    // A second press the same day: refused by the app itself, nothing asked of the server.
+    const int lookups = server.Count(kGeo);
+    ASSERT_TRUE(app->Send("click Main/ButonManifest").Ok());
+    ASSERT_TRUE(app->Send("wait 1").Ok());
+    EXPECT_EQ(app->Text("Popup/MessagePopup"), "You have already validated your participation in today's event.");
+    EXPECT_EQ(server.Count(kConfirm), 1);
+    EXPECT_EQ(server.Count(kGeo), lookups);
+    ASSERT_TRUE(app->Send("click Popup/ButtonOk").Ok());
+
+    // A refresh within 2 minutes of the participation: the waiting popup, no count asked.
+    ASSERT_TRUE(app->Send("click Main/ButonRefresh").Ok());
+    ASSERT_TRUE(app->Send("wait 0.5").Ok());
+    EXPECT_EQ(app->Text("Popup/MessagePopup"), "Protesters number next Update in\n\n2 Min(s)");
+    EXPECT_EQ(server.Count(kNumber), 1);
+    ASSERT_TRUE(app->Send("click Popup/ButtonOk").Ok());
+    EXPECT_EQ(app->State(), stored);
+    ASSERT_TRUE(app->Send("quit").Ok());
+    EXPECT_EQ(app->Finish(), 0);
+
+    // A restart, a few minutes later and a few streets away: the place looked up again and stored, no new
+    // registration, and the validation text once the screen is finished.
+    server.Route(kGeo, {200, GeoReply("Saint Denis (93)")});
+    app = Start("2021/09/14/12/5/0");
+    ASSERT_TRUE(app->Send("wait 4").Ok());
+    EXPECT_EQ(app->State(), "0A1B2C3D4E5F|France|SaintDenis|14/09/2021" + stored.substr(stored.find("|2021/09/14/")));
+    EXPECT_EQ(app->Text("Main/MessageText"), "France\nSaintDenis\nSeting up... Please wait.");
+    ASSERT_TRUE(app->Send("wait 5").Ok());
+    EXPECT_EQ(app->Text("Main/MessageText"), "SaintDenis (France)\n14/09/2021\nYour participation in the event is validated.");
+    EXPECT_EQ(app->Attribute("Main/ButonRefresh", "active"), "1");
+    EXPECT_EQ(server.Count(kAdd), 1);
+    ASSERT_TRUE(app->Send("quit").Ok());
+    EXPECT_EQ(app->Finish(), 0);
+
+    // The next day, without a protest: the simulation, nothing sent, nothing stored.
+    app = Start("2021/09/15/9/30/0");
+    ASSERT_TRUE(app->Send("wait 9").Ok());
+    const std::string restarted = app->State();
+    ASSERT_TRUE(app->Send("click Main/ButonManifest").Ok());
+    ASSERT_TRUE(app->Send("wait 0.5").Ok());
+    EXPECT_EQ(app->Text("Popup/MessagePopup"),
+              "There is no demonstration today. Following displayed infos is a simulation.");
+    EXPECT_EQ(app->Attribute("Main/ButonManifest", "clickable"), "1");
+    ASSERT_TRUE(app->Send("click Popup/ButtonOk").Ok());
+    ASSERT_TRUE(app->Send("wait 3").Ok());
+    EXPECT_EQ(app->Text("Main/MessageText"), "SaintDenis (France)\n15/09/2021\nYour participation in the event is validated.");
+    EXPECT_EQ(server.Count(kConfirm), 1);
+    EXPECT_EQ(server.Count(kNumber), 1);
+    EXPECT_EQ(server.Count(kAdd), 1);
+    EXPECT_EQ(app->State(), restarted);
+    ASSERT_TRUE(app->Send("quit").Ok());
+    EXPECT_EQ(app->Finish(), 0);
+}
+
+}  // namespace
+}  // namespace tolvane::e2e
