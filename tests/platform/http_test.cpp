@@ -1,0 +1,140 @@
+// The libcurl client against a real HTTP server on loopback.
+
+#include <gtest/gtest.h>
+
+#include "loopback_server.h"
+#include "platform/linux/curl_http.h"
+#include "platform/linux/url_escape.h"
+
+namespace tolvane {
+namespace {
+
+using testing::ClosedPort;
+using testing::LoopbackServer;
+
+// Polls as a frame loop would, until the request is done (or a generous bound is reached).
+void Finish(CurlHttp& http, const Request& r) {
+    for (int i = 0; i < 2000 && !r.Done(); ++i) {
+        http.WaitForActivity(0.01);
+        http.Poll();
+    }
+}
+
+TEST(CurlHttp, PostsFieldsInOrderUrlEncodedAsUtf8) {
+    LoopbackServer server;
+    server.Route("/tolvane/manif_confirm.php", 200, "OK");
+    CurlHttp http;
+    Request r = http.PostForm(server.Url("/tolvane/manif_confirm.php"),
+                              {{"zeta", "Côte d Ivoire"}, {"alpha", "a&b=c+d"}, {"mid", "14/09/2021"}, {"empty", ""}});
+    EXPECT_FALSE(r.Done());  // never completes inside the call
+    EXPECT_TRUE(http.Pending());
+    Finish(http, r);
+    ASSERT_TRUE(r.Done());
+    EXPECT_FALSE(r.Failed()) << r.Error();
+    EXPECT_EQ(r.Status(), 200);
+    EXPECT_EQ(r.Text(), "OK");
+    EXPECT_FALSE(http.Pending());
+
+    auto received = server.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].method, "POST");
+    EXPECT_EQ(received[0].headers["content-type"], "application/x-www-form-urlencoded");
+    EXPECT_EQ(received[0].body, "zeta=C%C3%B4te+d+Ivoire&alpha=a%26b%3Dc%2Bd&mid=14%2F09%2F2021&empty=");
+}
+
+TEST(CurlHttp, ErrorStatusesFailButKeepTheirStatus) {
+    LoopbackServer server;
+    struct Case {
+        int status;
+        bool failed;
+    } cases[] = {{200, false}, {204, false}, {399, false}, {400, true}, {404, true}, {500, true}, {503, true}};
+    for (const Case& c : cases) server.Route("/s" + std::to_string(c.status), c.status, "body");
+    CurlHttp http;
+    for (const Case& c : cases) {
+        Request r = http.Get(server.Url("/s" + std::to_string(c.status)));
+        Finish(http, r);
+        ASSERT_TRUE(r.Done()) << c.status;
+        EXPECT_EQ(r.Failed(), c.failed) << c.status;
+        EXPECT_EQ(r.Status(), c.status);
+    }
+    // A file the server does not have.
+    Request missing = http.Get(server.Url("/tolvane/languages/French.txt"));
+    Finish(http, missing);
+    EXPECT_TRUE(missing.Failed());
+    EXPECT_EQ(missing.Status(), 404);
+}
+
+TEST(CurlHttp, TransportFailuresFailWithoutStatus) {
+    CurlHttp http;
+    Request refused = http.Get("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/tolvane/countries.txt");
+    Request notWeb = http.Get("file:///etc/passwd");  // only http and https are spoken
+    Request garbage = http.Get("not an address");
+    for (const Request* r : {&refused, &notWeb, &garbage}) {
+        Finish(http, *r);
+        ASSERT_TRUE(r->Done()) << r->Url();
+        EXPECT_TRUE(r->Failed()) << r->Url();
+        EXPECT_EQ(r->Status(), 0) << r->Url();
+        EXPECT_FALSE(r->Error().empty()) << r->Url();
+        EXPECT_TRUE(r->Text().empty()) << r->Url();
+    }
+}
+
+TEST(CurlHttp, KeepsABodyThatIsNotUtf8ByteForByte) {
+    LoopbackServer server;
+    const std::string bytes("\xff\xfe\x00\x80 caf\xe9\r\n\xc3", 13);
+    server.Route("/bin", 200, bytes);
+    CurlHttp http;
+    Request r = http.Get(server.Url("/bin"));
+    Finish(http, r);
+    ASSERT_FALSE(r.Failed()) << r.Error();
+    EXPECT_EQ(r.Text(), bytes);
+}
+
+TEST(CurlHttp, EncodesBlanksAndNonAsciiInThePath) {
+    LoopbackServer server;
+    server.Route("/tolvane/villes/C%C3%B4te%20d%20Ivoire.txt", 200, "Abidjan\n");
+    CurlHttp http;
+    Request r = http.Get(server.Url("/tolvane/villes/Côte d Ivoire.txt"));
+    Finish(http, r);
+    ASSERT_FALSE(r.Failed()) << r.Error();
+    EXPECT_EQ(r.Text(), "Abidjan\n");
+    EXPECT_EQ(r.Url(), server.Url("/tolvane/villes/Côte d Ivoire.txt"));  // the app sees its own address
+}
+
+TEST(CurlHttp, BoundsTheAnswerAndTheWait) {
+    LoopbackServer server;
+    server.Route("/big", 200, std::string(4096, 'x'));
+    server.Hang("/never");
+    CurlHttpOptions options;
+    options.maxBodyBytes = 1024;
+    options.totalTimeoutSeconds = 1;
+    CurlHttp http(options);
+    Request big = http.Get(server.Url("/big"));
+    Request never = http.Get(server.Url("/never"));
+    Finish(http, big);
+    Finish(http, never);
+    ASSERT_TRUE(big.Done());
+    EXPECT_TRUE(big.Failed());
+    ASSERT_TRUE(never.Done());
+    EXPECT_TRUE(never.Failed());
+    EXPECT_EQ(never.Status(), 0);
+}
+
+TEST(EscapeUrl, EncodesOnlyWhatCannotTravel) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"https://h/tolvane/a b.txt", "https://h/tolvane/a%20b.txt"},
+        {"https://h/x/Zürich.txt", "https://h/x/Z%C3%BCrich.txt"},
+        {"https://h/x?q=a b&c=é", "https://h/x?q=a%20b&c=%C3%A9"},
+        {"https://h/x/already%20done", "https://h/x/already%20done"},
+        {"https://h/x/tab\there", "https://h/x/tab%09here"},
+        {"https://h", "https://h"},
+        {"http://127.0.0.1:8080/tolvane/", "http://127.0.0.1:8080/tolvane/"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EscapeUrl(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace tolvane
