@@ -39,7 +39,7 @@ void BuildMain(Scene& scene) {
     app.ButonInfo = scene.Find("Info");
 
     app.MessageText = &Add(main, "MessageText", kLabel);
-    app.MessageBackground = &Add(main, "MessageBackground", kImage, false);
+    app.MessageBackground = &Add(main, "MessageBackground", kPanel, false);
     app.MessagePaysDate = &Add(main, "MessagePaysDate", kLabel);
 
     Element& manifest = Add(main, "ButonManifest", kButton);
@@ -63,7 +63,7 @@ void BuildMain(Scene& scene) {
     app.ButonQuitText = &Add(quit, "ButonQuitText", kLabel);
 
     // Last, so it lies over everything else of the window while it starts.
-    app.WindowMask = &Add(main, "WindowMask", kImage);
+    app.WindowMask = &Add(main, "WindowMask", kPanel);
 }
 
 void BuildPopup(Scene& scene) {
