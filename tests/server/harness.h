@@ -1,0 +1,85 @@
+// Runs the real tolvane-server binary and talks HTTP to it, for tests at the level the app sees.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tolvane::test {
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpReply {
+    int status = 0;  // 0: no reply (connection failed or closed)
+    std::string body;
+    std::string contentType;
+    std::string allow;
+};
+
+// application/x-www-form-urlencoded, as the app writes it.
+std::string FormEncode(const Fields& fields);
+// Percent-encodes everything but unreserved characters (for paths and queries).
+std::string UrlEncode(const std::string& text);
+
+HttpReply Get(int port, const std::string& target);
+HttpReply Head(int port, const std::string& target);
+HttpReply Post(int port, const std::string& target, const Fields& fields,
+               const std::vector<std::pair<std::string, std::string>>& headers = {});
+HttpReply PostBody(int port, const std::string& target, const std::string& body, const std::string& contentType);
+// Sends bytes as they are and returns everything the server sent back until it closed the connection.
+std::string Raw(int port, const std::string& bytes);
+
+// The database a test runs against: a SQLite file in the data folder, or a fresh PostgreSQL database.
+enum class StoreKind { Sqlite, Postgres };
+std::string StoreName(StoreKind kind);
+// The PostgreSQL server of script/with-postgres, or "" when it is not running.
+std::string PostgresUrl();
+
+class TestStore {
+  public:
+    explicit TestStore(StoreKind kind);  // makes a temporary data folder and, for PostgreSQL, a database
+    ~TestStore();
+    TestStore(const TestStore&) = delete;
+    const std::string& data() const { return data_; }
+    // "--data DIR" and, for PostgreSQL, "--store URL".
+    std::vector<std::string> Args() const;
+
+  private:
+    std::string data_;
+    std::string database_;
+    std::string url_;
+};
+
+struct CommandResult {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+};
+CommandResult RunServerCommand(const std::vector<std::string>& args);
+// "admin" + store args + words; fails the test when the command fails.
+std::string Admin(const TestStore& store, const std::vector<std::string>& words);
+
+class ServerProcess {
+  public:
+    // Starts "serve" on 127.0.0.1 with a free port, with the store's args and extra ones; waits until it
+    // logs the line with its address.
+    ServerProcess(const TestStore& store, const std::vector<std::string>& extra = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+
+    int port() const { return port_; }
+    std::string log() const;
+    void Kill(int signal);  // sends the signal and reaps the process
+    bool running() const { return pid_ > 0; }
+
+  private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+    std::string logPath_;
+};
+
+// Today's date of this machine, "dd/MM/yyyy", offset by some days.
+std::string AppDay(int offsetDays = 0);
+
+}  // namespace tolvane::test

@@ -1,0 +1,133 @@
+// The handshake, the list files and the language files, over HTTP.
+#include <fstream>
+#include <sstream>
+
+#include "server_fixture.h"
+
+namespace tolvane::test {
+namespace {
+
+using FilesTest = ServerTest;
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    std::string piece;
+    std::istringstream in(text);
+    while (std::getline(in, piece, sep)) out.push_back(piece);
+    if (!text.empty() && text.back() == sep) out.push_back("");
+    return out;
+}
+
+TEST_P(FilesTest, ListFilesOfTheOpenCountries) {
+    Start();
+    auto countries = Get(port(), "/tolvane/countries.txt");
+    EXPECT_EQ(countries.status, 200);
+    EXPECT_EQ(countries.body, "Côte d'Ivoire\nFrance");
+    // The simulated day is listed so that the calendar marks it; the dates sort as days, not as text.
+    EXPECT_EQ(Get(port(), "/tolvane/manifsFrance.txt").body, "14/09/2021\n15/06/2030\n22/06/2030\n29/06/2030");
+    const auto cities = Split(Get(port(), "/tolvane/manifsvillesFrance.txt").body, '\n');
+    ASSERT_EQ(cities.size(), 7u);
+    EXPECT_EQ(cities[0], "Paris - Place de la République, 14h");
+    // The app writes the apostrophe as a blank; an HTTP client percent-encodes blank and letters.
+    for (const char* path : {"/tolvane/manifsvillesC%C3%B4te%20d%20Ivoire.txt",
+                             "/tolvane/manifsvillesC%C3%B4te%20d%27Ivoire.txt"}) {
+        auto r = Get(port(), path);
+        EXPECT_EQ(r.status, 200) << path;
+        EXPECT_EQ(Split(r.body, '\n').size(), 3u) << path;
+    }
+    for (const char* path : {"/tolvane/manifsGermany.txt", "/tolvane/manifsvillesfrance.txt", "/tolvane/nothing",
+                             "/tolvane/", "/elsewhere/countries.txt", "/tolvane/manifsFrance.txt/"})
+        EXPECT_EQ(Get(port(), path).status, 404) << path;
+    EXPECT_EQ(Get(port(), "/tolvane/manifs%ZZ.txt").status, 400);
+}
+
+TEST_P(FilesTest, LanguageFilesAreServedWhole) {
+    Start();
+    for (const char* name : {"English", "French"}) {
+        std::ifstream in(std::string(TOLVANE_LANGUAGES_DIR) + "/" + name + ".txt", std::ios::binary);
+        std::ostringstream file;
+        file << in.rdbuf();
+        auto r = Get(port(), std::string("/tolvane/languages/") + name + ".txt");
+        EXPECT_EQ(r.status, 200) << name;
+        EXPECT_EQ(r.body, file.str()) << name;
+    }
+    for (const char* path : {"/tolvane/languages/Unknown.txt", "/tolvane/languages/french.txt",
+                             "/tolvane/languages/../languages/French.txt", "/tolvane/languages/"})
+        EXPECT_EQ(Get(port(), path).status, 404) << path;
+}
+
+TEST_P(FilesTest, HandshakeHasSixPiecesFromTheSettings) {
+    Start({"--public-base", "https://counts.example.org/"});
+    auto pieces = Split(Call("test_connexion.php", {{"language", "French"}}), '[');
+    ASSERT_EQ(pieces.size(), 6u);
+    EXPECT_EQ(pieces[0], "https://counts.example.org/tolvane/geocode?latitude=|&longitude=|&localityLanguage=en");
+    EXPECT_EQ(pieces[1], "txt|Welcome to Tolvane. This server holds demonstration data.|0");
+    EXPECT_EQ(pieces[2], "");
+    EXPECT_EQ(pieces[3], "rewardedVideo");
+    EXPECT_EQ(pieces[4], "true");
+    EXPECT_EQ(pieces[5], "10");
+
+    for (auto [name, value] : {std::pair{"notice_type", "maj"}, {"notice_text", "Version 2 is out"},
+                               {"notice_link", "https://example.org/v2"}, {"app_url", "https://example.org/app"},
+                               {"ad_placement", "video2"}, {"ad_test_mode", "false"}, {"video_minutes", "25"},
+                               {"geo_template", "https://geo.example.org/r?la=|&lo=|"}})
+        Admin(*store_, {"set", name, value});
+    const std::string expected =
+        "https://geo.example.org/r?la=|&lo=|[maj|Version 2 is out|https://example.org/v2[https://example.org/app"
+        "[video2[false[25";
+    std::string body;
+    for (int i = 0; i < 100 && (body = Call("test_connexion.php", {{"language", "French"}})) != expected; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // until the refresh brings them
+    EXPECT_EQ(body, expected);
+}
+
+TEST_P(FilesTest, AdminRefusesValuesThatWouldBreakAReply) {
+    struct Case {
+        std::vector<std::string> words;
+    } cases[] = {
+        {{"set", "notice_text", "a[b"}},          {{"set", "notice_text", "a|b"}},
+        {{"set", "video_minutes", "ten"}},        {{"set", "ad_test_mode", "False"}},
+        {{"set", "geo_template", "https://x/?a="}}, {{"set", "no_such_setting", "1"}},
+        {{"country", "add", "Fr|ance"}},          {{"country", "add", "Fr\nance"}},
+        {{"day", "add", "France", "2030-06-15"}}, {{"day", "add", "Atlantis", "15/06/2030"}},
+        {{"city", "add", "France", "Lyon\nParis"}}, {{"simulation", "set", "France", "14/09/2021", "Lyon=many"}},
+        {{"simulation", "set", "France", "14/09/2021", "Ly:on=3"}}, {{"no-such-command"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"admin"};
+        for (auto& a : store_->Args()) args.push_back(a);
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        auto r = RunServerCommand(args);
+        EXPECT_EQ(r.exitCode, 2) << c.words[0] << " " << (c.words.size() > 2 ? c.words[2] : "") << ": " << r.output;
+    }
+    EXPECT_NE(Admin(*store_, {"countries"}).find("France"), std::string::npos);
+}
+
+TEST_P(FilesTest, AdminManagesThePublishedData) {
+    Start();
+    EXPECT_EQ(Admin(*store_, {"country", "add", "Belgique"}), "added\n");
+    EXPECT_EQ(Admin(*store_, {"country", "add", "Belgique"}), "already open\n");
+    Admin(*store_, {"day", "add", "Belgique", "16/06/2030", "15/06/2030"});
+    Admin(*store_, {"city", "add", "Belgique", "Bruxelles - Gare du Nord"});
+    Admin(*store_, {"simulation", "set", "Belgique", "01/05/2030", "Bruxelles=40", "Liège=12"});
+    HttpReply dates;
+    for (int i = 0; i < 100 && (dates = Get(port(), "/tolvane/manifsBelgique.txt")).status != 200; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // until the refresh brings them
+    EXPECT_EQ(dates.body, "01/05/2030\n15/06/2030\n16/06/2030");
+    EXPECT_EQ(Get(port(), "/tolvane/manifsvillesBelgique.txt").body, "Bruxelles - Gare du Nord");
+    EXPECT_EQ(Admin(*store_, {"days", "Belgique"}), "15/06/2030\n16/06/2030\n");
+    EXPECT_EQ(Admin(*store_, {"simulations", "Belgique"}), "01/05/2030 Bruxelles=40 Liège=12\n");
+    EXPECT_EQ(Admin(*store_, {"day", "remove", "Belgique", "16/06/2030"}), "removed\n");
+    EXPECT_EQ(Admin(*store_, {"country", "remove", "Belgique"}), "removed\n");
+    EXPECT_EQ(Admin(*store_, {"days", "France"}), "15/06/2030\n22/06/2030\n29/06/2030\n");
+    int status = 200;
+    for (int i = 0; i < 100 && (status = Get(port(), "/tolvane/manifsBelgique.txt").status) == 200; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(status, 404);
+    EXPECT_EQ(Get(port(), "/tolvane/countries.txt").body, "Côte d'Ivoire\nFrance");
+}
+
+TOLVANE_ON_BOTH_STORES(FilesTest);
+
+}  // namespace
+}  // namespace tolvane::test

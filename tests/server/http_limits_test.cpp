@@ -1,0 +1,90 @@
+// The new-user limit, the trusted proxies and malformed requests, over HTTP.
+#include "server_fixture.h"
+
+namespace tolvane::test {
+namespace {
+
+using LimitsTest = ServerTest;
+
+TEST_P(LimitsTest, NewUserIdsAreLimitedPerClientAddress) {
+    Start({"--new-users-per-hour", "3"});
+    for (const char* id : {"N1", "N2", "N3"}) EXPECT_EQ(Register(id), "saved") << id;
+    EXPECT_EQ(Register("N4"), "notsaved");
+    EXPECT_EQ(Register("N1"), "notsaved");  // the allowance is spent: even a known id is not checked further
+    EXPECT_EQ(Confirm("N4", "France", "Lyon"), "notsaveduser");
+    EXPECT_EQ(Confirm("N3", "France", "Lyon"), "saved");
+    // Without a trusted proxy, a forwarded-for header changes nothing.
+    auto forged = Post(port(), "/tolvane/manif_add.php", {{"idUser", "N5"}, {"idCountry", "France"}},
+                       {{"X-Forwarded-For", "203.0.113.9"}});
+    EXPECT_EQ(forged.body, "notsaved");
+}
+
+TEST_P(LimitsTest, KnownIdsDoNotUseTheAllowance) {
+    Start({"--new-users-per-hour", "2"});
+    EXPECT_EQ(Register("K1"), "saved");
+    EXPECT_EQ(Register("K1"), "saved");
+    EXPECT_EQ(Register("K1"), "saved");
+    EXPECT_EQ(Register("K2"), "saved");
+    EXPECT_EQ(Register("K3"), "notsaved");
+}
+
+TEST_P(LimitsTest, ForwardedAddressCountsOnlyBehindATrustedProxy) {
+    Start({"--new-users-per-hour", "1", "--trusted-proxy", "127.0.0.1"});
+    auto add = [&](const std::string& id, const std::string& forwarded) {
+        return Post(port(), "/tolvane/manif_add.php", {{"idUser", id}, {"idCountry", "France"}},
+                    {{"X-Forwarded-For", forwarded}})
+            .body;
+    };
+    EXPECT_EQ(add("P1", "198.51.100.1"), "saved");
+    EXPECT_EQ(add("P2", "198.51.100.1"), "notsaved");
+    EXPECT_EQ(add("P3", "198.51.100.2"), "saved");
+    // A client cannot pose as another by putting an address in front: the proxy's own entry is the last.
+    EXPECT_EQ(add("P4", "198.51.100.7, 198.51.100.2"), "notsaved");
+    EXPECT_EQ(add("P5", "198.51.100.2, 127.0.0.1"), "notsaved");
+}
+
+TEST_P(LimitsTest, MalformedRequestsGetAnErrorStatus) {
+    Start();
+    struct Case {
+        const char* why;
+        std::string target;
+        std::string body;
+        std::string type;
+        int status;
+    } cases[] = {
+        {"broken escape", "/tolvane/manif_add.php", "idUser=%4&idCountry=France", "application/x-www-form-urlencoded", 400},
+        {"escape to bad UTF-8", "/tolvane/manif_confirm.php", "idUser=a&idCity=%C3%28", "application/x-www-form-urlencoded", 400},
+        {"not a form", "/tolvane/manif_add.php", "{\"idUser\":\"x\"}", "application/json", 415},
+        {"count without date", "/tolvane/manif_number.php", "idCountry=France&idCity=Lyon", "application/x-www-form-urlencoded", 400},
+        {"count with bad date", "/tolvane/manif_number.php", "idCountry=France&idCity=Lyon&idDate=2030-06-15", "application/x-www-form-urlencoded", 400},
+        {"detail without country", "/tolvane/manif_number_detail.php", "idDate=15%2F06%2F2030", "application/x-www-form-urlencoded", 400},
+        {"body too large", "/tolvane/contact_email.php", "idmessage=" + std::string(20000, 'x'), "application/x-www-form-urlencoded", 413},
+        {"POST to a file", "/tolvane/countries.txt", "", "application/x-www-form-urlencoded", 405},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PostBody(port(), c.target, c.body, c.type).status, c.status) << c.why;
+    auto get = Get(port(), "/tolvane/manif_confirm.php");
+    EXPECT_EQ(get.status, 405);
+    EXPECT_EQ(get.allow, "POST");
+
+    for (const std::string& raw : {std::string("GARBAGE\r\n\r\n"), std::string("GET /tolvane/countries.txt HTTP/9.9\r\n\r\n"),
+                                   std::string("POST /tolvane/manif_add.php HTTP/1.1\r\nHost: x\r\nContent-Length: zz\r\n\r\n"),
+                                   "GET /tolvane/countries.txt HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(10000, 'a') + "\r\n\r\n"})
+        EXPECT_TRUE(Raw(port(), raw).rfind("HTTP/1.1 4", 0) == 0) << raw.substr(0, 40);
+    // Whatever came before, the server still answers.
+    EXPECT_EQ(Get(port(), "/tolvane/countries.txt").status, 200);
+}
+
+TEST_P(LimitsTest, RepliesAreExactWordsWithoutLineEnd) {
+    Start();
+    auto r = Post(port(), "/tolvane/manif_add.php", {{"idUser", "W1"}, {"idCountry", "France"}});
+    EXPECT_EQ(r.body, "saved");
+    EXPECT_EQ(r.contentType, "text/plain; charset=utf-8");
+    auto head = Head(port(), "/tolvane/countries.txt");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.body, "");
+}
+
+TOLVANE_ON_BOTH_STORES(LimitsTest);
+
+}  // namespace
+}  // namespace tolvane::test

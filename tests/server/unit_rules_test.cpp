@@ -1,0 +1,139 @@
+// The rule pieces that need no server: the new-user allowance, client addresses, names, the catalogue,
+// the settings checks, the counts in memory and the reply encoders.
+#include <gtest/gtest.h>
+
+#include "app/pages.h"
+#include "core/catalog.h"
+#include "core/count_book.h"
+#include "core/new_user_limit.h"
+#include "core/protest_service.h"
+
+namespace tolvane::server {
+namespace {
+
+TEST(NewUserLimit, AllowsABurstThenTheHourlyRate) {
+    NewUserLimit limit(4);
+    const auto t0 = NewUserLimit::Clock::time_point{} + std::chrono::hours(1000);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(limit.Take("198.51.100.1", t0));
+    EXPECT_FALSE(limit.Take("198.51.100.1", t0));
+    EXPECT_TRUE(limit.Take("198.51.100.2", t0));                            // each address has its own
+    EXPECT_FALSE(limit.Take("198.51.100.1", t0 + std::chrono::minutes(14)));  // one per 15 minutes
+    EXPECT_TRUE(limit.Take("198.51.100.1", t0 + std::chrono::minutes(16)));
+    limit.GiveBack("198.51.100.1");
+    EXPECT_TRUE(limit.Take("198.51.100.1", t0 + std::chrono::minutes(16)));
+    EXPECT_FALSE(limit.Take("198.51.100.1", t0 + std::chrono::minutes(16)));
+    NewUserLimit none(0);
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(none.Take("x", t0));
+}
+
+TEST(ClientAddress, BelievesForwardedForOnlyFromTrustedProxies) {
+    const std::vector<std::string> proxies{"10.0.0.1", "10.0.0.2"};
+    struct Case {
+        const char* peer;
+        const char* forwarded;
+        const char* client;
+    } cases[] = {
+        {"203.0.113.5", "198.51.100.1", "203.0.113.5"},      // not a proxy: header ignored
+        {"10.0.0.1", "", "10.0.0.1"},                         // proxy without header
+        {"10.0.0.1", "198.51.100.1", "198.51.100.1"},
+        {"10.0.0.1", "6.6.6.6, 198.51.100.1", "198.51.100.1"},  // the client's own entry cannot win
+        {"10.0.0.1", "198.51.100.1, 10.0.0.2", "198.51.100.1"}, // through two proxies
+        {"10.0.0.1", "10.0.0.2", "10.0.0.2"},
+        {"10.0.0.1", "198.51.100.1,,", "10.0.0.1"},            // damaged: trust nothing in it
+    };
+    for (const auto& c : cases) EXPECT_EQ(ClientAddress(c.peer, c.forwarded, proxies), c.client) << c.forwarded;
+}
+
+TEST(GoodName, RefusesWhatWouldBreakTheReplies) {
+    for (const char* ok : {"Paris", "Saint-Étienne", "L Haÿ-les-Roses", "東京"}) EXPECT_TRUE(GoodName(ok)) << ok;
+    for (std::string bad : {std::string(""), std::string("   "), std::string("a|b"), std::string("a:b"),
+                            std::string("a[b"), std::string("a\nb"), std::string("\xC3"), std::string(121, 'a')})
+        EXPECT_FALSE(GoodName(bad)) << bad;
+}
+
+PublishedData Sample() {
+    PublishedData d;
+    PublishedCountry f{"France", {{2030, 6, 15}, {2030, 6, 22}}, {"Paris", "Lyon"}, {}};
+    f.simulated[Day{2021, 9, 14}] = {{"Paris", 10}, {"Lyon", 5}};
+    d.countries.push_back(f);
+    d.countries.push_back({"Côte d'Ivoire", {}, {}, {}});
+    d.settings["notice_text"] = "Hello";
+    return d;
+}
+
+TEST(Catalog, WritesTheListFilesAndKnowsWhichDaysCount) {
+    const Catalog c(Sample());
+    EXPECT_EQ(*c.File("countries.txt"), "France\nCôte d'Ivoire");
+    EXPECT_EQ(*c.File("manifsFrance.txt"), "14/09/2021\n15/06/2030\n22/06/2030");
+    EXPECT_EQ(*c.File("manifsvillesFrance.txt"), "Paris\nLyon");
+    EXPECT_EQ(*c.File("manifsCôte d Ivoire.txt"), "");
+    EXPECT_EQ(c.File("manifsCôte d'Ivoire.txt"), nullptr);  // callers look names up in key form
+    const auto* france = c.Country("France");
+    ASSERT_NE(france, nullptr);
+    EXPECT_TRUE(Catalog::TakesPart(*france, {2030, 6, 15}));
+    EXPECT_FALSE(Catalog::TakesPart(*france, {2030, 6, 16}));
+    EXPECT_FALSE(Catalog::TakesPart(*france, {2021, 9, 14}));
+    EXPECT_NE(c.Country("Côte d Ivoire"), nullptr);
+    EXPECT_EQ(c.Setting("notice_text"), "Hello");
+    EXPECT_EQ(c.Setting("notice_link"), "0");
+}
+
+TEST(Settings, RefuseValuesThatBreakTheHandshake) {
+    struct Case {
+        const char* name;
+        const char* value;
+        bool ok;
+    } cases[] = {
+        {"notice_text", "Manifestation samedi", true}, {"notice_text", "a[b", false}, {"notice_text", "a|b", false},
+        {"notice_text", "a\nb", false},                {"notice_type", "", false},    {"video_minutes", "15", true},
+        {"video_minutes", "-1", false},                {"ad_test_mode", "false", true}, {"ad_test_mode", "no", false},
+        {"geo_template", "", true},                    {"geo_template", "https://g/?a=|&b=|", true},
+        {"geo_template", "https://g/?a=|", false},     {"geo_template", "ftp://g/?a=|&b=|", false},
+        {"donation_link", "javascript:alert(1)", false}, {"donation_link", "https://pay.example.org", true},
+        {"nonsense", "1", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SettingProblem(c.name, c.value).empty(), c.ok) << c.name << "=" << c.value;
+}
+
+TEST(CountBook, ReplacingAWindowKeepsTheOtherDays) {
+    CountBook book;
+    const Day old{2021, 1, 1}, today{2030, 6, 15};
+    book.Replace({{"France", old, "Paris", 7}, {"France", today, "Lyon", 1}}, std::nullopt);
+    Participation p{"u", "France", "Lyon", today};
+    book.Add({&p, &p});
+    EXPECT_EQ(book.Get("France", "Lyon", today).country, 3);
+    book.Replace({{"France", today, "Lyon", 5}, {"France", today, "Nice", 2}, {"France", old, "Paris", 99}},
+                 DayRange{today.Plus(-3), today.Plus(3)});
+    EXPECT_EQ(book.Get("France", "Lyon", today).country, 7);
+    EXPECT_EQ(book.Get("France", "Nice", today).city, 2);
+    EXPECT_EQ(book.Get("France", "Paris", old).city, 7);  // outside the window: untouched
+    EXPECT_EQ(book.Cities("France", today), (CityFigures{{"Lyon", 5}, {"Nice", 2}}));
+}
+
+TEST(Pages, HandshakeAndCountReplies) {
+    const Catalog c(Sample());
+    EXPECT_EQ(page::Handshake(c, "http://h/tolvane/geocode?latitude=|&longitude=|&x=1"),
+              "http://h/tolvane/geocode?latitude=|&longitude=|&x=1[txt|Hello|0[[rewardedVideo[true[10");
+    EXPECT_EQ(page::Count({12, 3}), "12|3");
+    EXPECT_EQ(page::Detail({true, {{"Paris", 10}}}), "SIMULATION|Paris:10");
+    EXPECT_EQ(page::Detail({false, {}}), "");
+    EXPECT_EQ(page::Detail({false, {{"L'Haÿ", 2}, {"Lyon", 1}}}), "L Haÿ:2|Lyon:1");
+}
+
+TEST(Pages, GeoAnswerPutsTheKeysOnLinesFiveToSevenWithCleanValues) {
+    const geo::Place place{"Côte d'Ivoire", "CI", "Abidjan, \"Plateau\": 1\\2", "Le\nPlateau"};
+    const std::string body = page::GeoAnswer(5.35, -4.02, place);
+    std::vector<std::string> lines{""};
+    for (char ch : body) {
+        if (ch == '\n') lines.emplace_back();
+        else lines.back() += ch;
+    }
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[5], "  \"countryName\": \"Côte d'Ivoire\",");
+    EXPECT_EQ(lines[6], "  \"city\": \"Abidjan Plateau 12\",");
+    EXPECT_EQ(lines[7], "  \"locality\": \"LePlateau\"");
+    EXPECT_NE(page::GeoAnswer(0, -30, std::nullopt).find("\n  \"countryName\": \"\",\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tolvane::server
