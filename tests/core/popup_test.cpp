@@ -139,3 +139,33 @@ TEST_F(PopupTest, MessageRaisedWhileOneIsShownWaitsForNothing) {
 
 }  // namespace
 }  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// With the location switched off, the set-up ends in a kind-3 popup; each close sets the user up afresh,
+// which asks again, for as long as the user keeps closing it.
+TEST(PopupLocationTest, LocationOffRepeatsTheSetUpOnEachClose) {
+    StartupWorld w;
+    w.Serve();
+    w.fake.location.enabled = false;
+    w.OpenMainWindow();
+    w.Advance(2.9);  // read after 1 s, popup 2 s later
+    EXPECT_FALSE(w.Active("Popup"));
+    w.Advance(0.2);
+    ASSERT_TRUE(w.Active("Popup/ButtonOk"));
+    EXPECT_EQ(w.E("Popup/MessagePopup").Text(),
+              "You must activate Location on your phone to validate the city you demonstrate from.");
+    for (int round = 0; round < 2; ++round) {
+        AccountClass::Compte.MacIdUser = "changed";
+        EXPECT_TRUE(w.E("Popup/ButtonOk").Click());
+        EXPECT_EQ(AccountClass::Compte.MacIdUser, "0A1B2C3D4E5F");  // made anew at once
+        EXPECT_FALSE(w.Active("Popup"));
+        w.Advance(2.1);
+        EXPECT_TRUE(w.Active("Popup/ButtonOk"));
+    }
+    EXPECT_EQ(w.Registrations(), 0);
+}
+
+}  // namespace
+}  // namespace tolvane
