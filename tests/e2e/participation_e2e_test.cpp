@@ -145,5 +145,41 @@ TEST_F(Participation, OnePhoneOverTwoDays) {
     EXPECT_EQ(app->Finish(), 0);
 }
 
+// Each location failure at a first start, made from the command line: the kind-3 popup, whose closing runs
+// the user set-up again, and nothing registered.
+TEST_F(Participation, LocationFailuresAtFirstStart) {
+    struct Case {
+        const char* location;
+        CannedReply lookup;
+        const char* popup;
+    };
+    const std::vector<Case> cases = {
+        {"off", {200, GeoReply("Paris")}, "You must activate Location on your phone to validate the city you demonstrate from."},
+        {"stuck", {200, GeoReply("Paris")}, "Location error. Please try again outside."},
+        {"fail", {200, GeoReply("Paris")}, "Location error. Please try again outside."},
+        {"on", {500, "busy"}, "Network Location error. Please try again in a few minutes."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        std::filesystem::remove_all(storage + "/DCIM");
+        server.Route(kGeo, c.lookup);
+        const std::string base = server.Base() + "tolvane/";
+        HeadlessSession app(TOLVANE_HEADLESS,
+                            {"--primary", base, "--fallback", base, "--storage", storage, "--now", "2021/09/14/12/0/0",
+                             "--location", c.location, "--hwaddr", "0A1B2C3D4E5F"},
+                            storage + "/headless.log");
+        ASSERT_TRUE(app.Send("wait 25").Ok());
+        EXPECT_EQ(app.Text("Popup/MessagePopup"), c.popup);
+        EXPECT_EQ(app.Text("Main/MessageText"), "");
+        ASSERT_TRUE(app.Send("click Popup/ButtonOk").Ok());
+        ASSERT_TRUE(app.Send("wait 25").Ok());
+        EXPECT_EQ(app.Attribute("Popup/MessagePopup", "active"), "1");  // raised again, not the old label
+        EXPECT_EQ(app.Text("Popup/MessagePopup"), c.popup);
+        EXPECT_EQ(server.Count(kAdd), 0);
+        ASSERT_TRUE(app.Send("quit").Ok());
+        EXPECT_EQ(app.Finish(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace tolvane::e2e
