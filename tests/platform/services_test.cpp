@@ -48,7 +48,8 @@ TEST(HardwareAddresses, SettingGivesTheListInOrder) {
     ASSERT_EQ(none->size(), 1u);
     EXPECT_TRUE((*none)[0].hardwareAddress.empty());
 
-    for (const char* bad : {"", "0A1", "zz", "0A,,0B", "0A:", ":0A", "0A::1B", "NONE", std::string(66, 'a').c_str()})
+    for (const std::string& bad : std::vector<std::string>{"", "0A1", "zz", "0A,,0B", "0A:", ":0A", "0A::1B", "NONE",
+                                                           std::string(66, 'a')})
         EXPECT_FALSE(ParseHardwareAddresses(bad)) << bad;
 
     SystemNetInterfaces replaced(*list);
