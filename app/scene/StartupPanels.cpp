@@ -43,6 +43,9 @@ void BuildMain(Scene& scene) {
     app.MessagePaysDate = &Add(main, "MessagePaysDate", kLabel);
 
     Element& manifest = Add(main, "ButonManifest", kButton);
+    // Not clickable until the start-up has loaded the protest dates: a press before that would announce a
+    // simulation on a protest day. The end of the start-up (or a location failure) makes it clickable.
+    manifest.SetInteractable(false);
     manifest.AddClickHandler([&app] { app.LetsProtest(); });
     app.ButonManifest = &manifest;
     app.ButonManifestText = &Add(manifest, "ButonManifestText", kLabel);

@@ -69,6 +69,18 @@ TEST_F(MainWindowTest, LaterStartRestoresTheUser) {
     EXPECT_EQ(ReadState(), "FFEEDDCCBBAA|France|Paris|14/09/2021|2021/09/14/18/5/3|2021/09/13/18/4/59");
 }
 
+TEST_F(MainWindowTest, ParticipationWaitsForTheEndOfTheStartUp) {
+    // The mask is gone a second in, but the protest dates are not loaded yet: a press then would announce
+    // a simulation on a protest day, so the button only takes presses once the start-up has finished.
+    WriteState("FFEEDDCCBBAA|France|Paris|13/09/2021|2021/09/13/18/5/3|2021/09/13/18/4/59");
+    StartUp();
+    EXPECT_FALSE(Active("Main/WindowMask"));
+    EXPECT_FALSE(E("Main/ButonManifest").Click());
+    Advance(6);
+    EXPECT_TRUE(E("Main/ButonManifest").Click());
+    EXPECT_EQ(fake.http.Count(kPrimary + "manif_confirm.php"), 0);  // nothing sent before the lookup
+}
+
 TEST(MainWindowStateTest, FieldCountsOfTheStateFile) {
     struct Case {
         const char* content;
