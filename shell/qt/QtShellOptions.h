@@ -1,0 +1,28 @@
+#pragma once
+// The options only the Qt shell has; every other option is the headless shell's (HeadlessOptions).
+
+#include <string>
+#include <vector>
+
+namespace tolvane {
+
+enum class LocationSource {
+    Fixed,   // the position and behaviour of --position and --location (the demo's default)
+    System,  // the system's position source through Qt Positioning
+    Nmea,    // an NMEA log replayed through Qt Positioning
+};
+
+struct QtShellOptions {
+    bool commands = false;  // read the headless command lines on standard input
+    LocationSource location = LocationSource::Fixed;
+    std::string nmeaLog;    // the log, for LocationSource::Nmea
+};
+
+// Takes the Qt shell's own flags out of `args`: --commands and --location-source fixed|system|nmea:FILE
+// (default from the environment variable TOLVANE_LOCATION_SOURCE, then fixed). Returns an error text, or ""
+// when they are understood.
+std::string TakeQtShellOptions(std::vector<std::string>& args, QtShellOptions& out);
+// Reads one --location-source value.
+std::string ParseLocationSource(const std::string& value, QtShellOptions& out);
+
+}  // namespace tolvane

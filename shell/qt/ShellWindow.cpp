@@ -1,0 +1,121 @@
+#include "shell/qt/ShellWindow.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include "platform/scene.h"
+#include "shell/qt/Pictures.h"
+#include "shell/qt/SceneBridge.h"
+#include "shell/qt/ShellState.h"
+
+namespace tolvane {
+
+ShellWindow::ShellWindow(Scene& scene, ShellState& state, QObject* parent)
+    : QObject(parent), scene_(scene), state_(state), bridge_(std::make_unique<SceneBridge>(scene)) {}
+
+ShellWindow::~ShellWindow() {
+    frames_.stop();
+    engine_.reset();  // the QML goes before the bridge it reads
+}
+
+bool ShellWindow::Load(QString& error) {
+    qmlRegisterUncreatableType<SceneElement>("Tolvane", 1, 0, "SceneElement", "an element comes from Scene.element");
+    qmlRegisterSingletonInstance("Tolvane", 1, 0, "Scene", bridge_.get());
+    qmlRegisterSingletonInstance("Tolvane", 1, 0, "Shell", &state_);
+    qmlRegisterSingletonType(QUrl("qrc:/Tolvane/Theme.qml"), "Tolvane", 1, 0, "Theme");
+
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+    engine_->addImageProvider("device", new DevicePictures(scene_.GetPlatform().device));  // the engine owns it
+    QStringList warnings;
+    // Collected for the error text while loading; later warnings go to standard error as usual.
+    auto collect = connect(engine_.get(), &QQmlApplicationEngine::warnings, this, [&warnings](const QList<QQmlError>& list) {
+        for (const QQmlError& e : list) warnings << e.toString();
+    });
+    engine_->load(QUrl("qrc:/Tolvane/Main.qml"));
+    disconnect(collect);
+    if (engine_->rootObjects().isEmpty()) {
+        error = "the window could not be loaded: " + warnings.join("; ");
+        return false;
+    }
+    window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
+    if (!window_) {
+        error = "the main QML file does not make a window";
+        return false;
+    }
+    auto ratio = [this] { state_.SetPixelsPerUnit(window_->devicePixelRatio()); };
+    connect(window_, &QWindow::screenChanged, this, ratio);
+    ratio();
+    bridge_->Sync();
+    return true;
+}
+
+void ShellWindow::RunFrame() {
+    scene_.RunFrame();
+    bridge_->Sync();
+}
+
+void ShellWindow::StartFrameTimer(std::function<void()> beforeFrame, std::function<void()> onQuit) {
+    frames_.setTimerType(Qt::PreciseTimer);
+    frames_.setInterval(1000 / 60);
+    connect(&frames_, &QTimer::timeout, this, [this, beforeFrame = std::move(beforeFrame), onQuit = std::move(onQuit)] {
+        if (beforeFrame) beforeFrame();
+        RunFrame();
+        if (scene_.GetPlatform().device.QuitRequested()) {
+            frames_.stop();
+            onQuit();
+        }
+    });
+    frames_.start();
+}
+
+bool ShellWindow::Screenshot(const QString& path, QString& error) {
+    if (!window_) {
+        error = "there is no window";
+        return false;
+    }
+    QImage image = window_->grabWindow();
+    if (image.isNull()) {
+        error = "the window could not be drawn";
+        return false;
+    }
+    if (!image.save(path, "PNG")) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Whether an item and all its parents are visible and it has a size on screen.
+bool Drawn(const QQuickItem* item) {
+    if (item->width() <= 0 || item->height() <= 0 || item->opacity() <= 0) return false;
+    for (const QQuickItem* p = item; p; p = p->parentItem())
+        if (!p->isVisible()) return false;
+    return true;
+}
+
+void Collect(QQuickItem* item, const QString& path, QQuickItem*& found) {
+    for (const char* name : {"path", "labelPath", "scrollPath"}) {
+        QVariant v = item->property(name);
+        if (v.isValid() && v.toString() == path && Drawn(item)) found = item;  // later in tree order is on top
+    }
+    for (QQuickItem* child : item->childItems()) Collect(child, path, found);
+}
+
+}  // namespace
+
+QRectF ShellWindow::DrawnRect(const QString& path) const {
+    if (!window_ || path.isEmpty()) return {};
+    QQuickItem* found = nullptr;
+    Collect(window_->contentItem(), path, found);
+    if (!found) return {};
+    return found->mapRectToScene(QRectF(0, 0, found->width(), found->height())).intersected(
+        QRectF(0, 0, window_->width(), window_->height()));
+}
+
+}  // namespace tolvane

@@ -1,0 +1,51 @@
+#pragma once
+// The window: loads the QML of every panel, binds it to the scene through the bridge, and runs the frame
+// loop from a 60 Hz timer (or lets a driver run frames, for --commands).
+
+#include <QObject>
+#include <QRectF>
+#include <QString>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+namespace tolvane {
+
+class Scene;
+class SceneBridge;
+class ShellState;
+
+class ShellWindow : public QObject {
+    Q_OBJECT
+public:
+    ShellWindow(Scene& scene, ShellState& state, QObject* parent = nullptr);
+    ~ShellWindow() override;
+
+    // Loads qrc:/Tolvane/Main.qml. False, with `error` set, when the window cannot be made.
+    bool Load(QString& error);
+    QQuickWindow* Window() const { return window_; }
+    SceneBridge& Bridge() { return *bridge_; }
+
+    // One frame of the scene, then every QML item brought up to date.
+    void RunFrame();
+    // Runs `beforeFrame` and RunFrame 60 times a second until the app asks to quit; then `onQuit` runs.
+    void StartFrameTimer(std::function<void()> beforeFrame, std::function<void()> onQuit);
+
+    // A PNG of the window as it is drawn now. False, with `error` set, when it cannot be taken or saved.
+    bool Screenshot(const QString& path, QString& error);
+    // Where the topmost visible item bound to `path` is drawn, in window units; empty when none is.
+    QRectF DrawnRect(const QString& path) const;
+
+private:
+    Scene& scene_;
+    ShellState& state_;
+    std::unique_ptr<SceneBridge> bridge_;
+    std::unique_ptr<QQmlApplicationEngine> engine_;
+    QQuickWindow* window_ = nullptr;
+    QTimer frames_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,36 @@
+import QtQuick
+import QtWebEngine
+import QtWebChannel
+
+// One page in the web engine. The page reaches the app with tolvane.postMessage(text): the shell's start-up
+// script defines it in every page and carries it over the web channel to `page`.
+WebEngineView {
+    id: view
+    property var page
+    url: page ? page.url : ""
+    zoomFactor: page ? page.zoom : 1
+    backgroundColor: page && page.transparent ? "transparent" : "white"
+    webChannel: channel
+    Component.onCompleted: userScripts.collection = [
+        { name: "qwebchannel", sourceUrl: "qrc:/qtwebchannel/qwebchannel.js",
+          injectionPoint: WebEngineScript.DocumentCreation, worldId: WebEngineScript.MainWorld },
+        { name: "tolvane", sourceUrl: "qrc:/Tolvane/bridge.js",
+          injectionPoint: WebEngineScript.DocumentCreation, worldId: WebEngineScript.MainWorld }
+    ]
+
+    WebChannel { id: channel }
+    onPageChanged: if (page) {
+        channel.registerObject("tolvaneBridge", page)
+        page.scriptsPending.connect(runPending)
+        runPending()
+    }
+    function runPending() {
+        for (const script of page.takeScripts()) view.runJavaScript(script)
+    }
+    onLoadingChanged: function(request) {
+        if (!page) return
+        if (request.status === WebEngineView.LoadStartedStatus) page.loadStarted(request.url)
+        else if (request.status === WebEngineView.LoadSucceededStatus) page.loadFinished(request.url)
+        else if (request.status === WebEngineView.LoadFailedStatus) page.loadFailed(request.errorString)
+    }
+}

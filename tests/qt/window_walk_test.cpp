@@ -1,0 +1,261 @@
+// The app in its window, as a person meets it: `tolvane --commands` under the offscreen platform against
+// a scripted server on loopback. The behaviour behind each window is tested at the controller level; this
+// walk checks what the window draws: every element active in the scene is drawn by an item, each window's
+// texts are on the screenshot, and no screenshot is blank. With TOLVANE_UPDATE_SCREENSHOTS=1 the
+// screenshots are also kept in docs/screenshots/.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "tests/e2e/headless_session.h"
+#include "tests/e2e/scripted_server.h"
+
+namespace tolvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The reverse-geolocation reply as the lookup service writes it: the place from its sixth line on.
+std::string GeoReply(const std::string& city) {
+    return "{\n  \"latitude\": 48.85661,\n  \"longitude\": 2.352222,\n  \"continent\": \"Europe\",\n"
+           "  \"lookupSource\": \"coordinates\",\n  \"countryName\": \"France\",\n  \"countryCode\": \"FR\",\n"
+           "  \"city\": \"" + city + "\",\n  \"locality\": \"" + city + "\"\n}\n";
+}
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Whether something is drawn in a part of an image: enough pixels stand out from the part's most common
+// grey level (its background), as the strokes of a text or the shapes of a picture do.
+bool Shows(const QImage& image, Rect r = {}) {
+    if (r.w == 0) r = {0, 0, image.width(), image.height()};
+    int count[256] = {};
+    std::vector<int> greys;
+    for (int y = std::max(0, r.y); y < std::min(image.height(), r.y + r.h); ++y)
+        for (int x = std::max(0, r.x); x < std::min(image.width(), r.x + r.w); ++x) {
+            int g = qGray(image.pixel(x, y));
+            ++count[g];
+            greys.push_back(g);
+        }
+    if (greys.empty()) return false;
+    int background = int(std::max_element(count, count + 256) - count);
+    long standing = std::count_if(greys.begin(), greys.end(), [&](int g) { return std::abs(g - background) > 48; });
+    return standing >= 20 && standing * 200 >= long(greys.size());
+}
+
+class WindowWalk : public ::testing::Test {
+protected:
+    ScriptedServer server;
+    std::string storage;
+    std::string shots;
+    std::unique_ptr<HeadlessSession> app;
+
+    void SetUp() override {
+        ASSERT_NE(server.Port(), 0) << "no loopback port";
+        storage = (fs::temp_directory_path() / ("tolvane-qt-" + std::to_string(::getpid()))).string();
+        fs::remove_all(storage);
+        fs::create_directories(storage + "/shots");
+        shots = storage + "/shots";
+        const std::string b = server.Base();
+        server.Route("/tolvane/test_connexion.php", {200, b + "geo?lat=|&lon=|&fmt=json[txt|none|0[" + b + "app[video[false[0"});
+        server.Route("/tolvane/countries.txt", {200, "France\n"});
+        server.Route("/geo", {200, GeoReply("Paris")});
+        server.Route("/tolvane/manifsFrance.txt", {200, "01/09/2021\n14/09/2021\n25/09/2021\n"});
+        server.Route("/tolvane/manifsvillesFrance.txt", {200, "Paris\nLyon\nMarseille\nToulouse\nNantes\nLille\n"});
+        server.Route("/tolvane/manif_add.php", {200, "saved"});
+        server.Route("/tolvane/manif_confirm.php", {200, "ok"});
+        server.Route("/tolvane/manif_number.php", {200, "1523|87"});
+        server.Route("/tolvane/manif_number_detail.php", {200, "Paris:87|Lyon:41|Saint Etienne:9|"});
+        server.Route("/tolvane/contact_email.php", {200, "emailok"});
+        server.Route("/tolvane/paypal/index_donation.php",
+                     {200, "<html><body style='font-family:sans-serif'><h1>Donation</h1><p>Thank you.</p></body></html>"});
+        const std::string base = b + "tolvane/";
+        app = std::make_unique<HeadlessSession>(
+            TOLVANE_QT,
+            std::vector<std::string>{"--commands", "--primary", base, "--fallback", base, "--storage", storage,
+                                     "--language", "English", "--now", "2021/09/14/12/0/0", "--position",
+                                     "48.856613,2.352222", "--hwaddr", "0A1B2C3D4E5F"},
+            storage + "/tolvane.log");
+        ASSERT_TRUE(app->Running());
+    }
+    void TearDown() override {
+        if (app) app->Finish();
+        if (HasFailure()) {
+            std::ifstream log(storage + "/tolvane.log");
+            std::stringstream text;
+            text << log.rdbuf();
+            std::cerr << "--- tolvane's log ---\n" << text.str().substr(0, 8000) << "\n";
+        }
+        fs::remove_all(storage);
+    }
+
+    void Do(const std::string& command) { ASSERT_TRUE(app->Send(command).Ok()) << command; }
+
+    Rect Drawn(const std::string& path) {
+        Answer a = app->Send("drawn " + path);
+        Rect r;
+        if (!a.Ok() || a.lines.empty()) return r;
+        std::sscanf(a.lines[0].c_str() + path.size(), " drawn=1 x=%d y=%d w=%d h=%d", &r.x, &r.y, &r.w, &r.h);
+        return r;
+    }
+
+    // Every element active in the scene that has something to show is drawn by some item of the window.
+    std::vector<std::string> Undrawn() {
+        std::vector<std::string> out;
+        for (const std::string& line : app->Send("screen").lines) {
+            std::string path = line.substr(0, line.find(' '));
+            bool emptyLabel = line.find(" text=\"\"") != std::string::npos && line.find("clickable=") == std::string::npos;
+            bool webHost = path.find("/WebViewHost") != std::string::npos;  // the web view draws over it
+            if (emptyLabel || webHost) continue;
+            if (Drawn(path).w == 0) out.push_back(path);
+        }
+        return out;
+    }
+
+    // A screenshot of the window, checked: not blank, everything active drawn, and each of `texts` (element
+    // paths) drawn with its text visible in its place.
+    void Shot(const std::string& name, const std::vector<std::string>& texts) {
+        SCOPED_TRACE(name);
+        const std::string file = shots + "/" + name + ".png";
+        Do("screenshot " + file);
+        QImage image(QString::fromStdString(file));
+        ASSERT_FALSE(image.isNull()) << file;
+        EXPECT_EQ(image.width(), 400);
+        EXPECT_EQ(image.height(), 860);
+        EXPECT_TRUE(Shows(image)) << "the screenshot is blank";
+        EXPECT_EQ(Undrawn(), std::vector<std::string>{});
+        for (const std::string& path : texts) {
+            EXPECT_NE(app->Text(path), "") << path << " has no text";
+            Rect r = Drawn(path);
+            EXPECT_GT(r.w, 0) << path << " is not drawn";
+            EXPECT_TRUE(Shows(image, r)) << path << " shows nothing where it is drawn";
+        }
+        if (const char* keep = std::getenv("TOLVANE_UPDATE_SCREENSHOTS"); keep && std::string(keep) == "1") {
+            fs::create_directories(TOLVANE_SCREENSHOTS);
+            fs::copy_file(file, std::string(TOLVANE_SCREENSHOTS) + "/" + name + ".png", fs::copy_options::overwrite_existing);
+        }
+    }
+};
+
+TEST_F(WindowWalk, FirstStartParticipationAndEveryWindow) {
+    // The start screen, before the server has answered.
+    Do("frames 1");
+    Shot("01-start", {});
+    EXPECT_GT(Drawn("Start/BackgroundImage").h, 800);
+
+    // First start: the main window, its mask lifted once the new user is registered.
+    Do("wait 10");
+    EXPECT_EQ(app->Attribute("Main/WindowMask", "active"), "0");
+    Shot("02-main", {"Main/ButonManifestText", "Main/ButonQuitText"});
+
+    // The participation: the status line and the four-line count on its backdrop.
+    Do("click Main/ButonManifest");
+    Do("wait 3");
+    EXPECT_EQ(app->Text("Main/MessagePaysDate"), "France\n1523\nParis\n87");
+    Shot("03-main-counted", {"Main/MessageText", "Main/MessagePaysDate", "Main/ButonManifestText"});
+    EXPECT_GT(Drawn("Main/ButonRefresh").w, 0);
+
+    // A second press the same day: the popup over the main window.
+    Do("click Main/ButonManifest");
+    Do("wait 0.5");
+    Shot("04-popup", {"Popup/MessagePopup", "Popup/OkText"});
+    Do("click Popup/ButtonOk");
+    Do("wait 0.1");
+    EXPECT_EQ(Drawn("Popup").w, 0);
+
+    // The information window and the windows it opens.
+    Do("click Main/OpenInfo");
+    Do("wait 0.1");
+    Shot("05-info", {"Info/MessagePopup", "Info/DonateText", "Info/OkText"});
+
+    // The day view asks for a count only 2 minutes after the last one.
+    Do("wait 121");
+    Do("click Info/OpenCalendar");
+    Do("wait 0.1");
+    Do("click Calendar/DayLabels[15]");  // 14/09/2021, a protest day
+    Do("wait 1");
+    EXPECT_EQ(app->Attribute("Calendar/DayLabels[15]", "color"), "#000000");
+    Shot("06-calendar", {"Calendar/HeaderLabel", "Calendar/DayText[0]", "Calendar/DayLabels[15]",
+                         "Calendar/DayLabels[2]", "Calendar/MessagePaysDate", "Calendar/DetailsText"});
+    Do("click Calendar/DetailsButton");
+    Do("wait 1");
+    Shot("07-city-detail", {"VillesDetail/TextDateSearch", "VillesDetail/ScrollTextVilles", "VillesDetail/ButonQuitText"});
+    Do("click VillesDetail/CloseWindow");
+    Do("click Calendar/CloseWindow");
+
+    Do("click Info/OpenVillesManif");
+    Do("wait 0.5");
+    Shot("08-cities", {"Villes/ScrollTextVilles", "Villes/ButonQuitText"});
+    Do("type Villes/InputSearchVille ly");
+    Do("wait 0.1");
+    EXPECT_EQ(app->Text("Villes/ScrollTextVilles"), "Lyon\n");
+    Shot("09-cities-search", {"Villes/ScrollTextVilles", "Villes/InputSearchVille"});
+    Do("click Villes/CloseWindow");
+
+    Do("click Info/OpenContact");
+    Do("wait 0.1");
+    Do("type Contact/InputEmailLimit ada@example.org");
+    Do("type Contact/InputSubjectLimit Hello");
+    Do("type Contact/InputMessageLimit Thank you for counting us.");
+    Do("wait 0.1");
+    Shot("10-contact", {"Contact/InputEmailText", "Contact/InputEmail", "Contact/InputSubject",
+                        "Contact/InputMessage", "Contact/TotalMessageSize", "Contact/ButonSendText"});
+    Do("click Contact/SendMessage");
+    Do("wait 0.5");
+    Shot("11-toast", {});
+    Do("wait 6");
+
+    // The donation form, then the page in its web view window.
+    Do("click Main/OpenInfo");
+    Do("wait 0.1");
+    Do("click Info/OpenDonateWindow");
+    Do("wait 0.5");
+    Shot("12-donate", {"Donate/DonateSpeach", "Donate/DonateAmountText", "Donate/DonateAmountButtonText",
+                       "Donate/DonateVideoButtonText", "Donate/DonateCloseButtonText"});
+    Do("type Donate/DonateAmount 5");
+    Do("click Donate/ConnectPaypal");
+    // The web engine loads the page in real time beside the frames: give it up to 20 s.
+    for (int i = 0; i < 200 && app->Text("DonateWeb/status").rfind("ua=", 0) != 0; ++i) {
+        Do("wait 0.1");
+        ::usleep(100000);
+    }
+    EXPECT_EQ(app->Text("DonateWeb/status").rfind("ua=", 0), 0u) << "the page's bridge did not answer";
+    Shot("13-donate-web", {"DonateWeb/ButtonCancelText", "DonateWeb/status"});
+    Do("click DonateWeb/ButtonCancel");
+
+    // The rewarded video instead of a donation: the countdown, then the thanks with the heart.
+    Do("click Main/OpenInfo");
+    Do("wait 0.1");
+    Do("click Info/OpenDonateWindow");
+    Do("wait 1");
+    Do("click Donate/ButtonPlay");
+    Do("wait 1");
+    Shot("14-video", {});
+    Do("wait 6");
+    EXPECT_GT(Drawn("Popup/ImageCoeur").w, 0);
+    Shot("15-popup-heart", {"Popup/MessagePopup", "Popup/OkText"});
+    Do("click Popup/ButtonOk");
+    Do("click Donate/CloseWindow");
+
+    // The share sheet.
+    Do("click Main/ClickShare");
+    Do("wait 0.2");
+    Shot("16-share", {});
+    Answer events = app->Send("events");
+    bool shared = false;
+    for (const std::string& e : events.lines) shared = shared || e.rfind("share: ", 0) == 0;
+    EXPECT_TRUE(shared);
+}
+
+}  // namespace
+}  // namespace tolvane::e2e
