@@ -20,7 +20,8 @@ const char* FromEnvironment(const char* name) {
 }
 
 bool AllDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool IsLoopbackHost(std::string_view host) {
@@ -31,7 +32,8 @@ bool IsLoopbackHost(std::string_view host) {
     std::size_t at = 0;
     while (at <= host.size()) {
         std::size_t dot = host.find('.', at);
-        std::string_view part = host.substr(at, dot == std::string_view::npos ? std::string_view::npos : dot - at);
+        std::string_view part =
+            host.substr(at, dot == std::string_view::npos ? std::string_view::npos : dot - at);
         if (!AllDigits(part) || part.size() > 3 || std::stoi(std::string(part)) > 255) return false;
         ++parts;
         if (dot == std::string_view::npos) break;
@@ -77,7 +79,8 @@ Settings DefaultSettings() {
     if (const char* v = FromEnvironment("TOLVANE_PRIMARY")) s.primary = v;
     if (const char* v = FromEnvironment("TOLVANE_FALLBACK")) s.fallback = v;
     if (const char* v = FromEnvironment("TOLVANE_GAME_ID")) s.gameId = v;
-    if (const char* v = FromEnvironment("TOLVANE_ALLOW_INSECURE_HTTP")) s.allowInsecureHttp = std::string_view(v) == "1";
+    if (const char* v = FromEnvironment("TOLVANE_ALLOW_INSECURE_HTTP"))
+        s.allowInsecureHttp = std::string_view(v) == "1";
     return s;
 }
 
@@ -85,7 +88,7 @@ std::string ApplySettingFlags(std::vector<std::string>& args, Settings& settings
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        std::string* target = a == "--primary" ? &settings.primary
+        std::string* target = a == "--primary"    ? &settings.primary
                               : a == "--fallback" ? &settings.fallback
                               : a == "--game-id"  ? &settings.gameId
                                                   : nullptr;
@@ -103,8 +106,10 @@ std::string ApplySettingFlags(std::vector<std::string>& args, Settings& settings
 }
 
 std::string CheckSettings(const Settings& settings) {
-    if (std::string e = CheckAddress("primary", settings.primary, settings.allowInsecureHttp); !e.empty()) return e;
-    if (std::string e = CheckAddress("fallback", settings.fallback, settings.allowInsecureHttp); !e.empty()) return e;
+    if (std::string e = CheckAddress("primary", settings.primary, settings.allowInsecureHttp); !e.empty())
+        return e;
+    if (std::string e = CheckAddress("fallback", settings.fallback, settings.allowInsecureHttp); !e.empty())
+        return e;
     if (settings.gameId.size() != 7 || !AllDigits(settings.gameId))
         return "game identifier \"" + settings.gameId + "\" must be seven decimal digits";
     return {};

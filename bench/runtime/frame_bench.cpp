@@ -13,7 +13,7 @@ namespace tolvane {
 namespace {
 
 class Idle : public Controller {
-public:
+  public:
     int updates = 0;
     void Update() override { ++updates; }
     Task Sleep() { co_await Wait(1e9); }

@@ -19,7 +19,7 @@ struct CurlHttpOptions {
 };
 
 class CurlHttp : public Http {
-public:
+  public:
     explicit CurlHttp(CurlHttpOptions options = {});
     ~CurlHttp() override;  // abandons the transfers still in flight; their requests stay not done
     CurlHttp(const CurlHttp&) = delete;
@@ -31,7 +31,7 @@ public:
     bool Pending() const override;
     void WaitForActivity(double seconds) override;
 
-private:
+  private:
     struct Impl;
     Request Start(std::shared_ptr<RequestState> state, std::string body);
     std::unique_ptr<Impl> impl_;

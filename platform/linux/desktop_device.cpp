@@ -103,7 +103,8 @@ std::optional<Picture> BuiltinPicture(const std::string& name) {
         for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x)
                 for (int k = 0; k < 3; ++k)
-                    p.rgb.push_back(static_cast<std::uint8_t>(c.top[k] + (c.bottom[k] - c.top[k]) * y / (p.height - 1)));
+                    p.rgb.push_back(
+                        static_cast<std::uint8_t>(c.top[k] + (c.bottom[k] - c.top[k]) * y / (p.height - 1)));
         return p;
     }
     return std::nullopt;

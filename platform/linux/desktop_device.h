@@ -2,10 +2,11 @@
 // App and screen services of a desktop: the quit flag, the system browser, the language of the locale, a
 // screen size setting, pictures from the asset folder, JPEG, randomness and the debug log.
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <random>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "platform/device.h"
@@ -27,7 +28,7 @@ struct DesktopDeviceOptions {
 };
 
 class DesktopDevice : public Device {
-public:
+  public:
     // Reports "browser: URL" and "quit" to `sink`.
     DesktopDevice(DesktopDeviceOptions options, EventSink sink);
     ~DesktopDevice() override;
@@ -47,7 +48,7 @@ public:
     int RandomRange(int minInclusive, int maxExclusive) override;
     void Log(const std::string& line) override;
 
-private:
+  private:
     void ReapChildren();
 
     DesktopDeviceOptions options_;

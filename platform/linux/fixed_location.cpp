@@ -29,7 +29,8 @@ void FixedLocation::Start() {
 }
 
 bool FixedLocation::Running() {
-    if (!started_ || mode_ != LocationMode::On || clock_.SceneTime() - startedAt_ < kStartSeconds) return false;
+    if (!started_ || mode_ != LocationMode::On || clock_.SceneTime() - startedAt_ < kStartSeconds)
+        return false;
     last_ = fix_;
     return true;
 }
@@ -38,7 +39,8 @@ LocationStatus FixedLocation::Status() {
     if (!started_) return LocationStatus::Stopped;
     if (Running()) return LocationStatus::Running;
     if (mode_ == LocationMode::Off) return LocationStatus::Failed;
-    if (mode_ == LocationMode::Fail && clock_.SceneTime() - startedAt_ >= kStartSeconds) return LocationStatus::Failed;
+    if (mode_ == LocationMode::Fail && clock_.SceneTime() - startedAt_ >= kStartSeconds)
+        return LocationStatus::Failed;
     return LocationStatus::Initializing;
 }
 

@@ -23,7 +23,7 @@ std::optional<LocationMode> ParseLocationMode(const std::string& text);
 std::optional<LocationFix> ParsePosition(const std::string& text);
 
 class FixedLocation : public Location {
-public:
+  public:
     static constexpr double kStartSeconds = 1.0;
 
     FixedLocation(Clock& clock, LocationFix fix, LocationMode mode) : clock_(clock), fix_(fix), mode_(mode) {}
@@ -35,7 +35,7 @@ public:
     LocationFix LastFix() override;
     void Stop() override;
 
-private:
+  private:
     // Whether the service runs with its fix; takes the fix over when it does.
     bool Running();
 

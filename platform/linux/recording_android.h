@@ -12,7 +12,7 @@
 namespace tolvane {
 
 class RecordingAndroid : public Android {
-public:
+  public:
     // Each toast writes "toast: TEXT" to `sink`.
     explicit RecordingAndroid(EventSink sink) : sink_(std::move(sink)) {}
 
@@ -27,7 +27,7 @@ public:
         for (auto& work : now) work();
     }
 
-private:
+  private:
     EventSink sink_;
     std::vector<std::function<void()>> queued_;
 };

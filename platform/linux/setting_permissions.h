@@ -11,7 +11,7 @@
 namespace tolvane {
 
 class SettingPermissions : public Permissions {
-public:
+  public:
     // Each request writes "permission: NAME" to `sink`; the names in `refused` are Denied.
     SettingPermissions(std::set<std::string> refused, EventSink sink)
         : refused_(std::move(refused)), sink_(std::move(sink)) {}
@@ -21,7 +21,7 @@ public:
         return refused_.count(permission) ? PermissionResult::Denied : PermissionResult::Granted;
     }
 
-private:
+  private:
     std::set<std::string> refused_;
     EventSink sink_;
 };

@@ -1,10 +1,11 @@
 #include "platform/linux/system_clock.h"
 
+#include <unicode/dtfmtsym.h>
+#include <unicode/locid.h>
+
 #include <cmath>
 #include <ctime>
 #include <memory>
-#include <unicode/dtfmtsym.h>
-#include <unicode/locid.h>
 
 #include "platform/text.h"
 
@@ -67,7 +68,8 @@ VirtualClock::VirtualClock(std::int64_t startUnix, std::string locale)
     : SystemClock(std::move(locale)), startUnix_(startUnix) {}
 
 void VirtualClock::Advance(double seconds) {
-    if (seconds > 0 && std::isfinite(seconds)) elapsedMicros_ += static_cast<std::int64_t>(std::llround(seconds * 1e6));
+    if (seconds > 0 && std::isfinite(seconds))
+        elapsedMicros_ += static_cast<std::int64_t>(std::llround(seconds * 1e6));
 }
 
 bool ParseStamp(const std::string& text, DateTime& out) {

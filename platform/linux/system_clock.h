@@ -10,7 +10,7 @@
 namespace tolvane {
 
 class SystemClock : public Clock {
-public:
+  public:
     // `locale` is an ICU locale name ("fr_FR"); empty: the process's default locale.
     explicit SystemClock(std::string locale = {});
 
@@ -21,7 +21,7 @@ public:
     double SceneTime() override;
     std::string MonthName(int month) override;
 
-private:
+  private:
     std::string locale_;
     double origin_;
 };
@@ -30,7 +30,7 @@ private:
 // machine's local time rules and month names: a run can start at any local date and time and still show
 // what this machine would show then.
 class VirtualClock : public SystemClock {
-public:
+  public:
     VirtualClock(std::int64_t startUnix, std::string locale = {});
 
     std::int64_t NowUnix() override { return startUnix_ + elapsedMicros_ / 1000000; }
@@ -38,7 +38,7 @@ public:
     // Moves wall time and scene time forward together.
     void Advance(double seconds);
 
-private:
+  private:
     std::int64_t startUnix_;
     std::int64_t elapsedMicros_ = 0;
 };

@@ -24,8 +24,8 @@ std::optional<std::vector<std::uint8_t>> ParseAddress(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         // A separator only between two bytes.
-        if ((c == ':' || c == '-') && digits.size() % 2 == 0 && !digits.empty() && HexDigit(text[i - 1]) >= 0 &&
-            i + 1 < text.size())
+        if ((c == ':' || c == '-') && digits.size() % 2 == 0 && !digits.empty() &&
+            HexDigit(text[i - 1]) >= 0 && i + 1 < text.size())
             continue;
         if (HexDigit(c) < 0) return std::nullopt;
         digits += c;
@@ -46,7 +46,8 @@ std::vector<NetInterface> SystemNetInterfaces::List() {
     if (getifaddrs(&list) != 0) return out;
     for (ifaddrs* a = list; a; a = a->ifa_next) {
         if (!a->ifa_name) continue;
-        auto it = std::find_if(out.begin(), out.end(), [&](const NetInterface& n) { return n.name == a->ifa_name; });
+        auto it = std::find_if(out.begin(), out.end(),
+                               [&](const NetInterface& n) { return n.name == a->ifa_name; });
         if (it == out.end()) {
             out.push_back({a->ifa_name, {}});
             it = out.end() - 1;

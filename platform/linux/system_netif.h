@@ -10,17 +10,18 @@
 namespace tolvane {
 
 class SystemNetInterfaces : public NetInterfaces {
-public:
+  public:
     // Reads the machine's interfaces on every List().
     SystemNetInterfaces() = default;
     // Reports exactly `replacement` instead.
-    explicit SystemNetInterfaces(std::vector<NetInterface> replacement) : replacement_(std::move(replacement)) {}
+    explicit SystemNetInterfaces(std::vector<NetInterface> replacement)
+        : replacement_(std::move(replacement)) {}
 
     // getifaddrs order, each interface once; the hardware address comes from its AF_PACKET entry (none for
     // loopback and for interfaces without one).
     std::vector<NetInterface> List() override;
 
-private:
+  private:
     std::optional<std::vector<NetInterface>> replacement_;
 };
 

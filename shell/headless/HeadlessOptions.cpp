@@ -11,7 +11,8 @@ namespace {
 
 std::string DefaultStorage() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::string(data) + "/tolvane";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tolvane";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/tolvane";
     return "tolvane-storage";
 }
 
@@ -25,7 +26,8 @@ std::optional<AdResult> ParseAdResult(const std::string& text) {
 }  // namespace
 
 const char* HeadlessUsage() {
-    return "usage: tolvane-headless [--primary URL] [--fallback URL] [--game-id DIGITS] [--allow-insecure-http] "
+    return "usage: tolvane-headless [--primary URL] [--fallback URL] [--game-id DIGITS] "
+           "[--allow-insecure-http] "
            "[--storage DIR] [--language NAME] [--now yyyy/MM/dd/H/m/s] [--realtime] [--position LAT,LON] "
            "[--location on|off|fail|stuck] [--deny-permission NAME]... [--hwaddr HEX,HEX...|none] "
            "[--ad-result finished|skipped|failed]";
@@ -46,8 +48,9 @@ std::string ParseHeadlessOptions(std::vector<std::string> args, HeadlessOptions&
             out.realtime = true;
             continue;
         }
-        static const std::set<std::string> kWithValue = {"--storage", "--language", "--now", "--position", "--location",
-                                                         "--deny-permission", "--hwaddr", "--ad-result"};
+        static const std::set<std::string> kWithValue = {"--storage",  "--language", "--now",
+                                                         "--position", "--location", "--deny-permission",
+                                                         "--hwaddr",   "--ad-result"};
         if (!kWithValue.count(flag)) return "unknown option \"" + flag + "\"";
         if (i + 1 >= args.size()) return flag + " needs a value";
         const std::string& value = args[++i];
@@ -55,7 +58,8 @@ std::string ParseHeadlessOptions(std::vector<std::string> args, HeadlessOptions&
             if (value.empty()) return "--storage needs a folder";
             out.storage = value;
         } else if (flag == "--language") {
-            if (!IsLanguageName(value)) return "--language \"" + value + "\" is not one of the 43 language names";
+            if (!IsLanguageName(value))
+                return "--language \"" + value + "\" is not one of the 43 language names";
             out.language = value;
         } else if (flag == "--now") {
             DateTime d;

@@ -16,10 +16,10 @@ namespace tolvane {
 
 struct HeadlessOptions {
     Settings settings;
-    std::string storage;               // the storage root, laid out like a phone's shared storage
-    std::string language;              // a language name; "" takes it from the locale
-    std::optional<DateTime> now;       // local start time of the virtual clock; none: the real time
-    bool realtime = false;             // the machine's clock instead of the virtual one
+    std::string storage;          // the storage root, laid out like a phone's shared storage
+    std::string language;         // a language name; "" takes it from the locale
+    std::optional<DateTime> now;  // local start time of the virtual clock; none: the real time
+    bool realtime = false;        // the machine's clock instead of the virtual one
     LocationFix position{48.856613f, 2.352222f};
     LocationMode location = LocationMode::On;
     std::set<std::string> deniedPermissions;

@@ -24,7 +24,8 @@ std::string LocaleFor(const HeadlessOptions& o) {
     return env.empty() || env == "C" || env == "POSIX" ? "en_US" : env;
 }
 
-std::unique_ptr<SystemClock> MakeClock(const HeadlessOptions& o, const std::string& locale, VirtualClock*& virt) {
+std::unique_ptr<SystemClock> MakeClock(const HeadlessOptions& o, const std::string& locale,
+                                       VirtualClock*& virt) {
     if (o.realtime) return std::make_unique<SystemClock>(locale);
     SystemClock local(locale);
     std::int64_t start = o.now ? local.FromLocal(*o.now) : local.NowUnix();
@@ -61,7 +62,8 @@ HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& o)
       webviews_(sink_),
       share_(sink_),
       ads_(*clock_, sink_, o.adResult),
-      platform_{*clock_, http_, location_, files_, text_, netif_, permissions_, android_, device_, webviews_, share_, ads_} {
+      platform_{*clock_,      http_,    location_, files_,    text_,  netif_,
+                permissions_, android_, device_,   webviews_, share_, ads_} {
     lastFrame_ = clock_->SceneTime();
 }
 

@@ -55,7 +55,8 @@ Session::Outcome Session::Wait(const std::string& args, std::ostream& out) {
     if (!seconds || *seconds < 0 || *seconds > kMaxWaitSeconds)
         return Error(out, "wait needs a number of seconds from 0 to 86400, not \"" + args + "\"");
     // Whole frames of 10 ms; the tolerance keeps "0.3" at 30 frames despite float rounding.
-    auto frames = static_cast<long long>(std::ceil(static_cast<double>(*seconds) / HeadlessPlatform::kFrameSeconds - 1e-3));
+    auto frames = static_cast<long long>(
+        std::ceil(static_cast<double>(*seconds) / HeadlessPlatform::kFrameSeconds - 1e-3));
     return RunFrames(frames, out);
 }
 

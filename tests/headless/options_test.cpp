@@ -17,11 +17,30 @@ std::string Parse(std::vector<std::string> args, HeadlessOptions& o) {
 
 TEST(HeadlessOptions, ReadsEveryOption) {
     HeadlessOptions o;
-    ASSERT_EQ(Parse({"--primary", "http://127.0.0.1:8080/tolvane/", "--fallback", "http://localhost:8081/tolvane/",
-                     "--storage", "/tmp/s", "--language", "ChineseTraditional", "--now", "2021/09/14/9/5/7",
-                     "--position", "-33.45,-70.66", "--location", "stuck", "--deny-permission",
-                     "android.permission.INTERNET", "--deny-permission", "android.permission.ACCESS_FINE_LOCATION",
-                     "--hwaddr", "0A1B2C3D4E5F", "--ad-result", "skipped", "--game-id", "1234567"},
+    ASSERT_EQ(Parse({"--primary",
+                     "http://127.0.0.1:8080/tolvane/",
+                     "--fallback",
+                     "http://localhost:8081/tolvane/",
+                     "--storage",
+                     "/tmp/s",
+                     "--language",
+                     "ChineseTraditional",
+                     "--now",
+                     "2021/09/14/9/5/7",
+                     "--position",
+                     "-33.45,-70.66",
+                     "--location",
+                     "stuck",
+                     "--deny-permission",
+                     "android.permission.INTERNET",
+                     "--deny-permission",
+                     "android.permission.ACCESS_FINE_LOCATION",
+                     "--hwaddr",
+                     "0A1B2C3D4E5F",
+                     "--ad-result",
+                     "skipped",
+                     "--game-id",
+                     "1234567"},
                     o),
               "");
     EXPECT_EQ(o.settings.primary, "http://127.0.0.1:8080/tolvane/");
@@ -48,22 +67,14 @@ TEST(HeadlessOptions, ReadsEveryOption) {
 
 TEST(HeadlessOptions, RefusesWhatItCannotUse) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frobnicate"},
-        {"--storage"},
-        {"--storage", ""},
-        {"--language", "Klingon"},
-        {"--language", "french"},
-        {"--now", "2021/02/30/0/0/0"},
-        {"--now", "14/09/2021"},
-        {"--now", "2021/09/14/9/5/7", "--realtime"},
-        {"--position", "200,0"},
-        {"--location", "maybe"},
-        {"--hwaddr", "xyz"},
-        {"--ad-result", "won"},
-        {"--deny-permission", ""},
-        {"--primary", "http://tolvane.example/tolvane/"},
-        {"--game-id", "12345"},
-        {"--primary"},
+        {"--frobnicate"},          {"--storage"},
+        {"--storage", ""},         {"--language", "Klingon"},
+        {"--language", "french"},  {"--now", "2021/02/30/0/0/0"},
+        {"--now", "14/09/2021"},   {"--now", "2021/09/14/9/5/7", "--realtime"},
+        {"--position", "200,0"},   {"--location", "maybe"},
+        {"--hwaddr", "xyz"},       {"--ad-result", "won"},
+        {"--deny-permission", ""}, {"--primary", "http://tolvane.example/tolvane/"},
+        {"--game-id", "12345"},    {"--primary"},
     };
     for (const auto& args : bad) {
         HeadlessOptions o;
@@ -126,8 +137,13 @@ TEST(Settings, FlagsOverEnvironmentOverDefaults) {
     EXPECT_EQ(s.fallback, defaults.fallback);
     EXPECT_EQ(s.gameId, "7654321");
 
-    std::vector<std::string> args = {"--game-id", "1111111", "--storage", "x", "--allow-insecure-http",
-                                     "--fallback", "http://mirror.example/tolvane/"};
+    std::vector<std::string> args = {"--game-id",
+                                     "1111111",
+                                     "--storage",
+                                     "x",
+                                     "--allow-insecure-http",
+                                     "--fallback",
+                                     "http://mirror.example/tolvane/"};
     EXPECT_EQ(ApplySettingFlags(args, s), "");
     EXPECT_EQ(s.gameId, "1111111");
     EXPECT_EQ(s.fallback, "http://mirror.example/tolvane/");

@@ -1,5 +1,7 @@
 // The headless shell's command protocol, driven in-process over a small scene of our own.
 
+#include "shell/headless/Session.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include "app/scene/BuildScene.h"
 #include "platform/scene.h"
 #include "shell/headless/HeadlessPlatform.h"
-#include "shell/headless/Session.h"
 
 namespace tolvane {
 namespace {
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 // Counts frames, and on request toasts, opens an address, or asks to quit half a second later.
 class Probe : public Controller {
-public:
+  public:
     int updates = 0;
     bool quitHookRan = false;
     bool quitSoon = false;
@@ -34,7 +35,7 @@ public:
 };
 
 class SessionTest : public ::testing::Test {
-protected:
+  protected:
     SessionTest() {
         std::string pattern = (fs::temp_directory_path() / "tolvane-headless-XXXXXX").string();
         storage_ = mkdtemp(pattern.data());
@@ -107,7 +108,8 @@ TEST_F(SessionTest, GetAndScreenDescribeElementsInSceneOrderWithEscapes) {
               "ok\n");
     EXPECT_EQ(Run("get Main/Nothing"), "error: no element \"Main/Nothing\"\n");
     EXPECT_EQ(Run("get"), "error: an element path has the form Panel/Name, not \"\"\n");
-    EXPECT_EQ(Run("get Main/Bar extra"), "error: an element path has the form Panel/Name, not \"Main/Bar extra\"\n");
+    EXPECT_EQ(Run("get Main/Bar extra"),
+              "error: an element path has the form Panel/Name, not \"Main/Bar extra\"\n");
 }
 
 TEST_F(SessionTest, ClickRunsHandlersOnlyOnActiveClickableButtons) {
@@ -133,7 +135,7 @@ TEST_F(SessionTest, TypeClipsToTheLimitAndFiresTheChangeEvent) {
     EXPECT_EQ(Run("get Main/InputEmail"), "Main/InputEmail active=1 text=\"abcde\"\nok\n");
     EXPECT_EQ(Run("type Main/InputEmail a\\nb\\\\"), "ok\n");  // escapes count after unescaping: 4 units
     EXPECT_EQ(Run("type Main/InputEmail a\\nb\\\\"), "ok\n");  // the same text again still fires
-    EXPECT_EQ(Run("type Main/InputEmail"), "ok\n");             // empties the field
+    EXPECT_EQ(Run("type Main/InputEmail"), "ok\n");            // empties the field
     EXPECT_EQ(changes, (std::vector<std::string>{"abcde", "a\nb\\", "a\nb\\", ""}));
     EXPECT_EQ(Run("type Main/InputEmail  two"), "ok\n");  // the rest of the line after one blank
     EXPECT_EQ(changes.back(), " two");
@@ -187,7 +189,8 @@ TEST_F(SessionTest, StateShowsTheStateFileOfTheSharedStorage) {
     Files& files = platform_->platform().files;
     std::string folder = files.PersistentDataPath() + "/../../../../DCIM/VideoRecorders/";
     ASSERT_TRUE(files.CreateDirectory(folder));
-    ASSERT_TRUE(files.WriteAll(folder + "NOCAMERADATA", "0A1B2C3D4E5F|France|Paris|14/09/2021|2021/09/14/9/5/7|0"));
+    ASSERT_TRUE(
+        files.WriteAll(folder + "NOCAMERADATA", "0A1B2C3D4E5F|France|Paris|14/09/2021|2021/09/14/9/5/7|0"));
     EXPECT_EQ(Run("state"), "0A1B2C3D4E5F|France|Paris|14/09/2021|2021/09/14/9/5/7|0\nok\n");
 }
 

@@ -16,10 +16,20 @@ TEST(FormatGeneral, SevenSignificantDigitsInGeneralForm) {
         float in;
         const char* out;
     } cases[] = {
-        {48.856613f, "48.85661"}, {2.352222f, "2.352222"}, {0.00005f, "5E-05"},   {2.50f, "2.5"},
-        {10000000.0f, "1E+07"},   {9999999.0f, "9999999"}, {0.0001f, "0.0001"},   {0.0f, "0"},
-        {-0.5f, "-0.5"},          {1.0f / 3, "0.3333333"}, {-73.98565f, "-73.98565"}, {1.5e-10f, "1.5E-10"},
-        {123456789.0f, "1.234568E+08"}, {3.4e38f, "3.4E+38"},
+        {48.856613f, "48.85661"},
+        {2.352222f, "2.352222"},
+        {0.00005f, "5E-05"},
+        {2.50f, "2.5"},
+        {10000000.0f, "1E+07"},
+        {9999999.0f, "9999999"},
+        {0.0001f, "0.0001"},
+        {0.0f, "0"},
+        {-0.5f, "-0.5"},
+        {1.0f / 3, "0.3333333"},
+        {-73.98565f, "-73.98565"},
+        {1.5e-10f, "1.5E-10"},
+        {123456789.0f, "1.234568E+08"},
+        {3.4e38f, "3.4E+38"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatGeneral(c.in), c.out) << c.out;
 }
@@ -29,11 +39,25 @@ TEST(ParseInt32, WholeSignedDecimalsInRangeOnly) {
         const char* in;
         std::optional<std::int32_t> out;
     } cases[] = {
-        {"0", 0},          {"42", 42},        {"-17", -17},  {"+5", 5},   {" 12\r\n", 12}, {"\t7 ", 7},
-        {"2147483647", 2147483647},           {"-2147483648", std::numeric_limits<std::int32_t>::min()},
-        {"2147483648", std::nullopt},         {"-2147483649", std::nullopt},          {"99999999999999999999", std::nullopt},
-        {"", std::nullopt}, {" ", std::nullopt}, {"-", std::nullopt}, {"1.5", std::nullopt}, {"12a", std::nullopt},
-        {"1 2", std::nullopt}, {"0x10", std::nullopt}, {"١٢", std::nullopt},
+        {"0", 0},
+        {"42", 42},
+        {"-17", -17},
+        {"+5", 5},
+        {" 12\r\n", 12},
+        {"\t7 ", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"-", std::nullopt},
+        {"1.5", std::nullopt},
+        {"12a", std::nullopt},
+        {"1 2", std::nullopt},
+        {"0x10", std::nullopt},
+        {"١٢", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseInt32(c.in), c.out) << '"' << c.in << '"';
 }
@@ -43,11 +67,12 @@ TEST(ParseFloat, PlainDecimalsWithAPointOnly) {
         const char* in;
         std::optional<float> out;
     } cases[] = {
-        {"2.50", 2.5f},   {"0.5", 0.5f},    {" -3 ", -3.0f}, {"1e1", 10.0f}, {"+1.25E-2", 0.0125f},
-        {"48.856613", 48.856613f},          {"1e-60", 0.0f},
-        {"", std::nullopt},   {"0,5", std::nullopt},  {"abc", std::nullopt}, {"1e", std::nullopt},
-        {"inf", std::nullopt}, {"nan", std::nullopt}, {"0x1p3", std::nullopt}, {"1e60", std::nullopt},
-        {"1.2.3", std::nullopt}, {".", std::nullopt}, {"5 €", std::nullopt},
+        {"2.50", 2.5f},          {"0.5", 0.5f},           {" -3 ", -3.0f},
+        {"1e1", 10.0f},          {"+1.25E-2", 0.0125f},   {"48.856613", 48.856613f},
+        {"1e-60", 0.0f},         {"", std::nullopt},      {"0,5", std::nullopt},
+        {"abc", std::nullopt},   {"1e", std::nullopt},    {"inf", std::nullopt},
+        {"nan", std::nullopt},   {"0x1p3", std::nullopt}, {"1e60", std::nullopt},
+        {"1.2.3", std::nullopt}, {".", std::nullopt},     {"5 €", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseFloat(c.in), c.out) << '"' << c.in << '"';
 }

@@ -24,8 +24,9 @@ TEST(CurlHttp, PostsFieldsInOrderUrlEncodedAsUtf8) {
     LoopbackServer server;
     server.Route("/tolvane/manif_confirm.php", 200, "OK");
     CurlHttp http;
-    Request r = http.PostForm(server.Url("/tolvane/manif_confirm.php"),
-                              {{"zeta", "Côte d Ivoire"}, {"alpha", "a&b=c+d"}, {"mid", "14/09/2021"}, {"empty", ""}});
+    Request r = http.PostForm(
+        server.Url("/tolvane/manif_confirm.php"),
+        {{"zeta", "Côte d Ivoire"}, {"alpha", "a&b=c+d"}, {"mid", "14/09/2021"}, {"empty", ""}});
     EXPECT_FALSE(r.Done());  // never completes inside the call
     EXPECT_TRUE(http.Pending());
     Finish(http, r);
@@ -47,7 +48,8 @@ TEST(CurlHttp, ErrorStatusesFailButKeepTheirStatus) {
     struct Case {
         int status;
         bool failed;
-    } cases[] = {{200, false}, {204, false}, {399, false}, {400, true}, {404, true}, {500, true}, {503, true}};
+    } cases[] = {{200, false}, {204, false}, {399, false}, {400, true},
+                 {404, true},  {500, true},  {503, true}};
     for (const Case& c : cases) server.Route("/s" + std::to_string(c.status), c.status, "body");
     CurlHttp http;
     for (const Case& c : cases) {

@@ -131,8 +131,9 @@ void LoopbackServer::Handle(int fd) {
         held_.push_back(fd);
         return;
     }
-    std::string reply = "HTTP/1.1 " + std::to_string(status) + " Scripted\r\nContent-Length: " +
-                        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    std::string reply = "HTTP/1.1 " + std::to_string(status) +
+                        " Scripted\r\nContent-Length: " + std::to_string(body.size()) +
+                        "\r\nConnection: close\r\n\r\n" + body;
     for (std::size_t sent = 0; sent < reply.size();) {
         ssize_t n = write(fd, reply.data() + sent, reply.size() - sent);
         if (n <= 0) break;

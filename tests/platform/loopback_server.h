@@ -14,18 +14,20 @@ namespace tolvane::testing {
 
 struct ReceivedRequest {
     std::string method;
-    std::string target;  // path and query as sent, still encoded
+    std::string target;                          // path and query as sent, still encoded
     std::map<std::string, std::string> headers;  // names in lower case
     std::string body;
 };
 
 class LoopbackServer {
-public:
+  public:
     LoopbackServer();
     ~LoopbackServer();
 
     int Port() const { return port_; }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
     // Answers requests for `target` (compared with the encoded target as received); anything else gets 404.
     void Route(const std::string& target, int status, std::string body);
@@ -33,7 +35,7 @@ public:
     void Hang(const std::string& target);
     std::vector<ReceivedRequest> Received();
 
-private:
+  private:
     void Serve();
     void Handle(int fd);
 

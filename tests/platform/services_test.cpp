@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern = (fs::temp_directory_path() / "tolvane-platform-XXXXXX").string();
         path = mkdtemp(pattern.data());
@@ -48,8 +48,8 @@ TEST(HardwareAddresses, SettingGivesTheListInOrder) {
     ASSERT_EQ(none->size(), 1u);
     EXPECT_TRUE((*none)[0].hardwareAddress.empty());
 
-    for (const std::string& bad : std::vector<std::string>{"", "0A1", "zz", "0A,,0B", "0A:", ":0A", "0A::1B", "NONE",
-                                                           std::string(66, 'a')})
+    for (const std::string& bad : std::vector<std::string>{"", "0A1", "zz", "0A,,0B", "0A:", ":0A", "0A::1B",
+                                                           "NONE", std::string(66, 'a')})
         EXPECT_FALSE(ParseHardwareAddresses(bad)) << bad;
 
     SystemNetInterfaces replaced(*list);
@@ -127,20 +127,67 @@ TEST(SystemLanguage, LocaleNamesGiveLanguageNames) {
         const char* locale;
         const char* name;
     } cases[] = {
-        {"fr_FR.UTF-8", "French"},  {"de_AT", "German"},          {"zh_CN.UTF-8", "ChineseSimplified"},
-        {"zh_TW", "ChineseTraditional"}, {"zh", "Chinese"},       {"pt_BR.utf8@x", "Portuguese"},
-        {"nb_NO", "Norwegian"},     {"sr_RS@latin", "SerboCroatian"}, {"he_IL", "Hebrew"},
-        {"en_GB.UTF-8", "English"}, {"C", "Unknown"},             {"POSIX", "Unknown"},
-        {"", "Unknown"},            {"xx_YY", "Unknown"},         {"ga_IE", "Unknown"},
+        {"fr_FR.UTF-8", "French"},
+        {"de_AT", "German"},
+        {"zh_CN.UTF-8", "ChineseSimplified"},
+        {"zh_TW", "ChineseTraditional"},
+        {"zh", "Chinese"},
+        {"pt_BR.utf8@x", "Portuguese"},
+        {"nb_NO", "Norwegian"},
+        {"sr_RS@latin", "SerboCroatian"},
+        {"he_IL", "Hebrew"},
+        {"en_GB.UTF-8", "English"},
+        {"C", "Unknown"},
+        {"POSIX", "Unknown"},
+        {"", "Unknown"},
+        {"xx_YY", "Unknown"},
+        {"ga_IE", "Unknown"},
     };
     for (const Case& c : cases) EXPECT_EQ(LanguageOfLocale(c.locale), c.name) << c.locale;
 
-    const char* all[] = {"Afrikaans", "Arabic", "Basque", "Belarusian", "Bulgarian", "Catalan", "Chinese", "Czech",
-                         "Danish", "Dutch", "English", "Estonian", "Faroese", "Finnish", "French", "German", "Greek",
-                         "Hebrew", "Hungarian", "Icelandic", "Indonesian", "Italian", "Japanese", "Korean", "Latvian",
-                         "Lithuanian", "Norwegian", "Polish", "Portuguese", "Romanian", "Russian", "SerboCroatian",
-                         "Slovak", "Slovenian", "Spanish", "Swedish", "Thai", "Turkish", "Ukrainian", "Vietnamese",
-                         "ChineseSimplified", "ChineseTraditional", "Unknown"};
+    const char* all[] = {"Afrikaans",
+                         "Arabic",
+                         "Basque",
+                         "Belarusian",
+                         "Bulgarian",
+                         "Catalan",
+                         "Chinese",
+                         "Czech",
+                         "Danish",
+                         "Dutch",
+                         "English",
+                         "Estonian",
+                         "Faroese",
+                         "Finnish",
+                         "French",
+                         "German",
+                         "Greek",
+                         "Hebrew",
+                         "Hungarian",
+                         "Icelandic",
+                         "Indonesian",
+                         "Italian",
+                         "Japanese",
+                         "Korean",
+                         "Latvian",
+                         "Lithuanian",
+                         "Norwegian",
+                         "Polish",
+                         "Portuguese",
+                         "Romanian",
+                         "Russian",
+                         "SerboCroatian",
+                         "Slovak",
+                         "Slovenian",
+                         "Spanish",
+                         "Swedish",
+                         "Thai",
+                         "Turkish",
+                         "Ukrainian",
+                         "Vietnamese",
+                         "ChineseSimplified",
+                         "ChineseTraditional",
+                         "Unknown"};
     static_assert(std::size(all) == 43);
     for (const char* name : all) {
         EXPECT_TRUE(IsLanguageName(name)) << name;
@@ -155,7 +202,8 @@ TEST(SystemLanguage, LocaleNamesGiveLanguageNames) {
 
 TEST(DesktopDevice, HeadlessReportsInsteadOfActing) {
     std::vector<std::string> events;
-    DesktopDevice device({"French", 720, 1280, "", false, ""}, [&](const std::string& l) { events.push_back(l); });
+    DesktopDevice device({"French", 720, 1280, "", false, ""},
+                         [&](const std::string& l) { events.push_back(l); });
     EXPECT_EQ(device.SystemLanguage(), "French");
     EXPECT_EQ(device.ScreenWidth(), 720);
     EXPECT_FALSE(device.QuitRequested());
@@ -190,7 +238,8 @@ TEST(DesktopDevice, PicturesFromAssetsOrBuiltInAndJpegBothWays) {
     EXPECT_EQ(jpeg.substr(0, 2), "\xff\xd8");
 
     // An asset file of that name wins over the built-in picture.
-    std::ofstream(assets.path + "/Flag.jpg", std::ios::binary) << EncodeJpegBytes(Picture{3, 2, std::vector<std::uint8_t>(18, 90)});
+    std::ofstream(assets.path + "/Flag.jpg", std::ios::binary)
+        << EncodeJpegBytes(Picture{3, 2, std::vector<std::uint8_t>(18, 90)});
     auto flag = device.LoadPicture("Flag");
     ASSERT_TRUE(flag);
     EXPECT_EQ(flag->width, 3);
@@ -201,7 +250,8 @@ TEST(DesktopDevice, PicturesFromAssetsOrBuiltInAndJpegBothWays) {
     EXPECT_FALSE(device.LoadPicture("Broken"));
     EXPECT_FALSE(device.LoadPicture("Missing"));
     EXPECT_FALSE(device.LoadPicture("../Flag"));
-    EXPECT_EQ(device.EncodeJpeg(Picture{2, 2, std::vector<std::uint8_t>(5, 0)}), "");  // pixels do not fit the size
+    EXPECT_EQ(device.EncodeJpeg(Picture{2, 2, std::vector<std::uint8_t>(5, 0)}),
+              "");  // pixels do not fit the size
     EXPECT_EQ(device.EncodeJpeg(Picture{}), "");
     EXPECT_FALSE(DecodeJpegBytes(jpeg.substr(0, 10)));
     EXPECT_FALSE(DecodeJpegBytes(""));

@@ -18,8 +18,12 @@ TEST(IcuText, UpperCasesByTheLocaleRules) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"de_DE", "straße", "STRASSE"}, {"en_US", "istanbul", "ISTANBUL"}, {"tr_TR", "istanbul", "İSTANBUL"},
-        {"tr_TR", "ılık", "ILIK"},      {"fr_FR", "élysée", "ÉLYSÉE"},     {"el_GR", "αθήνα", "ΑΘΗΝΑ"},
+        {"de_DE", "straße", "STRASSE"},
+        {"en_US", "istanbul", "ISTANBUL"},
+        {"tr_TR", "istanbul", "İSTANBUL"},
+        {"tr_TR", "ılık", "ILIK"},
+        {"fr_FR", "élysée", "ÉLYSÉE"},
+        {"el_GR", "αθήνα", "ΑΘΗΝΑ"},
         {"en_US", "", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(IcuText(c.locale).ToUpper(c.in), c.out) << c.locale << " " << c.in;
@@ -33,10 +37,18 @@ TEST(IcuText, RegexWordCoversEveryScript) {
         const char* text;
         bool matches;
     } cases[] = {
-        {"jean.dupont@mail.fr", true}, {"józef@example.com", true}, {"名前@example.jp", true},
-        {"ab@exämple.com", true},      {"x@1.2.3.4", true},         {"ab_cd@mail.info", true},
-        {"a@b.c", false},              {"ab@e.com", false},         {"ab@@mail.fr", false},
-        {"ab@mail.museum", false},     {"ab@256.1.1.1", false},     {"jean dupont@mail.fr", false},
+        {"jean.dupont@mail.fr", true},
+        {"józef@example.com", true},
+        {"名前@example.jp", true},
+        {"ab@exämple.com", true},
+        {"x@1.2.3.4", true},
+        {"ab_cd@mail.info", true},
+        {"a@b.c", false},
+        {"ab@e.com", false},
+        {"ab@@mail.fr", false},
+        {"ab@mail.museum", false},
+        {"ab@256.1.1.1", false},
+        {"jean dupont@mail.fr", false},
         {"", false},
     };
     IcuText text("en_US");
@@ -60,7 +72,7 @@ TEST(SystemClock, MonthNamesOfTheLocale) {
 
 // Runs the test under a time zone with daylight saving, whatever the machine's.
 class LocalTimeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* tz = std::getenv("TZ");
         saved_ = tz ? std::optional<std::string>(tz) : std::nullopt;
@@ -93,7 +105,8 @@ TEST_F(LocalTimeTest, DayArithmeticCarriesAcrossMonthsYearsAndDaylightSaving) {
         {{2021, 3, 27, 12, 0, 0}, 1, {2021, 3, 28, 12, 0, 0}},
         {{2021, 10, 30, 12, 0, 0}, 1, {2021, 10, 31, 12, 0, 0}},
     };
-    for (const Case& c : cases) EXPECT_EQ(clock.AddDays(c.from, c.days), c.to) << FormatStamp(c.from) << " " << c.days;
+    for (const Case& c : cases)
+        EXPECT_EQ(clock.AddDays(c.from, c.days), c.to) << FormatStamp(c.from) << " " << c.days;
     // Day 0 is the last day of the month before.
     EXPECT_EQ(clock.Normalize({2021, 3, 0, 0, 0, 0}), (DateTime{2021, 2, 28, 0, 0, 0}));
     // The spring change skips one hour of the day: 23 hours between the two noons.
