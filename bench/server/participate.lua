@@ -1,6 +1,7 @@
 -- Durable participations for wrk: every request is the participation of a user id that has not taken
 -- part yet (the benchmark registers b<thread>x<n> in advance), in one city or spread over 500.
---   wrk -s participate.lua URL -- one|many dd%2FMM%2Fyyyy
+--   wrk -s participate.lua URL -- one|many dd%2FMM%2Fyyyy FIRST
+-- FIRST is the number after which each thread's ids start, so that a second run takes fresh ones.
 local threads = {}
 local next_id = 0
 
@@ -13,7 +14,7 @@ end
 function init(args)
     mode = args[1] or "one"
     day = args[2]
-    counter = 0
+    counter = tonumber(args[3] or "0")
     refused = 0
     headers = { ["Content-Type"] = "application/x-www-form-urlencoded" }
 end

@@ -28,7 +28,9 @@ class SqliteConnection final : public SqlConnection {
             throw StoreError("cannot open " + path + ": " + message);
         }
         sqlite3_busy_timeout(db_, 10000);  // the admin command and the server share the file
-        Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+        // A larger page cache and memory-mapped reads keep the user lookups of a batch off the disk;
+        // the disk is for the commits.
+        Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536; PRAGMA mmap_size=268435456;");
     }
 
     ~SqliteConnection() override {
