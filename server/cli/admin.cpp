@@ -129,7 +129,12 @@ int Run(Store& store, const std::vector<std::string>& w, Day today) {
         return Show(data), 0;
     }
     if (cmd == "contacts") {
-        const int n = w.size() > 1 ? std::stoi(w[1]) : 20;
+        int n = 20;
+        if (w.size() > 1) {
+            if (w[1].empty() || w[1].size() > 6 || w[1].find_first_not_of("0123456789") != std::string::npos)
+                throw UsageError("contacts takes a number of messages");
+            n = std::stoi(w[1]);
+        }
         for (const auto& m : store.RecentContacts(n)) {
             std::time_t t = m.receivedAt;
             char when[32];

@@ -78,6 +78,15 @@ void ProtestService::Contact(std::string_view from, std::string_view subject, st
                              Reply reply) {
     if (!GoodEmail(from) || !Bounded(subject, FieldLimits::kSubject) || !Bounded(message, FieldLimits::kMessage))
         return reply(Result::NotSaved);
+    // Line breaks and tabs are text; other control characters (a NUL above all, which a database text
+    // value cannot hold whole) are not.
+    auto controls = [](std::string_view s) {
+        return std::any_of(s.begin(), s.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return (u < 0x20 && c != '\n' && c != '\r' && c != '\t') || u == 0x7F;
+        });
+    };
+    if (controls(subject) || controls(message)) return reply(Result::NotSaved);
     // A subject is one line: a line break in it could start a new mail header.
     ContactMessage m{static_cast<std::int64_t>(std::time(nullptr)), std::string(from), OneLine(subject),
                      std::string(message)};

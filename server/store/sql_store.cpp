@@ -72,13 +72,23 @@ void SqlStore::Migrate() {
 }
 
 std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
+    // Rows are written in one order in every batch (by kind, then key), so that two batches committing at
+    // once never wait on each other's rows in opposite orders. Equal keys keep their order of arrival.
+    std::vector<std::size_t> order(ops.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto key = [&](std::size_t i) {
+        return std::visit(Overloaded{[](const NewUser& u) { return std::pair<int, std::string_view>{0, u.id}; },
+                                     [](const Participation& p) { return std::pair<int, std::string_view>{1, p.user}; },
+                                     [](const ContactMessage&) { return std::pair<int, std::string_view>{2, {}}; }},
+                          ops[i]);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
     return InTransaction([&](SqlConnection& c) {
-        std::vector<WriteOutcome> out;
-        out.reserve(ops.size());
+        std::vector<WriteOutcome> out(ops.size());
         // Counts are added once per (country, day, city) and batch, not once per participation.
         std::map<std::tuple<std::string_view, std::string, std::string_view>, std::int64_t> added;
-        for (const auto& op : ops) {
-            out.push_back(std::visit(
+        for (const std::size_t i : order) {
+            out[i] = (std::visit(
                 Overloaded{
                     [&](const NewUser& u) {
                         auto r = c.Run(sql::kInsertUser, {u.id, u.country, std::int64_t{std::time(nullptr)}});
@@ -99,7 +109,7 @@ std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
                         return WriteOutcome::Stored;
                     },
                 },
-                op));
+                ops[i]));
         }
         for (const auto& [key, n] : added)
             c.Run(sql::kAddCount, {std::get<0>(key), std::get<1>(key), std::get<2>(key), n});

@@ -70,6 +70,7 @@ TEST_P(PagesTest, ContactIsStoredAndMailedWithoutAShell) {
         {"empty subject", {{"idfrom", "a@b.org"}, {"idsubject", ""}, {"idmessage", "m"}}},
         {"empty message", {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", ""}}},
         {"message too long", {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", std::string(4001, 'm')}}},
+        {"message with a NUL", {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", std::string("a\0b", 3)}}},
     };
     for (const auto& c : refused) EXPECT_EQ(Call("contact_email.php", c.fields), "emailnotok") << c.why;
 }
