@@ -22,13 +22,34 @@ ShellWindow::~ShellWindow() {
     engine_.reset();  // the QML goes before the bridge it reads
 }
 
-bool ShellWindow::Load(QString& error) {
-    qmlRegisterUncreatableType<SceneElement>("Tolvane", 1, 0, "SceneElement", "an element comes from Scene.element");
-    qmlRegisterSingletonInstance("Tolvane", 1, 0, "Scene", bridge_.get());
-    qmlRegisterSingletonInstance("Tolvane", 1, 0, "Shell", &state_);
-    qmlRegisterSingletonType(QUrl("qrc:/Tolvane/Theme.qml"), "Tolvane", 1, 0, "Theme");
+namespace {
 
+// The QML singletons of each engine are the objects its window set on it, so that several windows (one
+// after another in tests) each see their own scene.
+void RegisterTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    qmlRegisterUncreatableType<SceneElement>("Tolvane", 1, 0, "SceneElement", "an element comes from Scene.element");
+    auto fromEngine = [](const char* name) {
+        return [name](QQmlEngine* engine, QJSEngine*) -> QObject* {
+            QObject* object = engine->property(name).value<QObject*>();
+            QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+            return object;
+        };
+    };
+    qmlRegisterSingletonType<SceneBridge>("Tolvane", 1, 0, "Scene", fromEngine("tolvaneScene"));
+    qmlRegisterSingletonType<ShellState>("Tolvane", 1, 0, "Shell", fromEngine("tolvaneShell"));
+    qmlRegisterSingletonType(QUrl("qrc:/Tolvane/Theme.qml"), "Tolvane", 1, 0, "Theme");
+}
+
+}  // namespace
+
+bool ShellWindow::Load(QString& error) {
+    RegisterTypes();
     engine_ = std::make_unique<QQmlApplicationEngine>();
+    engine_->setProperty("tolvaneScene", QVariant::fromValue<QObject*>(bridge_.get()));
+    engine_->setProperty("tolvaneShell", QVariant::fromValue<QObject*>(&state_));
     engine_->addImageProvider("device", new DevicePictures(scene_.GetPlatform().device));  // the engine owns it
     QStringList warnings;
     // Collected for the error text while loading; later warnings go to standard error as usual.

@@ -16,6 +16,7 @@ Button {
     onClicked: el.click()
     Keys.onReturnPressed: el.click()
     Accessible.name: el.text
+    Accessible.ignored: el.text.length === 0  // a cell before the first or after the last day
     Accessible.role: Accessible.Button
 
     contentItem: Text {

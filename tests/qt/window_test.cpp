@@ -1,0 +1,163 @@
+// The real window on the real scene (with the test doubles as platform): what a person using the keyboard
+// or a screen reader meets, and the layout's writing direction.
+
+#include <gtest/gtest.h>
+
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "app/core/AccountClass.h"
+#include "app/core/LanguageClass.h"
+#include "app/core/WebClass.h"
+#include "app/scene/BuildScene.h"
+#include "platform/fake/fake_platform.h"
+#include "shell/qt/SceneBridge.h"
+#include "shell/qt/ShellState.h"
+#include "shell/qt/ShellWindow.h"
+#include "shell/qt/platform/QtRewardedVideo.h"
+#include "shell/qt/platform/QtShareSheet.h"
+#include "shell/qt/platform/QtToasts.h"
+#include "shell/qt/platform/QtWebViews.h"
+
+namespace tolvane {
+namespace {
+
+const char* const kWindows[] = {"Main", "Popup", "Info", "Calendar", "Villes", "VillesDetail", "Contact", "Donate",
+                                "DonateWeb"};
+
+class Window : public ::testing::Test {
+protected:
+    std::vector<std::string> events;
+    std::function<void(const std::string&)> sink = [this](const std::string& l) { events.push_back(l); };
+    FakePlatform fake;
+    QtToasts toasts{fake.clock, sink};
+    QtShareSheet share{sink};
+    QtRewardedVideo video{fake.clock, sink, AdResult::Finished};
+    QtWebViews webviews{sink, [] { return 1.0; }};
+    ShellState state{toasts, share, video, webviews};
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<ShellWindow> window;
+
+    void SetUp() override {
+        AccountClass::ResetForTests();
+        WebClass::ResetForTests();
+        LanguageClass::ResetForTests();
+        fake.permissions.answers["android.permission.INTERNET"] = PermissionResult::Denied;  // no start-up chain
+    }
+    void TearDown() override {
+        window.reset();
+        scene.reset();
+        AccountClass::ResetForTests();
+        WebClass::ResetForTests();
+        LanguageClass::ResetForTests();
+    }
+    void Open(bool rightToLeft = false) {
+        state.rightToLeft = rightToLeft;
+        scene = std::make_unique<Scene>(fake.platform);
+        BuildScene(*scene, Settings{"http://127.0.0.1:9/tolvane/", "http://127.0.0.1:9/tolvane/", "1234567"});
+        window = std::make_unique<ShellWindow>(*scene, state);
+        QString error;
+        ASSERT_TRUE(window->Load(error)) << error.toStdString();
+        window->Window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window->Window()));
+        Frames(2);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            fake.clock.Advance(0.01);
+            window->RunFrame();
+        }
+    }
+    // Only this window (and the start-up element underneath) active, its texts filled.
+    void Show(const std::string& name) {
+        for (const char* w : kWindows) scene->Find(w)->SetActive(name == w);
+        Frames(150);
+        window->Window()->grabWindow();  // lays the items out as drawing does
+        QTest::qWait(1);
+    }
+    QQuickItem* Item(const QString& path) {
+        QQuickItem* found = nullptr;
+        Walk(window->Window()->contentItem(), [&](QQuickItem* i) {
+            if (i->property("path").toString() == path && i->isVisible()) found = i;
+        });
+        return found;
+    }
+    static void Walk(QQuickItem* item, const std::function<void(QQuickItem*)>& f) {
+        f(item);
+        for (QQuickItem* c : item->childItems()) Walk(c, f);
+    }
+    static bool Shown(QQuickItem* item) {
+        for (QQuickItem* p = item; p; p = p->parentItem())
+            if (!p->isVisible()) return false;
+        return item->width() > 0 && item->height() > 0;
+    }
+    static bool Inside(QQuickItem* item, QQuickItem* ancestor) {
+        for (QQuickItem* p = item; p; p = p->parentItem())
+            if (p == ancestor) return true;
+        return false;
+    }
+};
+
+TEST_F(Window, EveryButtonOnScreenHasItsLabelAsAccessibleName) {
+    Open();
+    for (const char* name : kWindows) {
+        Show(name);
+        SCOPED_TRACE(name);
+        int buttons = 0;
+        Walk(window->Window()->contentItem(), [&](QQuickItem* item) {
+            if (!item->inherits("QQuickAbstractButton") || !Shown(item)) return;
+            if (QQmlProperty(item, "Accessible.ignored", qmlContext(item)).read().toBool()) return;  // an empty day
+            ++buttons;
+            QString accessible = QQmlProperty(item, "Accessible.name", qmlContext(item)).read().toString();
+            EXPECT_FALSE(accessible.isEmpty()) << item->property("path").toString().toStdString();
+            QString label = item->property("labelText").toString();
+            if (!label.isEmpty()) {
+                EXPECT_EQ(accessible, label);
+            }
+        });
+        if (std::string(name) != "Popup") {
+            EXPECT_GT(buttons, 0);
+        }
+    }
+}
+
+TEST_F(Window, TheKeyboardAloneReachesAndPressesTheButtonsOfTheWindowOnTop) {
+    Open();
+    Show("Main");
+    scene->Find("Info")->SetActive(true);  // the information window over the main window
+    Frames(2);
+    window->Window()->requestActivate();
+    QQuickItem* info = Item("Info");
+    ASSERT_NE(info, nullptr);
+
+    QQuickItem* close = nullptr;
+    for (int tab = 0; tab < 20 && !close; ++tab) {
+        QTest::keyClick(window->Window(), Qt::Key_Tab);
+        QQuickItem* focused = window->Window()->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(Inside(focused, info)) << "Tab left the window on top";
+        if (focused->property("path").toString() == "Info/CloseWindow") close = focused;
+    }
+    ASSERT_NE(close, nullptr) << "Tab never reached the close button";
+    QTest::keyClick(window->Window(), Qt::Key_Space);
+    EXPECT_FALSE(scene->Find("Info")->ActiveSelf()) << "Space on the close button closes the window";
+}
+
+TEST_F(Window, ArabicAndHebrewLayOutFromRightToLeft) {
+    for (bool rtl : {false, true}) {
+        Open(rtl);
+        Show("Main");
+        QQuickItem* info = Item("Main/OpenInfo");
+        ASSERT_NE(info, nullptr);
+        double x = info->mapToScene(QPointF(info->width() / 2, 0)).x();
+        EXPECT_EQ(x > window->Window()->width() / 2.0, rtl) << "the information button sits at the start of the line";
+        window.reset();
+        scene.reset();
+    }
+}
+
+}  // namespace
+}  // namespace tolvane
