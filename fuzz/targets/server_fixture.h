@@ -1,0 +1,49 @@
+// One whole server in the fuzzing process: a SQLite store in a throwaway folder (on tmpfs when there is
+// one, so that each durable commit costs no disk sync), the demonstration data, the counts, the writer,
+// the shipped geocoder and language files, and the router in front. Made on first use, taken down (and
+// its folder removed) when the process exits normally.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "app/router.h"
+#include "core/batch_writer.h"
+#include "http/message.h"
+
+namespace tolvane::fuzz {
+
+// The server's date in every run: the demonstration data makes it a protest day.
+inline constexpr server::Day kServerToday{2030, 6, 15};
+
+class ServerFixture {
+  public:
+    static ServerFixture& Get();
+
+    server::Router& router() { return *router_; }
+    const server::Catalog& catalog() const { return *catalogCache_.Current(); }
+
+    // Hands the request to the router and waits for its one reply; aborts when none comes, or a second.
+    server::Response Handle(server::Request request);
+
+    ~ServerFixture();
+
+  private:
+    ServerFixture();
+
+    std::string folder_;
+    std::unique_ptr<server::Store> store_;
+    server::CatalogCache catalogCache_;
+    server::CountBook counts_;
+    std::unique_ptr<server::BatchWriter> writer_;
+    std::unique_ptr<server::NewUserLimit> limit_;
+    std::unique_ptr<server::Mailer> mailer_;
+    std::unique_ptr<server::ProtestService> service_;
+    std::shared_ptr<geo::Geocoder> geocoder_;
+    std::unique_ptr<server::Router> router_;
+};
+
+}  // namespace tolvane::fuzz

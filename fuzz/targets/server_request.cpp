@@ -1,0 +1,80 @@
+// The server's request handling as a whole: raw bytes as a client sends them, read by the HTTP parser with
+// the server's own limits and handed to the router in process (the store behind it real, on SQLite).
+// Every request gets exactly one reply, with a defined status: no input may make a route throw (500) or
+// the store fail (503). A script's successful reply is one of its reply words, or its count format.
+#include <boost/beast/http.hpp>
+#include <set>
+#include <string>
+
+#include "fuzz_check.h"
+#include "http/form.h"
+#include "http/http_server.h"
+#include "server_fixture.h"
+
+using namespace tolvane;
+using namespace tolvane::server;
+namespace http = boost::beast::http;
+
+namespace {
+
+// The request as the connection would hand it over, or nullopt when the parser refuses the bytes (the
+// connection then answers by itself).
+std::optional<Request> ReadRequest(std::string_view bytes) {
+    const HttpLimits limits;
+    http::request_parser<http::string_body> parser;
+    parser.header_limit(static_cast<std::uint32_t>(limits.headerBytes));
+    parser.body_limit(limits.bodyBytes);
+    parser.eager(true);
+    boost::beast::error_code ec;
+    std::size_t used = 0;
+    while (!ec && !parser.is_done() && used < bytes.size()) {
+        const std::size_t n = parser.put(boost::asio::buffer(bytes.data() + used, bytes.size() - used), ec);
+        if (ec == http::error::need_more) ec = {};
+        if (n == 0) break;
+        used += n;
+    }
+    if (!ec && !parser.is_done()) parser.put_eof(ec);
+    if (ec || !parser.is_done()) return std::nullopt;
+    auto& req = parser.get();
+    Request r;
+    r.method = std::string(req.method_string());
+    r.target = std::string(req.target());
+    r.contentType = std::string(req[http::field::content_type]);
+    r.forwardedFor = std::string(req["X-Forwarded-For"]);
+    r.peer = "127.0.0.1";
+    r.body = std::move(req.body());
+    return r;
+}
+
+bool IsCount(const std::string& body) {
+    const auto bar = body.find('|');
+    if (bar == std::string::npos || bar == 0 || bar + 1 == body.size()) return false;
+    for (std::size_t i = 0; i < body.size(); ++i)
+        if (i != bar && (body[i] < '0' || body[i] > '9')) return false;
+    return true;
+}
+
+void CheckScriptReply(const std::string& name, const Response& r) {
+    static const std::set<std::string> participation{"saved", "notsaved", "notsaveduser", "alreadysaved"};
+    if (name == "manif_add.php" || name == "manif_confirm.php") FUZZ_CHECK(participation.count(r.body));
+    if (name == "contact_email.php") FUZZ_CHECK(r.body == "emailok" || r.body == "emailnotok");
+    if (name == "manif_number.php") FUZZ_CHECK(IsCount(r.body));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    auto request = ReadRequest(fuzz::AsText(data, size));
+    if (!request) return 0;
+    const std::string target = request->target;
+    const Response r = fuzz::ServerFixture::Get().Handle(std::move(*request));
+
+    FUZZ_CHECK(r.status != 500 && r.status != 503);
+    FUZZ_CHECK(r.status == 200 || r.status == 400 || r.status == 404 || r.status == 405 || r.status == 415);
+    FUZZ_CHECK(!r.contentType.empty() && (r.status != 405 || !r.allow.empty()));
+    if (r.status != 200 || !target.starts_with("/tolvane/")) return 0;
+    const auto name = PercentDecode(std::string_view(target).substr(9, target.find('?') - 9), false);
+    FUZZ_CHECK(name.has_value());
+    CheckScriptReply(*name, r);
+    return 0;
+}
