@@ -76,7 +76,8 @@ int Serve(int argc, char** argv) {
     // SQLite has one writer whatever we do; PostgreSQL takes several batches at once.
     const int writers = o.Int("writers", postgres ? 4 : 1, 1, 64);
     const int batch = o.Int("batch", 2048, 1, 100000);
-    const int perHour = o.Int("new-users-per-hour", 30, 0, 1000000000);
+    // Carriers put many phones behind one address; the allowance must not turn away a crowd.
+    const int perHour = o.Int("new-users-per-hour", 100, 0, 1000000000);
     const int refreshMs = o.Int("refresh-ms", 2000, 50, 3600000);
     std::string basePath = o.Get("base-path", "/tolvane/");
     if (!basePath.starts_with("/") || !basePath.ends_with("/tolvane/"))

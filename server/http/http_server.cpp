@@ -27,8 +27,8 @@ struct Shared {
 
 class Session : public std::enable_shared_from_this<Session> {
   public:
-    Session(tcp::socket socket, std::shared_ptr<const Shared> shared)
-        : stream_(std::move(socket)), shared_(std::move(shared)) {}
+    Session(tcp::socket socket, net::io_context& io, std::shared_ptr<const Shared> shared)
+        : stream_(std::move(socket)), io_(io), shared_(std::move(shared)) {}
 
     void Start() {
         beast::error_code ec;
@@ -70,6 +70,9 @@ class Session : public std::enable_shared_from_this<Session> {
         stream_.expires_never();  // a durable write may take its time; our own timeout is not the client's
         auto self = shared_from_this();
         shared_->handler(std::move(r), [self](Response response) {
+            // Replies made at once (counts, files) are written at once; those of a writer thread are posted
+            // to the connection's own thread.
+            if (self->io_.get_executor().running_in_this_thread()) return self->Write(std::move(response));
             net::post(self->stream_.get_executor(),
                       [self, response = std::move(response)]() mutable { self->Write(std::move(response)); });
         });
@@ -110,6 +113,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     beast::tcp_stream stream_;
+    net::io_context& io_;
     std::shared_ptr<const Shared> shared_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
@@ -124,9 +128,10 @@ struct Worker {
     std::optional<tcp::acceptor> acceptor;
 
     void Accept(std::shared_ptr<const Shared> shared) {
-        acceptor->async_accept(net::make_strand(io), [this, shared](beast::error_code ec, tcp::socket socket) {
+        // No strand: each context has one thread, so a connection's handlers already run one at a time.
+        acceptor->async_accept(io, [this, shared](beast::error_code ec, tcp::socket socket) {
             if (ec == net::error::operation_aborted) return;
-            if (!ec) std::make_shared<Session>(std::move(socket), shared)->Start();
+            if (!ec) std::make_shared<Session>(std::move(socket), io, shared)->Start();
             Accept(shared);  // a failed accept (out of descriptors) must not stop the server
         });
     }

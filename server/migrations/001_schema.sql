@@ -17,16 +17,16 @@ CREATE TABLE participations (
     PRIMARY KEY (user_id, day)
 );
 
--- Participations per (country, day, city), kept in step with participations in the same transaction.
--- A batch adds its sum per city in one statement, so a busy city costs one row update per batch.
+-- Participations per (day, country, city), kept in step with participations in the same transaction.
+-- A batch adds its sum per city in one statement, so a busy city costs one row update per batch. The day
+-- leads the key: the periodic refresh reads the last few days as one range.
 CREATE TABLE counts (
-    country TEXT NOT NULL,
     day TEXT NOT NULL,
+    country TEXT NOT NULL,
     city TEXT NOT NULL,
     n BIGINT NOT NULL,
-    PRIMARY KEY (country, day, city)
+    PRIMARY KEY (day, country, city)
 );
-CREATE INDEX counts_by_day ON counts (day);
 
 CREATE TABLE contacts (
     received_at BIGINT NOT NULL,

@@ -17,7 +17,7 @@ inline constexpr SqlStatement kUserExists{2, "SELECT 1 FROM users WHERE id = $1"
 inline constexpr SqlStatement kAddCount{
     3,
     "INSERT INTO counts (country, day, city, n) VALUES ($1, $2, $3, $4) "
-    "ON CONFLICT (country, day, city) DO UPDATE SET n = counts.n + excluded.n"};
+    "ON CONFLICT (day, country, city) DO UPDATE SET n = counts.n + excluded.n"};
 inline constexpr SqlStatement kInsertContact{
     4, "INSERT INTO contacts (received_at, sender, subject, message) VALUES ($1, $2, $3, $4)"};
 inline constexpr SqlStatement kCountsAll{5, "SELECT country, day, city, n FROM counts"};
