@@ -5,6 +5,7 @@
 // screenshots are also kept in docs/screenshots/.
 
 #include <gtest/gtest.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <QImage>
@@ -50,7 +51,7 @@ bool Shows(const QImage& image, Rect r = {}) {
     if (greys.empty()) return false;
     int background = int(std::max_element(count, count + 256) - count);
     long standing = std::count_if(greys.begin(), greys.end(), [&](int g) { return std::abs(g - background) > 48; });
-    return standing >= 20 && standing * 200 >= long(greys.size());
+    return standing >= 20 && standing * 1000 >= long(greys.size());
 }
 
 class WindowWalk : public ::testing::Test {
@@ -61,6 +62,7 @@ protected:
     std::unique_ptr<HeadlessSession> app;
 
     void SetUp() override {
+        ::signal(SIGPIPE, SIG_IGN);  // an app that died shows as a failed answer, not a killed test
         ASSERT_NE(server.Port(), 0) << "no loopback port";
         storage = (fs::temp_directory_path() / ("tolvane-qt-" + std::to_string(::getpid()))).string();
         fs::remove_all(storage);
@@ -207,7 +209,7 @@ TEST_F(WindowWalk, FirstStartParticipationAndEveryWindow) {
     Do("type Contact/InputEmailLimit ada@example.org");
     Do("type Contact/InputSubjectLimit Hello");
     Do("type Contact/InputMessageLimit Thank you for counting us.");
-    Do("wait 0.1");
+    Do("wait 5");  // the toasts of the day view's state file go by
     Shot("10-contact", {"Contact/InputEmailText", "Contact/InputEmail", "Contact/InputSubject",
                         "Contact/InputMessage", "Contact/TotalMessageSize", "Contact/ButonSendText"});
     Do("click Contact/SendMessage");

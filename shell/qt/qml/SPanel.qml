@@ -21,15 +21,10 @@ FocusScope {
     MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; hoverEnabled: true }
     Item { id: body; anchors.fill: parent }
 
+    // The window on top holds the keyboard: the next Tab goes to its first control. No focus frame shows
+    // until the keyboard is used.
     function focusFirst() {
-        if (!onTop) return
-        const first = body.nextItemInFocusChain(true)
-        if (first && panel.isAncestorOf(first)) first.forceActiveFocus(Qt.TabFocusReason)
-        else panel.forceActiveFocus()
-    }
-    function isAncestorOf(item) {
-        for (let p = item; p; p = p.parent) if (p === panel) return true
-        return false
+        if (onTop) panel.forceActiveFocus(Qt.OtherFocusReason)
     }
     onOnTopChanged: if (onTop) Qt.callLater(focusFirst)
 }
