@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/writer_first_mutex.h"
 #include "store/records.h"
 #include "store/store.h"
 
@@ -37,7 +38,7 @@ class CountBook {
     // Replaces every figure (no range) or those of the days in range with rows from the store.
     void Replace(const std::vector<CountRow>& rows, std::optional<DayRange> range);
 
-    std::shared_mutex& gate() { return gate_; }
+    WriterFirstMutex& gate() { return gate_; }
 
   private:
     struct DayCounts {
@@ -47,8 +48,8 @@ class CountBook {
     };
     static std::string Key(std::string_view country, Day day);
 
-    std::shared_mutex gate_;
-    mutable std::shared_mutex mutex_;
+    WriterFirstMutex gate_;
+    mutable WriterFirstMutex mutex_;
     std::unordered_map<std::string, DayCounts> days_;
 };
 
