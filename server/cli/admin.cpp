@@ -107,6 +107,7 @@ int Run(Store& store, const std::vector<std::string>& w, Day today) {
     Need(w, 1);
     const std::string& cmd = w[0];
     const std::string sub = w.size() > 1 ? w[1] : "";
+    if (cmd == "help") return std::fputs(kUsage, stdout), 0;
     if (cmd == "demo") {
         for (const auto& change : DemoChanges(today)) store.Publish(change);
         std::printf("demo data loaded: France and Côte d'Ivoire open, %s a protest day, 14/09/2021 simulated\n",

@@ -81,6 +81,19 @@ TEST_P(FilesTest, HandshakeHasSixPiecesFromTheSettings) {
     EXPECT_EQ(body, expected);
 }
 
+TEST_P(FilesTest, RoutesLiveUnderTheBasePath) {
+    Start({"--base-path", "/v2/tolvane/"});
+    EXPECT_EQ(Get(port(), "/v2/tolvane/countries.txt").status, 200);
+    EXPECT_EQ(Get(port(), "/tolvane/countries.txt").status, 404);
+    const auto reply = Post(port(), "/v2/tolvane/test_connexion.php", {{"language", "French"}}).body;
+    EXPECT_EQ(reply.rfind("http://127.0.0.1:" + std::to_string(port()) + "/v2/tolvane/geocode?latitude=|", 0), 0u)
+        << reply;
+    for (const char* bad : {"/tolvane/x/", "v2/tolvane/", "/v2/tolvane"}) {
+        auto r = RunServerCommand({"serve", "--data", store_->data(), "--base-path", bad});
+        EXPECT_EQ(r.exitCode, 2) << bad << ": " << r.output;
+    }
+}
+
 TEST_P(FilesTest, AdminRefusesValuesThatWouldBreakAReply) {
     struct Case {
         std::vector<std::string> words;
