@@ -1,0 +1,225 @@
+// The app against its own server: tolvane-headless started as a user starts the app, tolvane-server with
+// the demo data on SQLite in a fresh folder, both on loopback. Each test has its own server, so the counts
+// it sees are its own; the test also asks the server directly to check what it counted.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+#include "tests/e2e/headless_session.h"
+#include "tests/e2e/server_process.h"
+
+namespace tolvane::e2e {
+namespace {
+
+// Positions for which the server's own geocoder answers these places.
+const std::string kParis = "48.856613,2.352222";
+const std::string kAbidjan = "5.3364,-4.0267";
+const std::string kBerlin = "52.52,13.405";
+
+const std::string kOnlyOnePerDay = "You have already validated your participation in today's event.";
+
+// A local day at noon, `offset` days from today: noon keeps a daylight-saving change from moving the date.
+std::tm LocalDay(int offset) {
+    std::time_t now = std::time(nullptr);
+    std::tm day{};
+    ::localtime_r(&now, &day);
+    day.tm_mday += offset;
+    day.tm_hour = 12;
+    day.tm_min = day.tm_sec = 0;
+    day.tm_isdst = -1;
+    std::mktime(&day);
+    return day;
+}
+
+std::string Format(const std::tm& t, const char* pattern) {
+    char out[32];
+    std::strftime(out, sizeof out, pattern, &t);
+    return out;
+}
+
+std::vector<std::string> Fields(const std::string& record) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t bar; (bar = record.find('|', from)) != std::string::npos; from = bar + 1)
+        out.push_back(record.substr(from, bar - from));
+    out.push_back(record.substr(from));
+    return out;
+}
+
+bool IsIdentity(const std::string& id) {
+    if (id.size() != 12) return false;
+    for (unsigned char c : id)
+        if (!std::isalnum(c)) return false;
+    return true;
+}
+
+class AppAgainstServer : public ::testing::Test {
+protected:
+    // The server's date and the app's, which the app writes as "dd/MM/yyyy" and "yyyy/MM/dd/H/m/s".
+    const std::string today = Format(LocalDay(0), "%d/%m/%Y");
+    const std::string yesterday = Format(LocalDay(-1), "%d/%m/%Y");
+    const std::string noon = Format(LocalDay(0), "%Y/%m/%d/12/0/0");
+    const std::string todayStamp = Format(LocalDay(0), "%Y/%m/%d/12/");
+    const std::string yesterdayStamp = Format(LocalDay(-1), "%Y/%m/%d/12/");
+
+    std::string root;
+    std::unique_ptr<ServerProcess> server;
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-server-e2e-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        std::filesystem::create_directories(root + "/server");
+        server = std::make_unique<ServerProcess>(TOLVANE_SERVER, root + "/server", today);
+        ASSERT_TRUE(server->Listening()) << server->Error();
+    }
+    void TearDown() override {
+        server.reset();  // stops the server whatever the test's outcome
+        if (!HasFailure()) std::filesystem::remove_all(root);
+        else std::printf("kept for a look: %s\n", root.c_str());
+    }
+
+    // A run of the app on the phone whose storage is `phone`, at noon today.
+    std::unique_ptr<HeadlessSession> Start(const std::string& phone, const std::string& hwaddr,
+                                           const std::string& position) {
+        const std::string storage = root + "/" + phone;
+        std::filesystem::create_directories(storage);
+        return std::make_unique<HeadlessSession>(
+            TOLVANE_HEADLESS,
+            std::vector<std::string>{"--primary", server->Base(), "--fallback", server->Base(), "--storage",
+                                     storage, "--language", "English", "--now", noon, "--position", position,
+                                     "--hwaddr", hwaddr},
+            storage + "/headless.log");
+    }
+
+    // Lets the start-up finish, then presses the participation button and lets the exchange end.
+    static void Participate(HeadlessSession& app) {
+        ASSERT_TRUE(app.Send("wait 9").Ok());
+        ASSERT_EQ(app.Attribute("Main/ButonManifest", "clickable"), "1");
+        ASSERT_TRUE(app.Send("click Main/ButonManifest").Ok());
+        ASSERT_TRUE(app.Send("wait 3").Ok());
+    }
+
+    std::string Validated(const std::string& city, const std::string& country) const {
+        return city + " (" + country + ")\n" + today + "\nYour participation in the event is validated.";
+    }
+};
+
+TEST_F(AppAgainstServer, FirstStartParticipationSecondPressAndRestart) {
+    EXPECT_EQ(server->Counts("France", "Paris", today), "0|0");
+
+    // First start, on a phone without a hardware address: a random identity, registered and stored.
+    auto app = Start("phone", "none", kParis);
+    ASSERT_TRUE(app->Running());
+    ASSERT_TRUE(app->Send("wait 4").Ok());
+    const auto first = Fields(app->State());
+    ASSERT_EQ(first.size(), 6u) << app->State();
+    const std::string id = first[0];
+    EXPECT_TRUE(IsIdentity(id)) << id;
+    EXPECT_EQ(first[1], "France");
+    EXPECT_EQ(first[2], "Paris");
+    EXPECT_EQ(first[3], yesterday);
+    EXPECT_EQ(first[4].rfind(yesterdayStamp, 0), 0u) << first[4];
+    EXPECT_EQ(app->Text("Main/MessageText"), "France\nParis\nSeting up... Please wait.");
+    ASSERT_TRUE(app->Send("wait 5").Ok());
+    EXPECT_EQ(app->Attribute("Popup/MessagePopup", "active"), "0");
+    EXPECT_EQ(app->Text("Main/MessageText"), "");
+
+    // The participation: accepted by the server (so it knew the new user), counted, shown and stored.
+    ASSERT_TRUE(app->Send("click Main/ButonManifest").Ok());
+    ASSERT_TRUE(app->Send("wait 3").Ok());
+    EXPECT_EQ(app->Attribute("Popup/MessagePopup", "active"), "0") << app->Text("Popup/MessagePopup");
+    EXPECT_EQ(app->Text("Main/MessageText"), Validated("Paris", "France"));
+    EXPECT_EQ(app->Text("Main/MessagePaysDate"), "France\n1\nParis\n1");
+    EXPECT_EQ(server->Counts("France", "Paris", today), "1|1");
+    EXPECT_EQ(server->Counts("France", "Lyon", today), "1|0");
+    const std::string stored = app->State();
+    const auto after = Fields(stored);
+    ASSERT_EQ(after.size(), 6u) << stored;
+    EXPECT_EQ(after[0], id);
+    EXPECT_EQ(after[3], today);
+    EXPECT_EQ(after[4].rfind(todayStamp, 0), 0u) << after[4];
+
+    // A second press the same day: refused, the server's count unchanged, nothing stored.
+    ASSERT_TRUE(app->Send("click Main/ButonManifest").Ok());
+    ASSERT_TRUE(app->Send("wait 3").Ok());
+    EXPECT_EQ(app->Text("Popup/MessagePopup"), kOnlyOnePerDay);
+    EXPECT_EQ(server->Counts("France", "Paris", today), "1|1");
+    EXPECT_EQ(app->State(), stored);
+    ASSERT_TRUE(app->Send("click Popup/ButtonOk").Ok());
+    ASSERT_TRUE(app->Send("quit").Ok());
+    EXPECT_EQ(app->Finish(), 0);
+
+    // A restart keeps the identity (a new one would be random again) and shows the day's participation.
+    app = Start("phone", "none", kParis);
+    ASSERT_TRUE(app->Send("wait 9").Ok());
+    const auto restarted = Fields(app->State());
+    ASSERT_EQ(restarted.size(), 6u);
+    EXPECT_EQ(restarted[0], id);
+    EXPECT_EQ(restarted[3], today);
+    EXPECT_EQ(app->Text("Main/MessageText"), Validated("Paris", "France"));
+    EXPECT_EQ(app->Attribute("Main/ButonRefresh", "active"), "1");
+    EXPECT_EQ(server->Counts("France", "Paris", today), "1|1");
+    ASSERT_TRUE(app->Send("quit").Ok());
+    EXPECT_EQ(app->Finish(), 0);
+}
+
+// The app's data wiped, the same phone (same hardware address): the app no longer knows it took part, the
+// server does, and refuses it.
+TEST_F(AppAgainstServer, ServerRefusesTheSameUserTwiceADay) {
+    auto app = Start("before-wipe", "0A1B2C3D4E5F", kParis);
+    Participate(*app);
+    EXPECT_EQ(app->Text("Main/MessagePaysDate"), "France\n1\nParis\n1");
+    ASSERT_TRUE(app->Send("quit").Ok());
+    EXPECT_EQ(app->Finish(), 0);
+
+    app = Start("after-wipe", "0A1B2C3D4E5F", kParis);
+    Participate(*app);
+    EXPECT_EQ(app->Text("Popup/MessagePopup"), kOnlyOnePerDay);
+    EXPECT_EQ(app->Attribute("Main/ButonManifest", "clickable"), "1");
+    EXPECT_EQ(app->Attribute("Main/MessageBackground", "active"), "0");
+    const auto state = Fields(app->State());
+    ASSERT_EQ(state.size(), 6u);
+    EXPECT_EQ(state[0], "0A1B2C3D4E5F");
+    EXPECT_EQ(state[3], yesterday);
+    EXPECT_EQ(server->Counts("France", "Paris", today), "1|1");
+    ASSERT_TRUE(app->Send("quit").Ok());
+    EXPECT_EQ(app->Finish(), 0);
+}
+
+// The app sends the country with a blank for the apostrophe; the server must count it under the same
+// country as the geocoder's spelling, and nowhere else.
+TEST_F(AppAgainstServer, CountryWithAnApostrophe) {
+    auto app = Start("phone", "none", kAbidjan);
+    Participate(*app);
+    EXPECT_EQ(app->Attribute("Popup/MessagePopup", "active"), "0") << app->Text("Popup/MessagePopup");
+    EXPECT_EQ(app->Text("Main/MessageText"), Validated("Abidjan", "Côte d'Ivoire"));
+    EXPECT_EQ(app->Text("Main/MessagePaysDate"), "Côte d'Ivoire\n1\nAbidjan\n1");
+    EXPECT_EQ(Fields(app->State())[1], "Côte d'Ivoire");
+    EXPECT_EQ(server->Counts("Côte d Ivoire", "Abidjan", today), "1|1");
+    EXPECT_EQ(server->Counts("France", "Paris", today), "0|0");
+    ASSERT_TRUE(app->Send("quit").Ok());
+    EXPECT_EQ(app->Finish(), 0);
+}
+
+// A country the server has not opened: the closing message, and the app quits by itself 6 s later.
+TEST_F(AppAgainstServer, CountryNotOpenClosesTheApp) {
+    auto app = Start("phone", "none", kBerlin);
+    ASSERT_TRUE(app->Send("wait 4").Ok());
+    EXPECT_EQ(app->Text("Popup/MessagePopup"),
+              "Germany\n\nThis App is not available yet in this country. Please try again later.");
+    EXPECT_EQ(app->State(), "") << "the state file stays empty: nothing is registered or stored";
+    Answer end = app->Send("wait 10");
+    EXPECT_EQ(end.status, "");
+    EXPECT_EQ(end.lines, std::vector<std::string>{"quit"});
+    EXPECT_EQ(app->Finish(), 0);
+}
+
+}  // namespace
+}  // namespace tolvane::e2e
