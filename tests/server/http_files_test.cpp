@@ -123,10 +123,12 @@ TEST_P(FilesTest, AdminManagesThePublishedData) {
     Admin(*store_, {"day", "add", "Belgique", "16/06/2030", "15/06/2030"});
     Admin(*store_, {"city", "add", "Belgique", "Bruxelles - Gare du Nord"});
     Admin(*store_, {"simulation", "set", "Belgique", "01/05/2030", "Bruxelles=40", "Liège=12"});
-    HttpReply dates;
-    for (int i = 0; i < 100 && (dates = Get(port(), "/tolvane/manifsBelgique.txt")).status != 200; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // until the refresh brings them
-    EXPECT_EQ(dates.body, "01/05/2030\n15/06/2030\n16/06/2030");
+    // The simulated day was published last: once it shows, a refresh has brought everything before it.
+    const std::string expected = "01/05/2030\n15/06/2030\n16/06/2030";
+    std::string dates;
+    for (int i = 0; i < 100 && (dates = Get(port(), "/tolvane/manifsBelgique.txt").body) != expected; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(dates, expected);
     EXPECT_EQ(Get(port(), "/tolvane/manifsvillesBelgique.txt").body, "Bruxelles - Gare du Nord");
     EXPECT_EQ(Admin(*store_, {"days", "Belgique"}), "15/06/2030\n16/06/2030\n");
     EXPECT_EQ(Admin(*store_, {"simulations", "Belgique"}), "01/05/2030 Bruxelles=40 Liège=12\n");
