@@ -26,6 +26,9 @@ bool IcuText::MatchesWhole(std::string_view pattern, std::string_view text) {
     icu::UnicodeString t = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
     std::unique_ptr<icu::RegexMatcher> m(compiled->matcher(t, status));
     if (U_FAILURE(status) || !m) return false;
+    // Nested repeats backtrack exponentially on some texts (the e-mail pattern on "a@ab.ab.ab...ab.1" takes
+    // minutes from about 30 labels); past some 100 engine steps (well under a second) the match fails.
+    m->setTimeLimit(100, status);
     bool found = m->matches(status);
     return U_SUCCESS(status) && found;
 }

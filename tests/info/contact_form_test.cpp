@@ -38,6 +38,16 @@ TEST(ContactEmail, AcceptsExactlyWhatThePatternDescribes) {
     EXPECT_FALSE(ManageContacts::VerifyEmail(fake.text, std::nullopt));
 }
 
+// Found by fuzzing: on many short labels and a bad end the pattern backtracks exponentially (40 labels
+// would take years); the check must answer, refusing it, and still accept the same address well ended.
+TEST(ContactEmail, ManyShortLabelsGetAnAnswer) {
+    FakePlatform fake;
+    std::string labels;
+    for (int i = 0; i < 40; ++i) labels += "ab.";
+    EXPECT_FALSE(ManageContacts::VerifyEmail(fake.text, "a@" + labels + "1"));
+    EXPECT_TRUE(ManageContacts::VerifyEmail(fake.text, "a@" + labels + "com"));
+}
+
 class ContactForm : public ::testing::Test {
 protected:
     void SetUp() override { w.Open("Contact"); }
