@@ -47,9 +47,6 @@ public:
     // The window's size in screen pixels, which the app sees as the screen.
     void SetScreen(int widthPixels, int heightPixels) { screen_ = {widthPixels, heightPixels}; }
 
-    // Whether time runs by itself (the machine's clock, or a chosen start that runs on in real time) or
-    // only as frames are run (--commands without --realtime).
-    bool Realtime() const { return virtual_ == nullptr || !stepped_; }
     // The time of one frame in --commands: 10 ms on the virtual clock (waiting up to 10 ms of real time
     // while a request is in flight), or 10 ms of real time; the window's events are handled meanwhile.
     void PassFrameTime() override;

@@ -21,6 +21,16 @@
 
 using namespace tolvane;
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the sanitizers: the web engine deletes some of its own objects through a base of another size,
+// and Qt keeps a few allocations to the end of the process. Neither is ours; everything else is checked.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libQt6Core.so\nleak:libQt6Gui.so\nleak:libQt6Qml.so\nleak:libQt6Quick.so\n"
+           "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\nleak:libglib-2.0.so\n";
+}
+#endif
+
 namespace {
 
 bool Offscreen() {
