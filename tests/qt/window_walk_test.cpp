@@ -69,7 +69,7 @@ protected:
         fs::create_directories(storage + "/shots");
         shots = storage + "/shots";
         const std::string b = server.Base();
-        server.Route("/tolvane/test_connexion.php", {200, b + "geo?lat=|&lon=|&fmt=json[txt|none|0[" + b + "app[video[false[0"});
+        server.Route("/tolvane/test_connexion.php", {200, b + "geo?lat=|&lon=|&fmt=json[txt|The march starts at the town hall.|https://example.org/news[" + b + "app[video[false[0"});
         server.Route("/tolvane/countries.txt", {200, "France\n"});
         server.Route("/geo", {200, GeoReply("Paris")});
         server.Route("/tolvane/manifsFrance.txt", {200, "01/09/2021\n14/09/2021\n25/09/2021\n"});
@@ -155,10 +155,20 @@ TEST_F(WindowWalk, FirstStartParticipationAndEveryWindow) {
     Shot("01-start", {});
     EXPECT_GT(Drawn("Start/BackgroundImage").h, 800);
 
-    // First start: the main window, its mask lifted once the new user is registered.
-    Do("wait 10");
+    // First start: the main window under its mask until the state file is read, then the whole window.
+    Do("wait 0.5");
+    EXPECT_GT(Drawn("Main/WindowMask").h, 800);
+    Shot("02-main-starting", {});  // the mask covers the window's texts
+    Do("wait 9.5");
     EXPECT_EQ(app->Attribute("Main/WindowMask", "active"), "0");
     Shot("02-main", {"Main/ButonManifestText", "Main/ButonQuitText"});
+    EXPECT_GT(Drawn("Main/ButonNotif").w, 0) << "the server has a notice";
+
+    // The server's notice with a link: the popup with its two buttons.
+    Do("click Main/ButonNotif");
+    Do("wait 0.1");
+    Shot("02-notice", {"Popup/MessagePopup", "Popup/ButtonUpdateText", "Popup/OkText"});
+    Do("click Popup/ButtonOk");
 
     // The participation: the status line and the four-line count on its backdrop.
     Do("click Main/ButonManifest");
