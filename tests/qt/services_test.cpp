@@ -40,6 +40,11 @@ TEST(QtWebViewsTest, PageEventsReachTheAppAtTheNextFrameAndNeverAfterDestroy) {
     auto view = views.Create(scene.Root().AddChild("Host"), {}, handlers);
     ASSERT_EQ(views.pages().size(), 1);
     auto* page = qobject_cast<QtWebPage*>(views.pages().first());
+    // The page reaches nothing of the app but postMessage.
+    const QMetaObject* seen = page->bridge()->metaObject();
+    for (int i = seen->methodOffset(); i < seen->methodCount(); ++i) {
+        EXPECT_EQ(seen->method(i).name(), "postMessage");
+    }
 
     view->SetMargins(10, 100, 10, 6);
     view->SetTextZoom(100);
@@ -55,14 +60,14 @@ TEST(QtWebViewsTest, PageEventsReachTheAppAtTheNextFrameAndNeverAfterDestroy) {
 
     page->loadStarted("u");
     page->loadFinished("u");
-    page->postMessage("ua=Engine/1");
+    QMetaObject::invokeMethod(page->bridge(), "postMessage", Q_ARG(QString, "ua=Engine/1"));  // as the page does
     page->loadFailed("net::ERR_NAME_NOT_RESOLVED");
     EXPECT_TRUE(heard.empty()) << "nothing reaches the app between frames";
     views.Pump();
     EXPECT_EQ(heard, (std::vector<std::string>{"started u", "finished u", "message ua=Engine/1",
                                                "error net::ERR_NAME_NOT_RESOLVED"}));
 
-    page->postMessage("late");
+    page->PostMessage("late");
     view->Destroy();
     views.Pump();
     EXPECT_EQ(heard.size(), 4u) << "no handler runs after Destroy";

@@ -16,7 +16,9 @@ QStringList QtWebPage::takeScripts() {
 void QtWebPage::loadStarted(const QString& url) { owner_.Queue(this, QtWebViews::EventKind::Started, url.toStdString()); }
 void QtWebPage::loadFinished(const QString& url) { owner_.Queue(this, QtWebViews::EventKind::Finished, url.toStdString()); }
 void QtWebPage::loadFailed(const QString& error) { owner_.Queue(this, QtWebViews::EventKind::Error, error.toStdString()); }
-void QtWebPage::postMessage(const QString& message) {
+void QtPageBridge::postMessage(const QString& message) { page_.PostMessage(message); }
+
+void QtWebPage::PostMessage(const QString& message) {
     owner_.Queue(this, QtWebViews::EventKind::Message, message.toStdString());
 }
 

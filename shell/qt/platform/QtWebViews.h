@@ -21,6 +21,19 @@
 namespace tolvane {
 
 class QtWebViews;
+class QtWebPage;
+
+// What a page sees of the app: its one method. (The page object itself is not shown to the page, which
+// could otherwise forge load events or take the app's scripts.)
+class QtPageBridge : public QObject {
+    Q_OBJECT
+public:
+    explicit QtPageBridge(QtWebPage& page) : QObject(nullptr), page_(page) {}
+    Q_INVOKABLE void postMessage(const QString& message);
+
+private:
+    QtWebPage& page_;
+};
 
 class QtWebPage : public QObject {
     Q_OBJECT
@@ -32,6 +45,7 @@ class QtWebPage : public QObject {
     Q_PROPERTY(double marginBottom READ marginBottom NOTIFY changed)
     Q_PROPERTY(double zoom READ zoom NOTIFY changed)
     Q_PROPERTY(bool transparent READ transparent CONSTANT)
+    Q_PROPERTY(QObject* bridge READ bridge CONSTANT)  // registered on the page's web channel
 public:
     QtWebPage(QtWebViews& owner, const WebViewOptions& options, QObject* parent);
 
@@ -43,6 +57,7 @@ public:
     double marginBottom() const { return margins_[3]; }
     double zoom() const { return zoom_; }
     bool transparent() const { return options_.transparent; }
+    QObject* bridge() { return &bridge_; }
 
     // Scripts the app asked for that the engine has not run yet.
     Q_INVOKABLE QStringList takeScripts();
@@ -50,8 +65,8 @@ public:
     Q_INVOKABLE void loadStarted(const QString& url);
     Q_INVOKABLE void loadFinished(const QString& url);
     Q_INVOKABLE void loadFailed(const QString& error);
-    // The page-to-app bridge: the page's `tolvane.postMessage(text)` lands here through the web channel.
-    Q_INVOKABLE void postMessage(const QString& message);
+    // The page-to-app bridge: the page's `tolvane.postMessage(text)` lands here through QtPageBridge.
+    void PostMessage(const QString& message);
 
     // Calls of the app's web view, through its handle.
     void SetMargins(int left, int top, int right, int bottom);
@@ -66,6 +81,7 @@ signals:
 
 private:
     QtWebViews& owner_;
+    QtPageBridge bridge_{*this};
     WebViewOptions options_;
     QUrl url_;
     bool shown_ = false;

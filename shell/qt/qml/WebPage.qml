@@ -20,7 +20,7 @@ WebEngineView {
 
     WebChannel { id: channel }
     onPageChanged: if (page) {
-        channel.registerObject("tolvaneBridge", page)
+        channel.registerObject("tolvaneBridge", page.bridge)
         page.scriptsPending.connect(runPending)
         runPending()
     }
