@@ -146,6 +146,53 @@ TEST_F(Window, TheKeyboardAloneReachesAndPressesTheButtonsOfTheWindowOnTop) {
     EXPECT_FALSE(scene->Find("Info")->ActiveSelf()) << "Space on the close button closes the window";
 }
 
+TEST_F(Window, WhatAPersonTypesReachesTheSceneClippedToTheFieldsLimit) {
+    Open();
+    Show("Contact");
+    window->Window()->requestActivate();
+    struct Case {
+        const char* field;
+        std::string typed, kept;
+    } cases[] = {{"Contact/InputEmailLimit", "ada@example.org", "ada@example.org"},
+                 {"Contact/InputMessageLimit", std::string(260, 'm'), std::string(250, 'm')}};
+    for (const Case& c : cases) {
+        QQuickItem* item = Item(c.field);
+        ASSERT_NE(item, nullptr) << c.field;
+        // The editable part: the field itself, or the text area inside the scrolling one.
+        QQuickItem* edit = item;
+        Walk(item, [&](QQuickItem* i) {
+            if (i->inherits("QQuickTextEdit")) edit = i;
+        });
+        edit->forceActiveFocus();
+        for (char ch : c.typed) QTest::keyClick(window->Window(), ch);
+        Frames(1);
+        EXPECT_EQ(scene->Find(c.field)->InputText(), c.kept) << c.field;
+    }
+    EXPECT_EQ(scene->Find("Contact/TotalMessageSize")->Text(), "250/250");
+}
+
+TEST_F(Window, TheScrollbarsValueOneShowsTheStartOfTheList) {
+    Open();
+    Show("Villes");
+    std::string list;
+    for (int i = 0; i < 80; ++i) list += "City " + std::to_string(i) + "\n";
+    scene->Find("Villes/ScrollTextVilles")->SetText(list);
+    for (auto [value, atStart] : std::vector<std::pair<float, bool>>{{1.0f, true}, {0.0f, false}}) {
+        scene->Find("Villes/ScrollTextBar")->SetValue(value);
+        Frames(1);
+        window->Window()->grabWindow();
+        QQuickItem* flick = nullptr;
+        Walk(Item("Villes/ScrollTextVilles"), [&](QQuickItem* i) {
+            if (i->inherits("QQuickFlickable")) flick = i;
+        });
+        ASSERT_NE(flick, nullptr);
+        double y = flick->property("contentY").toDouble();
+        double end = flick->property("contentHeight").toDouble() - flick->height();
+        ASSERT_GT(end, 100) << "the list is longer than its view";
+        EXPECT_NEAR(y, atStart ? 0 : end, 1) << "value " << value;
+    }
+}
+
 TEST_F(Window, ArabicAndHebrewLayOutFromRightToLeft) {
     for (bool rtl : {false, true}) {
         Open(rtl);
