@@ -45,6 +45,7 @@ class QtWebPage : public QObject {
     Q_PROPERTY(double marginBottom READ marginBottom NOTIFY changed)
     Q_PROPERTY(double zoom READ zoom NOTIFY changed)
     Q_PROPERTY(bool transparent READ transparent CONSTANT)
+    Q_PROPERTY(QString userAgent READ userAgent CONSTANT)  // empty: the engine's own
     Q_PROPERTY(QObject* bridge READ bridge CONSTANT)  // registered on the page's web channel
 public:
     QtWebPage(QtWebViews& owner, const WebViewOptions& options, QObject* parent);
@@ -57,6 +58,7 @@ public:
     double marginBottom() const { return margins_[3]; }
     double zoom() const { return zoom_; }
     bool transparent() const { return options_.transparent; }
+    QString userAgent() const { return QString::fromStdString(options_.userAgent); }
     QObject* bridge() { return &bridge_; }
 
     // Scripts the app asked for that the engine has not run yet.

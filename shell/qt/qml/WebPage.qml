@@ -20,6 +20,7 @@ WebEngineView {
 
     WebChannel { id: channel }
     onPageChanged: if (page) {
+        if (page.userAgent.length > 0) profile.httpUserAgent = page.userAgent
         channel.registerObject("tolvaneBridge", page.bridge)
         page.scriptsPending.connect(runPending)
         runPending()
