@@ -74,6 +74,17 @@ TEST_P(LimitsTest, MalformedRequestsGetAnErrorStatus) {
     EXPECT_EQ(Get(port(), "/tolvane/countries.txt").status, 200);
 }
 
+TEST_P(LimitsTest, ClientsThatExpectContinueGetIt) {
+    Start();
+    const std::string body = FormEncode({{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", std::string(1500, 'm')}});
+    const std::string reply = Raw(port(),
+                                  "POST /tolvane/contact_email.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                  "Content-Type: application/x-www-form-urlencoded\r\nExpect: 100-continue\r\n"
+                                  "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n", 0), 0u) << reply;
+    EXPECT_TRUE(reply.ends_with("\r\n\r\nemailok")) << reply;
+}
+
 TEST_P(LimitsTest, RepliesAreExactWordsWithoutLineEnd) {
     Start();
     auto r = Post(port(), "/tolvane/manif_add.php", {{"idUser", "W1"}, {"idCountry", "France"}});
