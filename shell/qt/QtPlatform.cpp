@@ -10,6 +10,10 @@
 #include "platform/linux/system_language.h"
 #include "shell/qt/platform/QtPositioningLocation.h"
 
+#ifndef TOLVANE_DEFAULT_ASSETS
+#define TOLVANE_DEFAULT_ASSETS "assets"
+#endif
+
 namespace tolvane {
 namespace {
 
@@ -64,13 +68,13 @@ QtPlatform::QtPlatform(const HeadlessOptions& o, const QtShellOptions& q)
       clock_(MakeClock(o, q.commands, locale_, virtual_)),
       real_(locale_),
       location_(MakeLocation(o, q, *clock_, error_)),
-      files_(o.storage, kPackage, FromEnvironment("TOLVANE_ASSETS", "assets")),
+      files_(o.storage, kPackage, FromEnvironment("TOLVANE_ASSETS", TOLVANE_DEFAULT_ASSETS)),
       text_(locale_),
       netif_(o.hardwareAddresses ? SystemNetInterfaces(*o.hardwareAddresses) : SystemNetInterfaces()),
       permissions_(o.deniedPermissions, sink_),
       toasts_(*clock_, sink_),
       // Under --commands nothing is opened outside: the address is only reported.
-      desktop_(DesktopDeviceOptions{o.language, 400, 860, FromEnvironment("TOLVANE_ASSETS", "assets"), !q.commands,
+      desktop_(DesktopDeviceOptions{o.language, 400, 860, FromEnvironment("TOLVANE_ASSETS", TOLVANE_DEFAULT_ASSETS), !q.commands,
                                     FromEnvironment("TOLVANE_LOG", "")},
                sink_),
       device_(desktop_, [this] { return screen_; }),
