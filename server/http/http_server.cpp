@@ -5,6 +5,7 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -16,7 +17,6 @@ namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = net::ip::tcp;
-using ReusePort = net::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
 
 namespace {
 
@@ -44,6 +44,7 @@ class Session : public std::enable_shared_from_this<Session> {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(shared_->limits.headerBytes));
         parser_->body_limit(shared_->limits.bodyBytes);
+        parser_->eager(true);
         stream_.expires_after(shared_->limits.timeout);
         http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return self->OnRead(ec);
@@ -63,6 +64,17 @@ class Session : public std::enable_shared_from_this<Session> {
             });
             return;
         }
+        // The body has nearly always arrived with the header: take it from the buffer, without another
+        // round through the event loop.
+        while (!parser_->is_done() && buffer_.size() > 0) {
+            beast::error_code ec;
+            const std::size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            if (ec == http::error::need_more) break;
+            if (ec) return OnRead(ec);
+            if (used == 0) break;
+        }
+        if (parser_->is_done()) return OnRead({});
         ReadBody();
     }
 
@@ -147,16 +159,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
 struct Worker {
     net::io_context io{1};  // one thread per context: handlers of a connection never race
-    std::optional<tcp::acceptor> acceptor;
-
-    void Accept(std::shared_ptr<const Shared> shared) {
-        // No strand: each context has one thread, so a connection's handlers already run one at a time.
-        acceptor->async_accept(io, [this, shared](beast::error_code ec, tcp::socket socket) {
-            if (ec == net::error::operation_aborted) return;
-            if (!ec) std::make_shared<Session>(std::move(socket), io, shared)->Start();
-            Accept(shared);  // a failed accept (out of descriptors) must not stop the server
-        });
-    }
+    // Keeps run() going while the context waits for its first connection; Stop() ends it anyway.
+    net::executor_work_guard<net::io_context::executor_type> busy = net::make_work_guard(io);
 };
 
 }  // namespace
@@ -164,31 +168,42 @@ struct Worker {
 struct HttpServer::Impl {
     std::shared_ptr<const Shared> shared;
     std::vector<std::unique_ptr<Worker>> workers;
+    std::optional<tcp::acceptor> acceptor;  // on the first worker's context
+    std::size_t next = 0;
     std::uint16_t port = 0;
+
+    // One listening socket: a second server started on the same port fails instead of sharing it.
+    // Connections go round-robin to the contexts.
+    void Accept() {
+        auto& target = workers[next++ % workers.size()]->io;
+        acceptor->async_accept(target, [this, &target](beast::error_code ec, tcp::socket socket) {
+            if (ec == net::error::operation_aborted) return;
+            if (!ec) {
+                net::post(target, [socket = std::move(socket), &target, shared = shared]() mutable {
+                    std::make_shared<Session>(std::move(socket), target, shared)->Start();
+                });
+            }
+            Accept();  // a failed accept (out of descriptors) must not stop the server
+        });
+    }
 };
 
 HttpServer::HttpServer(const std::string& host, std::uint16_t port, int threads, HttpLimits limits,
                        Handler handler)
     : impl_(std::make_unique<Impl>()) {
     impl_->shared = std::make_shared<Shared>(Shared{limits, std::move(handler)});
-    if (threads < 1) threads = 1;
+    for (int i = 0; i < std::max(threads, 1); ++i) impl_->workers.push_back(std::make_unique<Worker>());
     beast::error_code ec;
     const auto address = net::ip::make_address(host, ec);
     if (ec) throw std::runtime_error("not an IP address: " + host);
-    for (int i = 0; i < threads; ++i) {
-        auto w = std::make_unique<Worker>();
-        tcp::endpoint endpoint(address, i == 0 ? port : impl_->port);
-        w->acceptor.emplace(w->io);
-        w->acceptor->open(endpoint.protocol());
-        w->acceptor->set_option(net::socket_base::reuse_address(true));
-        w->acceptor->set_option(ReusePort(true));
-        w->acceptor->bind(endpoint, ec);
-        if (ec) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(endpoint.port()) + ": " +
-                                         ec.message());
-        w->acceptor->listen(net::socket_base::max_listen_connections);
-        if (i == 0) impl_->port = w->acceptor->local_endpoint().port();
-        impl_->workers.push_back(std::move(w));
-    }
+    const tcp::endpoint endpoint(address, port);
+    auto& acceptor = impl_->acceptor.emplace(impl_->workers.front()->io);
+    acceptor.open(endpoint.protocol());
+    acceptor.set_option(net::socket_base::reuse_address(true));  // restart at once after a stop
+    acceptor.bind(endpoint, ec);
+    if (ec) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) + ": " + ec.message());
+    acceptor.listen(net::socket_base::max_listen_connections);
+    impl_->port = acceptor.local_endpoint().port();
 }
 
 HttpServer::~HttpServer() = default;
@@ -196,11 +211,9 @@ HttpServer::~HttpServer() = default;
 std::uint16_t HttpServer::port() const { return impl_->port; }
 
 void HttpServer::Run() {
+    impl_->Accept();
     std::vector<std::thread> threads;
-    for (auto& w : impl_->workers) {
-        w->Accept(impl_->shared);
-        threads.emplace_back([&w] { w->io.run(); });
-    }
+    for (auto& w : impl_->workers) threads.emplace_back([&w] { w->io.run(); });
     for (auto& t : threads) t.join();
 }
 
