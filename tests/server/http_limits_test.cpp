@@ -85,6 +85,15 @@ TEST_P(LimitsTest, ClientsThatExpectContinueGetIt) {
     EXPECT_TRUE(reply.ends_with("\r\n\r\nemailok")) << reply;
 }
 
+TEST_P(LimitsTest, ASecondServerCannotTakeATakenPort) {
+    Start();
+    auto r = RunServerCommand({"serve", "--data", store_->data() + "/other", "--listen",
+                               "127.0.0.1:" + std::to_string(port())});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("cannot listen on 127.0.0.1:" + std::to_string(port())), std::string::npos) << r.output;
+    EXPECT_EQ(Get(port(), "/tolvane/countries.txt").status, 200);
+}
+
 TEST_P(LimitsTest, RepliesAreExactWordsWithoutLineEnd) {
     Start();
     auto r = Post(port(), "/tolvane/manif_add.php", {{"idUser", "W1"}, {"idCountry", "France"}});
