@@ -1,0 +1,55 @@
+// Every language file the server publishes has the keys of the English file, one text each, in the shapes
+// the app relies on (texts it joins with numbers, the seven day names, the donation labels that travel in
+// an address unescaped).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> Entries(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::pair<std::string, std::string>> out;
+    for (std::string line; std::getline(in, line);) {
+        const auto bar = line.find('|');
+        out.emplace_back(line.substr(0, bar), bar == std::string::npos ? "" : line.substr(bar + 1));
+    }
+    return out;
+}
+
+TEST(LanguageFiles, KeepTheKeysAndShapesOfTheEnglishFile) {
+    const std::filesystem::path dir = TOLVANE_LANGUAGES_DIR;
+    const auto english = Entries(dir / "English.txt");
+    ASSERT_EQ(english.size(), 59u);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".txt") continue;
+        ++files;
+        const std::string name = entry.path().filename().string();
+        const auto entries = Entries(entry.path());
+        ASSERT_EQ(entries.size(), english.size()) << name;
+        std::map<std::string, std::string> text;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i].first, english[i].first) << name << " line " << i + 1;
+            EXPECT_FALSE(entries[i].second.empty()) << name << " " << entries[i].first;
+            EXPECT_EQ(entries[i].second.find('|'), std::string::npos) << name << " " << entries[i].first;
+            EXPECT_EQ(entries[i].second.find('\r'), std::string::npos) << name << " " << entries[i].first;
+            text[entries[i].first] = entries[i].second;
+        }
+        EXPECT_TRUE(text["CP_MaxVideo"].ends_with(" ")) << name;
+        EXPECT_TRUE(text["CP_MaxVideo1"].starts_with(" ")) << name;
+        EXPECT_TRUE(text["CP_Paypal_Donate_Web_Amount"].ends_with(" ")) << name;
+        EXPECT_TRUE(text["CP_ErrorDonation"].ends_with("€")) << name;
+        EXPECT_EQ(std::count(text["CP_Days"].begin(), text["CP_Days"].end(), ','), 6) << name;
+        for (const char* key : {"CP_Paypal_Donate_Web_Title", "CP_Paypal_Donate_Web_text", "CP_Paypal_Donate_Web_Amount"})
+            EXPECT_EQ(text[key].find_first_of("&%#?"), std::string::npos) << name << " " << key;
+    }
+    EXPECT_GE(files, 2);
+}
+
+}  // namespace
