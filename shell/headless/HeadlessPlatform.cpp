@@ -1,10 +1,9 @@
 #include "shell/headless/HeadlessPlatform.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/linux/system_language.h"
+#include "shell/headless/FramePacing.h"
 
 #ifndef TOLVANE_DEFAULT_ASSETS
 #define TOLVANE_DEFAULT_ASSETS "assets"
@@ -68,19 +67,10 @@ HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& o)
 }
 
 void HeadlessPlatform::PassFrameTime() {
-    if (virtual_) {
-        virtual_->Advance(kFrameSeconds);
-        if (http_.Pending()) http_.WaitForActivity(kFrameSeconds);
-        return;
-    }
-    double due = lastFrame_ + kFrameSeconds;
-    for (double now = clock_->SceneTime(); now < due; now = clock_->SceneTime()) {
-        if (http_.Pending())
-            http_.WaitForActivity(due - now);
-        else
-            std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
-    }
-    lastFrame_ = clock_->SceneTime();
+    if (virtual_)
+        PassVirtualFrame(*virtual_, http_, kFrameSeconds);
+    else
+        PassRealFrame(*clock_, http_, lastFrame_, kFrameSeconds);
 }
 
 std::vector<std::string> HeadlessPlatform::TakeEvents() {
@@ -89,6 +79,6 @@ std::vector<std::string> HeadlessPlatform::TakeEvents() {
     return out;
 }
 
-std::string HeadlessPlatform::StateFilePath() const { return storage_ + "/DCIM/VideoRecorders/NOCAMERADATA"; }
+std::string HeadlessPlatform::StateFilePath() const { return StateFileBelow(storage_); }
 
 }  // namespace tolvane

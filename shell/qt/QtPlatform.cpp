@@ -2,12 +2,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/linux/fixed_location.h"
 #include "platform/linux/system_language.h"
+#include "shell/headless/FramePacing.h"
 #include "shell/qt/platform/QtPositioningLocation.h"
 
 #ifndef TOLVANE_DEFAULT_ASSETS
@@ -102,19 +101,10 @@ void QtPlatform::PassFrameTime() {
     if (betweenFrames_) betweenFrames_();
     // The window keeps drawing and the web engine keeps loading while commands run frames.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    if (virtual_ && stepped_) {
-        virtual_->Advance(kFrameSeconds);
-        if (http_.Pending()) http_.WaitForActivity(kFrameSeconds);
-        return;
-    }
-    double due = lastFrame_ + kFrameSeconds;
-    for (double now = clock_->SceneTime(); now < due; now = clock_->SceneTime()) {
-        if (http_.Pending())
-            http_.WaitForActivity(due - now);
-        else
-            std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
-    }
-    lastFrame_ = clock_->SceneTime();
+    if (virtual_ && stepped_)
+        PassVirtualFrame(*virtual_, http_, kFrameSeconds);
+    else
+        PassRealFrame(*clock_, http_, lastFrame_, kFrameSeconds);
 }
 
 std::vector<std::string> QtPlatform::TakeEvents() {
@@ -123,6 +113,6 @@ std::vector<std::string> QtPlatform::TakeEvents() {
     return out;
 }
 
-std::string QtPlatform::StateFilePath() const { return storage_ + "/DCIM/VideoRecorders/NOCAMERADATA"; }
+std::string QtPlatform::StateFilePath() const { return StateFileBelow(storage_); }
 
 }  // namespace tolvane
