@@ -7,17 +7,12 @@
 #include "app/core/LanguageClass.h"
 #include "app/core/ManagePopup.h"
 #include "app/core/WebClass.h"
+#include "app/core/Wiring.h"
 #include "platform/text.h"
 
 namespace tolvane {
 namespace {
 
-void SetText(Element* e, std::string text) {
-    if (e) e->SetText(std::move(text));
-}
-void Show(Element* e, bool on) {
-    if (e) e->SetActive(on);
-}
 std::string TwoDigits(int n) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d", n);

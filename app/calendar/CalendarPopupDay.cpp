@@ -7,17 +7,11 @@
 #include "app/core/ManagePopup.h"
 #include "app/core/Toast.h"
 #include "app/core/WebClass.h"
+#include "app/core/Wiring.h"
 #include "platform/text.h"
 
 namespace tolvane {
 namespace {
-
-void SetText(Element* e, std::string text) {
-    if (e) e->SetText(std::move(text));
-}
-void Show(Element* e, bool on) {
-    if (e) e->SetActive(on);
-}
 
 // Midnight of a "dd/MM/yyyy" day; a part that is not a whole number counts as 0.
 DateTime Midnight(const std::string& day) {

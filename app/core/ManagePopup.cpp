@@ -4,14 +4,12 @@
 #include "app/core/LanguageClass.h"
 #include "app/core/ManageApp.h"
 #include "app/core/WebClass.h"
+#include "app/core/Wiring.h"
 #include "platform/text.h"
 
 namespace tolvane {
 namespace {
 
-void Show(Element* e, bool on) {
-    if (e) e->SetActive(on);
-}
 void Label(Element* e, const std::string& key) {
     if (e) e->SetText(LanguageClass::Text(key));
 }
