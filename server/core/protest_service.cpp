@@ -39,15 +39,14 @@ void ProtestService::Register(std::string_view user, std::string_view country, c
         return reply(Result::NotSaved);
     const std::string key = NameKey(country);
     if (!catalog_.Current()->Country(key)) return reply(Result::NotSaved);
-    if (!limit_.Take(client)) return reply(Result::NotSaved);
-    writer_.Submit(NewUser{std::string(user), key},
-                   [this, client, reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
-                       if (!outcome) {
-                           limit_.GiveBack(client);
-                           return reply(Result::Failed);
-                       }
-                       if (*outcome == WriteOutcome::UserExisted) limit_.GiveBack(client);
-                       reply(Result::Saved);
+    // Over the allowance, a known id is still answered: only the making of new ids is limited.
+    const bool mayCreate = limit_.Take(client);
+    writer_.Submit(NewUser{std::string(user), key, mayCreate},
+                   [this, client, mayCreate, reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
+                       const bool created = outcome == WriteOutcome::UserCreated;
+                       if (mayCreate && !created) limit_.GiveBack(client);
+                       if (!outcome) return reply(Result::Failed);
+                       reply(*outcome == WriteOutcome::UserRefused ? Result::NotSaved : Result::Saved);
                    });
 }
 

@@ -16,6 +16,9 @@ namespace tolvane::server {
 struct NewUser {
     std::string id;
     std::string country;
+    // False when the client address has used up its allowance: the id is then only looked up, so that a
+    // known user is still answered and no new one is made.
+    bool mayCreate = true;
 };
 
 struct Participation {
@@ -37,6 +40,7 @@ using WriteOp = std::variant<NewUser, Participation, ContactMessage>;
 enum class WriteOutcome {
     UserCreated,   // NewUser: the id was new
     UserExisted,   // NewUser: the id was already known (not an error: the app may register twice)
+    UserRefused,   // NewUser: the id was new, and might not be created
     Saved,         // Participation counted
     AlreadySaved,  // Participation: this user already took part on that day
     UnknownUser,   // Participation: no such user id

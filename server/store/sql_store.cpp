@@ -91,6 +91,9 @@ std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
             out[i] = (std::visit(
                 Overloaded{
                     [&](const NewUser& u) {
+                        if (!u.mayCreate)
+                            return c.Run(sql::kUserExists, {u.id}).rows.empty() ? WriteOutcome::UserRefused
+                                                                                : WriteOutcome::UserExisted;
                         auto r = c.Run(sql::kInsertUser, {u.id, u.country, std::int64_t{std::time(nullptr)}});
                         return r.changed > 0 ? WriteOutcome::UserCreated : WriteOutcome::UserExisted;
                     },

@@ -10,7 +10,8 @@ TEST_P(LimitsTest, NewUserIdsAreLimitedPerClientAddress) {
     Start({"--new-users-per-hour", "3"});
     for (const char* id : {"N1", "N2", "N3"}) EXPECT_EQ(Register(id), "saved") << id;
     EXPECT_EQ(Register("N4"), "notsaved");
-    EXPECT_EQ(Register("N1"), "notsaved");  // the allowance is spent: even a known id is not checked further
+    EXPECT_EQ(Register("N1"), "saved");  // a known id is still answered when the allowance is spent
+    EXPECT_EQ(Register("N4"), "notsaved");
     EXPECT_EQ(Confirm("N4", "France", "Lyon"), "notsaveduser");
     EXPECT_EQ(Confirm("N3", "France", "Lyon"), "saved");
     // Without a trusted proxy, a forwarded-for header changes nothing.
