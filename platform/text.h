@@ -20,7 +20,8 @@ public:
     virtual std::string ToUpper(std::string_view utf8) = 0;
     // True when the whole of `text` matches `pattern` (ICU regular expression syntax, case-sensitive, no
     // flags), with \w covering letters, marks, digits and connector punctuation of every script. A pattern
-    // that does not compile never matches.
+    // that does not compile never matches, and neither does a match that needs more than a bounded amount of
+    // work (a pattern that backtracks on a hostile text gives up instead of freezing the main thread).
     virtual bool MatchesWhole(std::string_view pattern, std::string_view text) = 0;
 };
 

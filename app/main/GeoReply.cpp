@@ -49,7 +49,8 @@ std::optional<KeyValue> ReadEntry(std::string_view entry) {
     std::string_view rest = entry.substr(colon + 1);
     std::string_view valuePart = rest.substr(0, rest.find(':'));
     if (Utf16Length(keyPart) < kShortestKeyPart || valuePart.empty()) return std::nullopt;
-    return KeyValue{Without(keyPart, " \""), DropFirstCharacter(Without(valuePart, ",\""))};
+    // A "|" would split the name into two fields of the state file, which joins its fields with it.
+    return KeyValue{Without(keyPart, " \""), DropFirstCharacter(Without(valuePart, ",\"|"))};
 }
 
 }  // namespace

@@ -25,8 +25,9 @@ struct GeoPlace {
 // - only entries 5 to 15 are examined (those of them that exist);
 // - an entry is cut at ":": the key part before the first ":", the value part up to a second ":"; an
 //   entry with no ":", with an empty value part, or whose key part has 5 characters or fewer is skipped;
-// - key: the key part without blanks and double quotes; value: the value part without commas and double
-//   quotes, less its first character (the blank after the colon);
+// - key: the key part without blanks and double quotes; value: the value part without commas, double
+//   quotes and vertical bars (the state file's separator), less its first character (the blank after the
+//   colon);
 // - "countryName" gives the country (the last one wins); a non-empty "city" gives the city and wins over
 //   "locality" whichever comes first; "locality" gives the city while no non-empty "city" was seen.
 //   City names go through TrimCityName.

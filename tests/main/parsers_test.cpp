@@ -53,6 +53,9 @@ TEST(GeoReply, ReadsCountryAndCity) {
         {"fewer than 16 entries", "a\nb\nc\nd\ne\n\"countryName\": \"France\"", "France", std::nullopt},
         {"entries 0 to 4 ignored", "\"countryName\": \"France\"\nb\nc\nd\ne\nf", std::nullopt, std::nullopt},
         {"empty reply", "", std::nullopt, std::nullopt},
+        // The state file separates its fields with "|": a name holding one would shift them at the next start.
+        {"vertical bar dropped", Reply({"\"countryName\": \"Fr|ance\",", "\"city\": \"Pa|ris\","}), "France",
+         "Paris"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
