@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fuzz_check.h"
+#include "http/beast_request.h"
 #include "http/form.h"
 #include "http/http_server.h"
 #include "server_fixture.h"
@@ -35,15 +36,7 @@ std::optional<Request> ReadRequest(std::string_view bytes) {
     }
     if (!ec && !parser.is_done()) parser.put_eof(ec);
     if (ec || !parser.is_done()) return std::nullopt;
-    auto& req = parser.get();
-    Request r;
-    r.method = std::string(req.method_string());
-    r.target = std::string(req.target());
-    r.contentType = std::string(req[http::field::content_type]);
-    r.forwardedFor = std::string(req["X-Forwarded-For"]);
-    r.peer = "127.0.0.1";
-    r.body = std::move(req.body());
-    return r;
+    return FromBeast(parser.release(), "127.0.0.1");
 }
 
 bool IsCount(const std::string& body) {

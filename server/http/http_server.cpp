@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "http/beast_request.h"
+
 namespace tolvane::server {
 
 namespace net = boost::asio;
@@ -94,13 +96,7 @@ class Session : public std::enable_shared_from_this<Session> {
         keepAlive_ = req.keep_alive();
         head_ = req.method() == http::verb::head;
         version_ = req.version();
-        Request r;
-        r.method = std::string(req.method_string());
-        r.target = std::string(req.target());
-        r.contentType = std::string(req[http::field::content_type]);
-        r.forwardedFor = std::string(req["X-Forwarded-For"]);
-        r.peer = peer_;
-        r.body = std::move(req.body());
+        Request r = FromBeast(std::move(req), peer_);
         stream_.expires_never();  // a durable write may take its time; our own timeout is not the client's
         auto self = shared_from_this();
         shared_->handler(std::move(r), [self](Response response) {
