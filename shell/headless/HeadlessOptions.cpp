@@ -90,4 +90,14 @@ std::string ParseHeadlessOptions(std::vector<std::string> args, HeadlessOptions&
     return {};
 }
 
+std::string ShellLocale(const HeadlessOptions& o) {
+    if (!o.language.empty()) {
+        std::string l = LocaleOfLanguage(o.language);
+        return l.empty() ? "en_US" : l;
+    }
+    std::string env = EnvironmentLocale();
+    env = env.substr(0, env.find_first_of(".@"));
+    return env.empty() || env == "C" || env == "POSIX" ? "en_US" : env;
+}
+
 }  // namespace tolvane

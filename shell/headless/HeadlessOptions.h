@@ -34,5 +34,8 @@ std::string ParseHeadlessOptions(std::vector<std::string> args, HeadlessOptions&
 HeadlessOptions DefaultHeadlessOptions();
 // One line naming every option, for error messages.
 const char* HeadlessUsage();
+// The ICU locale for texts and month names: the one of the chosen language, else the environment's
+// ("en_US" when neither names one).
+std::string ShellLocale(const HeadlessOptions& o);
 
 }  // namespace tolvane

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "platform/linux/system_language.h"
 #include "shell/headless/FramePacing.h"
 
 #ifndef TOLVANE_DEFAULT_ASSETS
@@ -11,17 +10,6 @@
 
 namespace tolvane {
 namespace {
-
-// The ICU locale for texts and month names: the one of the chosen language, else the environment's.
-std::string LocaleFor(const HeadlessOptions& o) {
-    if (!o.language.empty()) {
-        std::string l = LocaleOfLanguage(o.language);
-        return l.empty() ? "en_US" : l;
-    }
-    std::string env = EnvironmentLocale();
-    env = env.substr(0, env.find_first_of(".@"));
-    return env.empty() || env == "C" || env == "POSIX" ? "en_US" : env;
-}
 
 std::unique_ptr<SystemClock> MakeClock(const HeadlessOptions& o, const std::string& locale,
                                        VirtualClock*& virt) {
@@ -49,7 +37,7 @@ std::string LogFile() {
 HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& o)
     : storage_(o.storage),
       sink_([this](const std::string& line) { events_.push_back(line); }),
-      locale_(LocaleFor(o)),
+      locale_(ShellLocale(o)),
       clock_(MakeClock(o, locale_, virtual_)),
       location_(*clock_, o.position, o.location),
       files_(o.storage, kPackage, AssetFolder()),

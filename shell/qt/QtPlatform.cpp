@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "platform/linux/fixed_location.h"
-#include "platform/linux/system_language.h"
 #include "shell/headless/FramePacing.h"
 #include "shell/qt/platform/QtPositioningLocation.h"
 
@@ -15,17 +14,6 @@
 
 namespace tolvane {
 namespace {
-
-// The ICU locale for texts and month names: the one of the chosen language, else the environment's.
-std::string LocaleFor(const HeadlessOptions& o) {
-    if (!o.language.empty()) {
-        std::string l = LocaleOfLanguage(o.language);
-        return l.empty() ? "en_US" : l;
-    }
-    std::string env = EnvironmentLocale();
-    env = env.substr(0, env.find_first_of(".@"));
-    return env.empty() || env == "C" || env == "POSIX" ? "en_US" : env;
-}
 
 std::string FromEnvironment(const char* name, const char* fallback) {
     const char* v = std::getenv(name);
@@ -62,7 +50,7 @@ std::unique_ptr<Location> MakeLocation(const HeadlessOptions& o, const QtShellOp
 QtPlatform::QtPlatform(const HeadlessOptions& o, const QtShellOptions& q)
     : sink_([this](const std::string& line) { events_.push_back(line); }),
       storage_(o.storage),
-      locale_(LocaleFor(o)),
+      locale_(ShellLocale(o)),
       stepped_(q.commands && !o.realtime),
       clock_(MakeClock(o, q.commands, locale_, virtual_)),
       real_(locale_),
