@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include "tests/e2e/socket_io.h"
+
 namespace tolvane::e2e {
 namespace {
 
@@ -43,16 +45,6 @@ const char* Reason(int status) {
         case 500: return "Internal Server Error";
         default: return "Status";
     }
-}
-
-bool SendAll(int fd, const std::string& data) {
-    std::size_t sent = 0;
-    while (sent < data.size()) {
-        ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Reads one request: the head up to the blank line, then Content-Length bytes of body.

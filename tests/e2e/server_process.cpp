@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/http.h"
+#include "tests/e2e/socket_io.h"
 
 namespace tolvane::e2e {
 namespace {
@@ -68,16 +69,6 @@ int PortFromLog(const std::string& log) {
     auto end = log.find('/', at + kListening.size());
     if (end == std::string::npos) return 0;
     return std::atoi(log.substr(at + kListening.size(), end - at - kListening.size()).c_str());
-}
-
-bool SendAll(int fd, const std::string& data) {
-    std::size_t sent = 0;
-    while (sent < data.size()) {
-        ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // The answer to one request on a connection that the request asks to close: read to the end.
