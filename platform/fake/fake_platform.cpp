@@ -20,7 +20,7 @@ std::string MakeTempRoot() {
 FakePlatform::FakePlatform(DateTime start)
     : clock(start),
       storageRoot(MakeTempRoot()),
-      files(storageRoot, "org.tolvane.app", storageRoot + "/assets"),
+      files(storageRoot, kAppPackage, storageRoot + "/assets"),
       platform{clock, http, location, files, text, netif, permissions, android, device, webviews, share, ads} {
     std::filesystem::create_directories(storageRoot + "/assets");
 }

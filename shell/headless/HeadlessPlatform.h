@@ -20,17 +20,14 @@
 #include "platform/linux/system_clock.h"
 #include "platform/linux/system_netif.h"
 #include "platform/platform.h"
-#include "shell/headless/HeadlessOptions.h"
-#include "shell/headless/Session.h"
+#include "shell/common/ShellOptions.h"
+#include "shell/common/Session.h"
 
 namespace tolvane {
 
 class HeadlessPlatform : public SessionHost {
 public:
-    static constexpr const char* kPackage = "org.tolvane.app";
-    static constexpr double kFrameSeconds = 0.01;
-
-    explicit HeadlessPlatform(const HeadlessOptions& options);
+    explicit HeadlessPlatform(const ShellOptions& options);
     HeadlessPlatform(const HeadlessPlatform&) = delete;
     HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 

@@ -6,16 +6,16 @@
 
 #include "app/scene/BuildScene.h"
 #include "platform/scene.h"
-#include "shell/headless/HeadlessOptions.h"
+#include "shell/common/ShellOptions.h"
 #include "shell/headless/HeadlessPlatform.h"
-#include "shell/headless/Session.h"
+#include "shell/common/Session.h"
 
 int main(int argc, char** argv) {
     using namespace tolvane;
-    HeadlessOptions options = DefaultHeadlessOptions();
-    std::string error = ParseHeadlessOptions(std::vector<std::string>(argv + 1, argv + argc), options);
+    ShellOptions options = DefaultShellOptions();
+    std::string error = ParseShellOptions(std::vector<std::string>(argv + 1, argv + argc), options);
     if (!error.empty()) {
-        std::cerr << "error: " << error << "\n" << HeadlessUsage() << "\n";
+        std::cerr << "error: " << error << "\n" << ShellUsage() << "\n";
         return 2;
     }
     HeadlessPlatform platform(options);

@@ -14,7 +14,7 @@
 #include <ostream>
 #include <string>
 
-#include "shell/headless/Session.h"
+#include "shell/common/Session.h"
 
 namespace tolvane {
 

@@ -2,35 +2,16 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <cstdlib>
 
 #include "platform/linux/fixed_location.h"
-#include "shell/headless/FramePacing.h"
+#include "shell/common/FramePacing.h"
+#include "shell/common/ShellEnvironment.h"
 #include "shell/qt/platform/QtPositioningLocation.h"
-
-#ifndef TOLVANE_DEFAULT_ASSETS
-#define TOLVANE_DEFAULT_ASSETS "assets"
-#endif
 
 namespace tolvane {
 namespace {
 
-std::string FromEnvironment(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? v : fallback;
-}
-
-// A virtual clock when a start time is chosen or frames are stepped by commands; the machine's otherwise.
-std::unique_ptr<SystemClock> MakeClock(const HeadlessOptions& o, bool commands, const std::string& locale,
-                                       VirtualClock*& virt) {
-    if (o.realtime || (!commands && !o.now)) return std::make_unique<SystemClock>(locale);
-    SystemClock local(locale);
-    auto clock = std::make_unique<VirtualClock>(o.now ? local.FromLocal(*o.now) : local.NowUnix(), locale);
-    virt = clock.get();
-    return clock;
-}
-
-std::unique_ptr<Location> MakeLocation(const HeadlessOptions& o, const QtShellOptions& q, Clock& clock,
+std::unique_ptr<Location> MakeLocation(const ShellOptions& o, const QtShellOptions& q, Clock& clock,
                                        std::string& error) {
     switch (q.location) {
         case LocationSource::System: return QtPositioningLocation::System();
@@ -47,22 +28,22 @@ std::unique_ptr<Location> MakeLocation(const HeadlessOptions& o, const QtShellOp
 
 }  // namespace
 
-QtPlatform::QtPlatform(const HeadlessOptions& o, const QtShellOptions& q)
+QtPlatform::QtPlatform(const ShellOptions& o, const QtShellOptions& q)
     : sink_([this](const std::string& line) { events_.push_back(line); }),
       storage_(o.storage),
       locale_(ShellLocale(o)),
       stepped_(q.commands && !o.realtime),
-      clock_(MakeClock(o, q.commands, locale_, virtual_)),
+      // A virtual clock when a start time is chosen or frames are stepped by commands; the machine's otherwise.
+      clock_(MakeShellClock(o, !o.realtime && (q.commands || o.now), locale_, virtual_)),
       real_(locale_),
       location_(MakeLocation(o, q, *clock_, error_)),
-      files_(o.storage, kPackage, FromEnvironment("TOLVANE_ASSETS", TOLVANE_DEFAULT_ASSETS)),
+      files_(o.storage, kAppPackage, AssetFolder()),
       text_(locale_),
       netif_(o.hardwareAddresses ? SystemNetInterfaces(*o.hardwareAddresses) : SystemNetInterfaces()),
       permissions_(o.deniedPermissions, sink_),
       toasts_(*clock_, sink_),
       // Under --commands nothing is opened outside: the address is only reported.
-      desktop_(DesktopDeviceOptions{o.language, 400, 860, FromEnvironment("TOLVANE_ASSETS", TOLVANE_DEFAULT_ASSETS), !q.commands,
-                                    FromEnvironment("TOLVANE_LOG", "")},
+      desktop_(DesktopDeviceOptions{o.language, 400, 860, AssetFolder(), !q.commands, LogFile()},
                sink_),
       device_(desktop_, [this] { return screen_; }),
       webviews_(sink_, [this] { return state_.pixelsPerUnit(); }),
@@ -90,9 +71,9 @@ void QtPlatform::PassFrameTime() {
     // The window keeps drawing and the web engine keeps loading while commands run frames.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     if (virtual_ && stepped_)
-        PassVirtualFrame(*virtual_, http_, kFrameSeconds);
+        PassVirtualFrame(*virtual_, http_, kShellFrameSeconds);
     else
-        PassRealFrame(*clock_, http_, lastFrame_, kFrameSeconds);
+        PassRealFrame(*clock_, http_, lastFrame_, kShellFrameSeconds);
 }
 
 std::vector<std::string> QtPlatform::TakeEvents() {

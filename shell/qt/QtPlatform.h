@@ -18,8 +18,8 @@
 #include "platform/linux/system_clock.h"
 #include "platform/linux/system_netif.h"
 #include "platform/platform.h"
-#include "shell/headless/HeadlessOptions.h"
-#include "shell/headless/Session.h"
+#include "shell/common/ShellOptions.h"
+#include "shell/common/Session.h"
 #include "shell/qt/QtShellOptions.h"
 #include "shell/qt/ShellState.h"
 #include "shell/qt/platform/QtDevice.h"
@@ -32,11 +32,8 @@ namespace tolvane {
 
 class QtPlatform : public SessionHost {
 public:
-    static constexpr const char* kPackage = "org.tolvane.app";
-    static constexpr double kFrameSeconds = 0.01;
-
     // Check `Error()` afterwards: a position source that cannot be opened leaves the platform unusable.
-    QtPlatform(const HeadlessOptions& options, const QtShellOptions& qt);
+    QtPlatform(const ShellOptions& options, const QtShellOptions& qt);
     QtPlatform(const QtPlatform&) = delete;
     QtPlatform& operator=(const QtPlatform&) = delete;
 

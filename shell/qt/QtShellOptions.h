@@ -1,5 +1,5 @@
 #pragma once
-// The options only the Qt shell has; every other option is the headless shell's (HeadlessOptions).
+// The options only the Qt shell has; every other option is every shell's (ShellOptions).
 
 #include <string>
 #include <vector>

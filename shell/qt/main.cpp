@@ -12,7 +12,7 @@
 
 #include "app/scene/BuildScene.h"
 #include "platform/scene.h"
-#include "shell/headless/HeadlessOptions.h"
+#include "shell/common/ShellOptions.h"
 #include "shell/qt/CommandDriver.h"
 #include "shell/qt/QtPlatform.h"
 #include "shell/qt/QtShellOptions.h"
@@ -49,9 +49,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     QtShellOptions qt;
     if (std::string e = TakeQtShellOptions(args, qt); !e.empty()) return Fail(e);
-    HeadlessOptions options = DefaultHeadlessOptions();
-    if (std::string e = ParseHeadlessOptions(args, options); !e.empty())
-        return Fail(e + "\n" + HeadlessUsage() + " [--commands] [--location-source fixed|system|nmea:FILE]");
+    ShellOptions options = DefaultShellOptions();
+    if (std::string e = ParseShellOptions(args, options); !e.empty())
+        return Fail(e + "\n" + ShellUsage() + " [--commands] [--location-source fixed|system|nmea:FILE]");
 
     // Without a display there is no GPU to draw with: the software renderer draws the screenshots.
     if (Offscreen()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

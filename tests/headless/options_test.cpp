@@ -5,18 +5,18 @@
 #include <cstdlib>
 
 #include "app/scene/Settings.h"
-#include "shell/headless/HeadlessOptions.h"
+#include "shell/common/ShellOptions.h"
 
 namespace tolvane {
 namespace {
 
-std::string Parse(std::vector<std::string> args, HeadlessOptions& o) {
-    o = DefaultHeadlessOptions();
-    return ParseHeadlessOptions(std::move(args), o);
+std::string Parse(std::vector<std::string> args, ShellOptions& o) {
+    o = DefaultShellOptions();
+    return ParseShellOptions(std::move(args), o);
 }
 
-TEST(HeadlessOptions, ReadsEveryOption) {
-    HeadlessOptions o;
+TEST(ShellOptions, ReadsEveryOption) {
+    ShellOptions o;
     ASSERT_EQ(Parse({"--primary",
                      "http://127.0.0.1:8080/tolvane/",
                      "--fallback",
@@ -65,7 +65,7 @@ TEST(HeadlessOptions, ReadsEveryOption) {
     EXPECT_FALSE(o.hardwareAddresses);
 }
 
-TEST(HeadlessOptions, RefusesWhatItCannotUse) {
+TEST(ShellOptions, RefusesWhatItCannotUse) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"},          {"--storage"},
         {"--storage", ""},         {"--language", "Klingon"},
@@ -77,7 +77,7 @@ TEST(HeadlessOptions, RefusesWhatItCannotUse) {
         {"--game-id", "12345"},    {"--primary"},
     };
     for (const auto& args : bad) {
-        HeadlessOptions o;
+        ShellOptions o;
         EXPECT_NE(Parse(args, o), "") << args[0];
     }
 }

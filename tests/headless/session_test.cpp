@@ -1,6 +1,6 @@
 // The headless shell's command protocol, driven in-process over a small scene of our own.
 
-#include "shell/headless/Session.h"
+#include "shell/common/Session.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ class SessionTest : public ::testing::Test {
     SessionTest() {
         std::string pattern = (fs::temp_directory_path() / "tolvane-headless-XXXXXX").string();
         storage_ = mkdtemp(pattern.data());
-        options_ = DefaultHeadlessOptions();
+        options_ = DefaultShellOptions();
         options_.storage = storage_;
         options_.now = DateTime{2021, 9, 14, 10, 0, 0};
         platform_ = std::make_unique<HeadlessPlatform>(options_);
@@ -82,7 +82,7 @@ class SessionTest : public ::testing::Test {
     }
 
     std::string storage_;
-    HeadlessOptions options_;
+    ShellOptions options_;
     std::unique_ptr<HeadlessPlatform> platform_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Session> session_;

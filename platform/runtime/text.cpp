@@ -1,4 +1,4 @@
-// Text helpers that need no locale data: 16-bit lengths, number formats, splitting.
+// The text helpers of text.h that need no locale data: 16-bit lengths, number formats, splitting.
 
 #include <charconv>
 #include <cmath>

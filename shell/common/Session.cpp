@@ -1,4 +1,4 @@
-#include "shell/headless/Session.h"
+#include "shell/common/Session.h"
 
 #include <cmath>
 #include <fstream>
@@ -6,8 +6,8 @@
 
 #include "platform/scene.h"
 #include "platform/text.h"
-#include "shell/headless/ElementLine.h"
-#include "shell/headless/HeadlessPlatform.h"
+#include "shell/common/ElementLine.h"
+#include "shell/common/ShellEnvironment.h"
 
 namespace tolvane {
 namespace {
@@ -56,7 +56,7 @@ Session::Outcome Session::Wait(const std::string& args, std::ostream& out) {
         return Error(out, "wait needs a number of seconds from 0 to 86400, not \"" + args + "\"");
     // Whole frames of 10 ms; the tolerance keeps "0.3" at 30 frames despite float rounding.
     auto frames = static_cast<long long>(
-        std::ceil(static_cast<double>(*seconds) / HeadlessPlatform::kFrameSeconds - 1e-3));
+        std::ceil(static_cast<double>(*seconds) / kShellFrameSeconds - 1e-3));
     return RunFrames(frames, out);
 }
 

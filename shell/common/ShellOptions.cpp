@@ -1,4 +1,4 @@
-#include "shell/headless/HeadlessOptions.h"
+#include "shell/common/ShellOptions.h"
 
 #include <cstdlib>
 
@@ -25,7 +25,7 @@ std::optional<AdResult> ParseAdResult(const std::string& text) {
 
 }  // namespace
 
-const char* HeadlessUsage() {
+const char* ShellUsage() {
     return "usage: tolvane-headless [--primary URL] [--fallback URL] [--game-id DIGITS] "
            "[--allow-insecure-http] "
            "[--storage DIR] [--language NAME] [--now yyyy/MM/dd/H/m/s] [--realtime] [--position LAT,LON] "
@@ -33,14 +33,14 @@ const char* HeadlessUsage() {
            "[--ad-result finished|skipped|failed]";
 }
 
-HeadlessOptions DefaultHeadlessOptions() {
-    HeadlessOptions o;
+ShellOptions DefaultShellOptions() {
+    ShellOptions o;
     o.settings = DefaultSettings();
     o.storage = DefaultStorage();
     return o;
 }
 
-std::string ParseHeadlessOptions(std::vector<std::string> args, HeadlessOptions& out) {
+std::string ParseShellOptions(std::vector<std::string> args, ShellOptions& out) {
     if (std::string e = ApplySettingFlags(args, out.settings); !e.empty()) return e;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
@@ -90,7 +90,7 @@ std::string ParseHeadlessOptions(std::vector<std::string> args, HeadlessOptions&
     return {};
 }
 
-std::string ShellLocale(const HeadlessOptions& o) {
+std::string ShellLocale(const ShellOptions& o) {
     if (!o.language.empty()) {
         std::string l = LocaleOfLanguage(o.language);
         return l.empty() ? "en_US" : l;

@@ -1,7 +1,5 @@
 #pragma once
-// How a shell lets the time of one frame pass, shared by the headless and the window shell.
-
-#include <string>
+// How a shell lets the time of one frame pass.
 
 #include "platform/clock.h"
 #include "platform/http.h"
@@ -15,7 +13,5 @@ void PassVirtualFrame(VirtualClock& clock, Http& http, double frameSeconds);
 // One frame on the machine's clock: waits until `frameSeconds` after `lastFrame` (on the network while a
 // request is in flight), then moves `lastFrame` to now.
 void PassRealFrame(Clock& clock, Http& http, double& lastFrame, double frameSeconds);
-// The state file below a storage root laid out as a phone lays out its shared storage.
-std::string StateFileBelow(const std::string& storageRoot);
 
 }  // namespace tolvane

@@ -14,7 +14,7 @@
 
 namespace tolvane {
 
-struct HeadlessOptions {
+struct ShellOptions {
     Settings settings;
     std::string storage;          // the storage root, laid out like a phone's shared storage
     std::string language;         // a language name; "" takes it from the locale
@@ -29,13 +29,13 @@ struct HeadlessOptions {
 
 // Reads `args` (without the program name) over `out`, which holds the defaults. Returns an error text,
 // or "" when every option was understood and every value is acceptable.
-std::string ParseHeadlessOptions(std::vector<std::string> args, HeadlessOptions& out);
+std::string ParseShellOptions(std::vector<std::string> args, ShellOptions& out);
 // The defaults: settings from the environment, storage under the user's data folder.
-HeadlessOptions DefaultHeadlessOptions();
+ShellOptions DefaultShellOptions();
 // One line naming every option, for error messages.
-const char* HeadlessUsage();
+const char* ShellUsage();
 // The ICU locale for texts and month names: the one of the chosen language, else the environment's
 // ("en_US" when neither names one).
-std::string ShellLocale(const HeadlessOptions& o);
+std::string ShellLocale(const ShellOptions& o);
 
 }  // namespace tolvane

@@ -1,4 +1,4 @@
-#include "shell/headless/FramePacing.h"
+#include "shell/common/FramePacing.h"
 
 #include <chrono>
 #include <thread>
@@ -20,7 +20,5 @@ void PassRealFrame(Clock& clock, Http& http, double& lastFrame, double frameSeco
     }
     lastFrame = clock.SceneTime();
 }
-
-std::string StateFileBelow(const std::string& storageRoot) { return storageRoot + "/DCIM/VideoRecorders/NOCAMERADATA"; }
 
 }  // namespace tolvane

@@ -1,4 +1,4 @@
-#include "shell/headless/ElementLine.h"
+#include "shell/common/ElementLine.h"
 
 #include "platform/scene.h"
 #include "platform/text.h"

@@ -1,0 +1,13 @@
+// The path helper of files.h.
+
+#include "platform/files.h"
+
+namespace tolvane {
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+}  // namespace tolvane
