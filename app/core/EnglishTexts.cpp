@@ -1,13 +1,14 @@
 // The built-in English texts: in the table before any window looks a text up, so a lookup of any key the
 // app uses always finds a text, whatever the language download does.
 
+#include <span>
 #include <utility>
 
 #include "app/core/LanguageClass.h"
 
 namespace tolvane {
 
-void LanguageClass::CreateEnglishText() {
+std::span<const std::pair<const char*, const char*>> LanguageClass::EnglishTexts() {
     static const std::pair<const char*, const char*> kEnglish[] = {
         {"CP_Permission_Location", "Tolvane need permission to Access Country Location!"},
         {"CP_Permission_Network", "Tolvane need permission to Access Network State!"},
@@ -68,9 +69,33 @@ void LanguageClass::CreateEnglishText() {
         {"CP_VideoNotReady", "Video is Loading. Please wait."},
         {"CP_VideoReadError", "The ad did not finish due to an error."},
         {"CP_VideoReadFinished", "Thank you for your participation."},
+        // Texts the shells draw themselves: the share sheet, the video's skip button, the accessible names
+        // of buttons that show only a sign, the pending-request state and the web app's closing screen.
+        {"CP_Share_Copy", "Copy to clipboard"},
+        {"CP_Share_Copied", "Copied to the clipboard."},
+        {"CP_Share_Close", "Close the share sheet"},
+        {"CP_Video_Skip", "Skip"},
+        {"CP_Video_Skip_Name", "Skip the video"},
+        {"CP_Name_Information", "Information"},
+        {"CP_Name_Notice", "Notice"},
+        {"CP_Name_Refresh", "Refresh the counts"},
+        {"CP_Name_Share", "Share the app"},
+        {"CP_Name_Calendar", "Calendar"},
+        {"CP_Name_Cities", "Cities"},
+        {"CP_Name_Contact", "Contact"},
+        {"CP_Name_PreviousMonth", "Previous month"},
+        {"CP_Name_NextMonth", "Next month"},
+        {"CP_Name_Search", "Search for a city"},
+        {"CP_Sending", "Sending…"},
+        {"CP_App_Closed", "Tolvane has closed. You can close this page."},
     };
+    return kEnglish;
+}
+
+void LanguageClass::CreateEnglishText() {
     // emplace keeps an entry that is already there: a language file applied earlier is never undone.
-    for (const auto& [key, text] : kEnglish) LaLangue.emplace(key, text);
+    for (const auto& [key, text] : EnglishTexts()) LaLangue.emplace(key, text);
+    ++revision_;
 }
 
 }  // namespace tolvane

@@ -25,6 +25,7 @@ Task LanguageClass::LoadLanguage(std::string PhoneLanguage, bool loopsearch) {
     if (!www.Failed()) {
         AccountClass::Compte.Language = PhoneLanguage;
         for (auto& [key, text] : ParseLanguageFile(www.Text())) LaLangue[key] = std::move(text);
+        ++revision_;
         co_return;
     }
     if (!loopsearch) co_return;  // the built-in texts stay

@@ -1,8 +1,10 @@
 #pragma once
 // The translation table: key to text, English built in, the phone's language file downloaded at start.
 
+#include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/scene.h"
 
@@ -14,15 +16,28 @@ public:
 
     // The text of a key (the built-in table holds every key the app looks up; an unknown key gives "").
     static std::string Text(const std::string& key);
-    // Adds the 59 built-in English entries.
+    // The built-in English entries, key and text, in table order: the 59 texts of the windows, then the
+    // texts the shells draw themselves (keys "CP_Share_…", "CP_Video_…", "CP_Name_…", "CP_Sending",
+    // "CP_App_Closed").
+    static std::span<const std::pair<const char*, const char*>> EnglishTexts();
+    // Adds the built-in English entries.
     static void CreateEnglishText();
+    // Changes whenever the built-in texts or a language file are put into the table, so that a shell that
+    // keeps texts of its own on screen knows when to look them up again.
+    static unsigned Revision() { return revision_; }
     // Table back to empty; only tests call this, between cases.
-    static void ResetForTests() { LaLangue.clear(); }
+    static void ResetForTests() {
+        LaLangue.clear();
+        ++revision_;
+    }
 
     void Awake() override;  // CreateEnglishText, before any other controller looks a text up
     void Start() override;  // LoadLanguage(phone language, true)
 
     Task LoadLanguage(std::string PhoneLanguage, bool loopsearch);
+
+private:
+    static inline unsigned revision_ = 0;
 };
 
 }  // namespace tolvane

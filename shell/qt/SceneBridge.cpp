@@ -1,10 +1,11 @@
 #include "shell/qt/SceneBridge.h"
 
+#include "app/core/LanguageClass.h"
 #include "platform/scene.h"
 
 namespace tolvane {
 
-SceneBridge::SceneBridge(Scene& scene, QObject* parent) : QObject(parent), scene_(scene) {}
+SceneBridge::SceneBridge(Scene& scene, QObject* parent) : QObject(parent), scene_(scene) { ReadTexts(); }
 
 SceneElement* SceneBridge::element(const QString& path) {
     auto it = elements_.find(path);
@@ -20,7 +21,20 @@ void SceneBridge::Sync() {
     if (syncing_) return;
     syncing_ = true;
     for (SceneElement* e : elements_) e->Refresh();
+    if (textsRevision_ != LanguageClass::Revision()) {
+        ReadTexts();
+        emit textsChanged();
+    }
     syncing_ = false;
+}
+
+void SceneBridge::ReadTexts() {
+    // The built-in English first: the window is drawn before the translation controller fills the table.
+    textsRevision_ = LanguageClass::Revision();
+    texts_.clear();
+    for (const auto& [key, text] : LanguageClass::EnglishTexts()) texts_.insert(QString::fromUtf8(key), QString::fromUtf8(text));
+    for (const auto& [key, text] : LanguageClass::LaLangue)
+        texts_.insert(QString::fromStdString(key), QString::fromStdString(text));
 }
 
 QStringList SceneBridge::ScenePaths() const {

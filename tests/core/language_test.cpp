@@ -10,7 +10,7 @@ using L = LanguageClass;
 
 TEST_F(LanguageTest, BuiltInEnglishTableIsCompleteAtCreation) {
     fake.RunFrames(scene, 1);
-    EXPECT_EQ(L::LaLangue.size(), 59u);
+    EXPECT_EQ(L::LaLangue.size(), 76u);  // the 59 texts of the windows and the 17 the shells draw
     EXPECT_EQ(L::Text("CP_Btn_OK"), "Close");
     EXPECT_EQ(L::Text("CP_ErrorNetwork_Close"),
               "Network error. Application will close. Please try again in a few minutes.");
@@ -21,6 +21,7 @@ TEST_F(LanguageTest, BuiltInEnglishTableIsCompleteAtCreation) {
     EXPECT_EQ(L::Text("CP_ErrorDonation"), "Minimum Amount is 0.5\xE2\x82\xAC");
     EXPECT_EQ(L::Text("CP_Days"), "Monday,Tuesday,Wednesday,Thursday,Friday,Saturday,Sunday");
     EXPECT_EQ(L::Text("CP_AvenirDevin"), "I don't predict the future.");
+    EXPECT_EQ(L::Text("CP_Sending"), "Sending\xE2\x80\xA6");
     EXPECT_EQ(L::Text("CP_NoSuchKey"), "");
 }
 
@@ -40,7 +41,7 @@ TEST_F(LanguageTest, PhoneLanguageFileReplacesAndAddsEntries) {
     EXPECT_EQ(L::Text("CP_Btn_Cancel"), "Cancel");  // an empty text is skipped
     EXPECT_EQ(L::Text("CP_Extra"), "Nouveau");
     EXPECT_EQ(L::Text("CP_Btn_Update"), "Go to www");  // not in the file: English stays
-    EXPECT_EQ(L::LaLangue.size(), 60u);
+    EXPECT_EQ(L::LaLangue.size(), L::EnglishTexts().size() + 1);  // the one key the built-in table lacks
     EXPECT_EQ(fake.http.Count(kPrimary + "languages/English.txt"), 0);
 }
 
@@ -70,7 +71,7 @@ TEST_F(LanguageTest, MissingFileFallsBackToEnglishOnce) {
                                                    kPrimary + "languages/English.txt"}));
         EXPECT_EQ(AccountClass::Compte.Language, "English");
         EXPECT_EQ(L::Text("CP_Btn_OK"), c.okText);
-        EXPECT_EQ(L::LaLangue.size(), 59u);
+        EXPECT_EQ(L::LaLangue.size(), 76u);  // the 59 texts of the windows and the 17 the shells draw
     }
 }
 

@@ -124,6 +124,20 @@ TEST_F(Window, EveryButtonOnScreenHasItsLabelAsAccessibleName) {
     }
 }
 
+TEST_F(Window, TheShellsOwnTextsFollowTheLanguageFileThatArrivesAfterTheWindowIsDrawn) {
+    fake.device.language = "French";
+    fake.http.Route("http://127.0.0.1:9/tolvane/languages/French.txt",
+                    FakeReply::Ok("CP_Name_Information|Informations\nCP_Share_Copy|Copier dans le presse-papiers\n"));
+    Open();
+    Show("Main");
+    QQuickItem* info = Item("Main/OpenInfo");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(QQmlProperty(info, "Accessible.name", qmlContext(info)).read().toString(), "Informations");
+    const QVariantMap texts = window->Bridge().texts();
+    EXPECT_EQ(texts.value("CP_Share_Copy").toString(), "Copier dans le presse-papiers");
+    EXPECT_EQ(texts.value("CP_Sending").toString(), QString::fromUtf8("Sending…")) << "a key the file lacks stays English";
+}
+
 TEST_F(Window, TheKeyboardAloneReachesAndPressesTheButtonsOfTheWindowOnTop) {
     Open();
     Show("Main");

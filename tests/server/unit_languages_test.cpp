@@ -1,6 +1,6 @@
-// Every language file the server publishes has the keys of the English file, one text each, in the shapes
-// the app relies on (texts it joins with numbers, the seven day names, the donation labels that travel in
-// an address unescaped).
+// Every language file the server publishes has the keys of the app's built-in English texts, one text
+// each, in the shapes the app relies on (texts it joins with numbers, the seven day names, the donation
+// labels that travel in an address unescaped).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,8 @@
 #include <map>
 #include <sstream>
 #include <vector>
+
+#include "app/core/LanguageClass.h"
 
 namespace {
 
@@ -24,8 +26,8 @@ std::vector<std::pair<std::string, std::string>> Entries(const std::filesystem::
 
 TEST(LanguageFiles, KeepTheKeysAndShapesOfTheEnglishFile) {
     const std::filesystem::path dir = TOLVANE_LANGUAGES_DIR;
-    const auto english = Entries(dir / "English.txt");
-    ASSERT_EQ(english.size(), 59u);
+    std::vector<std::pair<std::string, std::string>> english;
+    for (const auto& [key, text] : tolvane::LanguageClass::EnglishTexts()) english.emplace_back(key, text);
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".txt") continue;

@@ -12,7 +12,7 @@ WindowFrame {
 
     RowLayout {
         Layout.fillWidth: true
-        SButton { path: "Calendar/previousMonth"; sign: "\u2039"; fallbackName: "Previous month"; round: true; implicitWidth: 48 }
+        SButton { path: "Calendar/previousMonth"; sign: "\u2039"; fallbackName: Scene.texts.CP_Name_PreviousMonth; round: true; implicitWidth: 48 }
         SLabel {
             path: "Calendar/HeaderLabel"
             Layout.fillWidth: true
@@ -21,7 +21,7 @@ WindowFrame {
             font.bold: true
             font.letterSpacing: 1
         }
-        SButton { path: "Calendar/nextMonth"; sign: "\u203A"; fallbackName: "Next month"; round: true; implicitWidth: 48 }
+        SButton { path: "Calendar/nextMonth"; sign: "\u203A"; fallbackName: Scene.texts.CP_Name_NextMonth; round: true; implicitWidth: 48 }
     }
 
     GridLayout {

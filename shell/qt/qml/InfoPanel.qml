@@ -27,9 +27,9 @@ WindowFrame {
         columns: 3
         columnSpacing: Theme.gap
         rowSpacing: Theme.gap
-        SButton { path: "Info/OpenCalendar"; sign: "\u25A6"; fallbackName: "Calendar"; Layout.fillWidth: true }
-        SButton { path: "Info/OpenVillesManif"; sign: "\u2630"; fallbackName: "Cities"; Layout.fillWidth: true }
-        SButton { path: "Info/OpenContact"; sign: "\u2709"; fallbackName: "Contact"; Layout.fillWidth: true }
+        SButton { path: "Info/OpenCalendar"; sign: "\u25A6"; fallbackName: Scene.texts.CP_Name_Calendar; Layout.fillWidth: true }
+        SButton { path: "Info/OpenVillesManif"; sign: "\u2630"; fallbackName: Scene.texts.CP_Name_Cities; Layout.fillWidth: true }
+        SButton { path: "Info/OpenContact"; sign: "\u2709"; fallbackName: Scene.texts.CP_Name_Contact; Layout.fillWidth: true }
     }
     SButton {
         path: "Info/OpenDonateWindow"

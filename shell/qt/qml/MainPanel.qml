@@ -13,9 +13,9 @@ SPanel {
     RowLayout {
         id: top
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.pad }
-        SButton { path: "Main/OpenInfo"; sign: "i"; fallbackName: "Information"; round: true; implicitWidth: 48 }
+        SButton { path: "Main/OpenInfo"; sign: "i"; fallbackName: Scene.texts.CP_Name_Information; round: true; implicitWidth: 48 }
         Item { Layout.fillWidth: true }
-        SButton { path: "Main/ButonNotif"; sign: "!"; fallbackName: "Notice"; round: true; implicitWidth: 48; tint: Theme.accentSoft }
+        SButton { path: "Main/ButonNotif"; sign: "!"; fallbackName: Scene.texts.CP_Name_Notice; round: true; implicitWidth: 48; tint: Theme.accentSoft }
     }
 
     ColumnLayout {
@@ -65,7 +65,7 @@ SPanel {
         SButton {
             path: "Main/ButonRefresh"
             sign: "\u21BB"
-            fallbackName: "Refresh"
+            fallbackName: Scene.texts.CP_Name_Refresh
             round: true
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: 56
@@ -78,9 +78,9 @@ SPanel {
     RowLayout {
         id: bottomRow
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.pad }
-        SButton { path: "Main/ClickShare"; sign: "\u21AA"; fallbackName: "Share"; round: true; implicitWidth: 48 }
+        SButton { path: "Main/ClickShare"; sign: "\u21AA"; fallbackName: Scene.texts.CP_Name_Share; round: true; implicitWidth: 48 }
         Item { Layout.fillWidth: true }
-        SButton { path: "Main/QuitWindow"; labelPath: "Main/ButonQuitText"; fallbackName: "Quit"; implicitWidth: 110 }
+        SButton { path: "Main/QuitWindow"; labelPath: "Main/ButonQuitText"; fallbackName: Scene.texts.CP_Btn_Quit; implicitWidth: 110 }
     }
 
     // Covers the window while it starts.

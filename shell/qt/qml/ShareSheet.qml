@@ -42,15 +42,15 @@ SPanel {
                 Layout.topMargin: 8
                 spacing: Theme.gap
                 Button {
-                    text: "Copy to clipboard"
+                    text: Scene.texts.CP_Share_Copy
                     Accessible.name: text
                     Layout.fillWidth: true
                     onClicked: Shell.share.copyToClipboard()
                     Keys.onReturnPressed: Shell.share.copyToClipboard()
                 }
                 Button {
-                    text: "Close"
-                    Accessible.name: "Close the share sheet"
+                    text: Scene.texts.CP_Btn_OK
+                    Accessible.name: Scene.texts.CP_Share_Close
                     Layout.fillWidth: true
                     onClicked: Shell.share.dismiss()
                     Keys.onReturnPressed: Shell.share.dismiss()

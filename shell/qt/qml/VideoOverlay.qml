@@ -33,9 +33,9 @@ SPanel {
     Button {
         id: skip
         anchors { right: parent.right; top: parent.top; margins: Theme.pad }
-        text: "Skip \u23ED"
+        text: Scene.texts.CP_Video_Skip + " \u23ED"
         focusPolicy: Qt.StrongFocus
-        Accessible.name: "Skip video"
+        Accessible.name: Scene.texts.CP_Video_Skip_Name
         onClicked: Shell.video.skip()
         Keys.onReturnPressed: Shell.video.skip()
         Keys.onEscapePressed: Shell.video.skip()

@@ -13,7 +13,7 @@ WindowFrame {
         path: villes.path + "/InputSearchVille"
         Layout.fillWidth: true
         placeholderText: "\u2315"
-        caption: "Search"
+        caption: Scene.texts.CP_Name_Search
     }
     Rectangle {
         Layout.fillWidth: true

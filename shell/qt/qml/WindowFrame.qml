@@ -31,7 +31,7 @@ SPanel {
         SButton {
             path: frame.closePath
             labelPath: frame.closeLabelPath
-            fallbackName: "Close"
+            fallbackName: Scene.texts.CP_Btn_OK
             Layout.alignment: Qt.AlignHCenter
             Layout.minimumWidth: 160
         }
