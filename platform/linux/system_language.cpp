@@ -60,6 +60,13 @@ constexpr Entry kLanguages[] = {
     {"tr", "Turkish"},
     {"uk", "Ukrainian"},
     {"vi", "Vietnamese"},
+    // Beyond the phone's list: languages of many people who protest.
+    {"fa", "Persian"},
+    {"hi", "Hindi"},
+    {"ur", "Urdu"},
+    {"bn", "Bengali"},
+    {"my", "Burmese"},
+    {"sw", "Swahili"},
     {"zh_CN", "ChineseSimplified"},
     {"zh_SG", "ChineseSimplified"},
     {"zh_TW", "ChineseTraditional"},
@@ -89,6 +96,10 @@ std::string LanguageOfLocale(const std::string& locale) {
     for (const Entry& e : kLanguages)
         if (language == e.code) return e.name;
     return "Unknown";
+}
+
+bool IsRightToLeft(const std::string& name) {
+    return name == "Arabic" || name == "Hebrew" || name == "Persian" || name == "Urdu";
 }
 
 std::string EnvironmentLocale() {

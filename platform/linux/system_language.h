@@ -6,8 +6,11 @@
 
 namespace tolvane {
 
-// Whether `name` is one of the 43 language names ("French", "ChineseSimplified", "Unknown", …).
+// Whether `name` is one of the language names: the 43 a phone reports ("French", "ChineseSimplified",
+// "Unknown", …) and Persian, Hindi, Urdu, Bengali, Burmese and Swahili.
 bool IsLanguageName(const std::string& name);
+// Whether the language is written from right to left (Arabic, Hebrew, Persian, Urdu).
+bool IsRightToLeft(const std::string& name);
 // The language name of a POSIX locale name ("fr_FR.UTF-8" gives "French", "zh_TW" gives
 // "ChineseTraditional"); "Unknown" for a language outside the list, for "C", "POSIX" and "".
 std::string LanguageOfLocale(const std::string& locale);

@@ -59,7 +59,7 @@ std::string ParseShellOptions(std::vector<std::string> args, ShellOptions& out) 
             out.storage = value;
         } else if (flag == "--language") {
             if (!IsLanguageName(value))
-                return "--language \"" + value + "\" is not one of the 43 language names";
+                return "--language \"" + value + "\" is not one of the language names";
             out.language = value;
         } else if (flag == "--now") {
             DateTime d;

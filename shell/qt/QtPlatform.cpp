@@ -4,6 +4,7 @@
 #include <QEventLoop>
 
 #include "platform/linux/fixed_location.h"
+#include "platform/linux/system_language.h"
 #include "shell/common/FramePacing.h"
 #include "shell/common/ShellEnvironment.h"
 #include "shell/qt/platform/QtPositioningLocation.h"
@@ -53,8 +54,7 @@ QtPlatform::QtPlatform(const ShellOptions& o, const QtShellOptions& q)
     lastFrame_ = clock_->SceneTime();
     lastReal_ = real_.SceneTime();
     state_.videoSeconds = 5.0;
-    std::string language = device_.SystemLanguage();
-    state_.rightToLeft = language == "Arabic" || language == "Hebrew";
+    state_.rightToLeft = IsRightToLeft(device_.SystemLanguage());
     if (!location_) location_ = std::make_unique<FixedLocation>(*clock_, o.position, LocationMode::Off);
     platform_.reset(new Platform{*clock_, http_, *location_, files_, text_, netif_, permissions_, toasts_, device_,
                                  webviews_, share_, video_});

@@ -36,7 +36,7 @@ public:
     double pixelsPerUnit() const { return pixelsPerUnit_; }
     void SetPixelsPerUnit(double ratio);
 
-    bool rightToLeft = false;  // Arabic and Hebrew
+    bool rightToLeft = false;  // Arabic, Hebrew, Persian, Urdu
     bool webEngine = false;    // the web engine is built in and started
     double videoSeconds = 5;
 

@@ -136,6 +136,12 @@ TEST(SystemLanguage, LocaleNamesGiveLanguageNames) {
         {"nb_NO", "Norwegian"},
         {"sr_RS@latin", "SerboCroatian"},
         {"he_IL", "Hebrew"},
+        {"fa_IR.UTF-8", "Persian"},
+        {"hi_IN", "Hindi"},
+        {"ur_PK", "Urdu"},
+        {"bn_BD", "Bengali"},
+        {"my_MM", "Burmese"},
+        {"sw_KE", "Swahili"},
         {"en_GB.UTF-8", "English"},
         {"C", "Unknown"},
         {"POSIX", "Unknown"},
@@ -187,8 +193,14 @@ TEST(SystemLanguage, LocaleNamesGiveLanguageNames) {
                          "Vietnamese",
                          "ChineseSimplified",
                          "ChineseTraditional",
-                         "Unknown"};
-    static_assert(std::size(all) == 43);
+                         "Unknown",
+                         "Persian",
+                         "Hindi",
+                         "Urdu",
+                         "Bengali",
+                         "Burmese",
+                         "Swahili"};
+    static_assert(std::size(all) == 49);
     for (const char* name : all) {
         EXPECT_TRUE(IsLanguageName(name)) << name;
         // Every language but Unknown has a locale that leads back to it.

@@ -66,6 +66,9 @@ TEST(SystemClock, MonthNamesOfTheLocale) {
     EXPECT_EQ(fr.MonthName(9), "septembre");
     EXPECT_EQ(fr.MonthName(2), "février");
     EXPECT_EQ(ru.MonthName(9), "сентябрь");  // the name on its own, not the form of a date
+    // The grid is Gregorian, so is the name, even where the locale's own calendar is another one.
+    EXPECT_EQ(SystemClock("fa").MonthName(9), "سپتامبر");
+    EXPECT_EQ(SystemClock("th").MonthName(9), "กันยายน");
     EXPECT_EQ(en.MonthName(0), "");
     EXPECT_EQ(en.MonthName(13), "");
 }
