@@ -5,7 +5,9 @@
 // Main thread only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tolvane {
 
@@ -48,10 +50,29 @@ public:
     }
 };
 
+// The app's two date texts, each written by one function and read back by its twin: the day "dd/MM/yyyy"
+// and the time stamp "yyyy/MM/dd/H/m/s" (LastUpdate, LastVideo).
+//
+// Contract of both readers: the text is cut at "/" and its parts are read as decimal integers, a part that
+// does not read as one counting as 0 (ParseInt32 rules: blanks and a line end around the digits and a
+// leading sign are accepted). Parts after the last one needed are ignored. The result is a local date and
+// time only when the numbers form a real one (IsRealDateTime); a damaged text (too few parts, month 0,
+// 31/02, hour 24) gives nullopt and the caller decides what that means.
+
 // "dd/MM/yyyy": two-digit day and month, four-digit year, always "/" as separator.
 std::string FormatDay(const DateTime& d);
+// "dd/MM/yyyy" at midnight: the first three parts; fewer than three parts gives nullopt.
+std::optional<DateTime> ParseDay(std::string_view day);
 // "yyyy/MM/dd/H/m/s": hour, minute and second without leading zeros.
 std::string FormatStamp(const DateTime& d);
+// "yyyy/MM/dd/H/m/s": the first six parts; fewer than six parts gives nullopt.
+std::optional<DateTime> ParseTimeStamp(std::string_view stamp);
+// Whether the fields name a real local date and time: year 1..9999, month 1..12, a day of that month,
+// hour 0..23, minute and second 0..59.
+bool IsRealDateTime(const DateTime& d);
+// Whole minutes from `then` (local time) to the clock's now, truncated toward zero: 1 min 59 s gives 1,
+// 30 s in the future gives 0, 61 s in the future gives -1 (the clock was set back).
+std::int64_t WholeMinutesSince(Clock& clock, const DateTime& then);
 // English weekday name ("Monday" … "Sunday") of a civil date (proleptic Gregorian calendar).
 std::string EnglishWeekday(const DateTime& d);
 // Number of days in a month of a year (Gregorian rules).

@@ -11,16 +11,6 @@
 #include "platform/text.h"
 
 namespace tolvane {
-namespace {
-
-// Midnight of a "dd/MM/yyyy" day; a part that is not a whole number counts as 0.
-DateTime Midnight(const std::string& day) {
-    const std::vector<std::string> parts = Split(day, '/');
-    auto part = [&](std::size_t i) { return i < parts.size() ? ParseInt32(parts[i]).value_or(0) : 0; };
-    return DateTime{part(2), part(1), part(0), 0, 0, 0};
-}
-
-}  // namespace
 
 void CalendarPopupDay::Awake() {
     manageAppDelayCounter = FindController<ManageApp>(WindowApp);
@@ -34,7 +24,13 @@ void CalendarPopupDay::DisplayDay() {
     DateToDisplay = dayText + "/" + account.MoisAnneeManif;
 
     Clock& clock = platform().clock;
-    const bool pastOrToday = clock.FromLocal(Midnight(DateToDisplay)) <= clock.NowUnix();
+    const std::optional<DateTime> midnight = ParseDay(DateToDisplay);
+    if (!midnight) {  // only a damaged month text can give a cell no real day
+        platform().device.Log("CalendarPopupDay: not a day: " + DateToDisplay);
+        ClearDay();
+        return;
+    }
+    const bool pastOrToday = clock.FromLocal(*midnight) <= clock.NowUnix();
     if (!pastOrToday) {
         const std::string text = LanguageClass::Text("CP_AvenirDevin");
         ShowToast(platform(), text);

@@ -4,7 +4,7 @@
 
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
-#include "app/core/TextFiles.h"
+#include "app/core/StateFile.h"
 #include "app/core/Toast.h"
 #include "app/core/UserIdentity.h"
 
@@ -18,7 +18,7 @@ std::string ThisMomentYesterday(Clock& clock) { return FormatStamp(clock.AddDays
 
 void ManageApp::Awake() {
     Files& files = platform().files;
-    pathtofilecounterdata = files.PersistentDataPath() + GALLERY_PATH_ANDROID;
+    pathtofilecounterdata = StateFileFolder(files);
     if (!files.DirectoryExists(pathtofilecounterdata) && !files.CreateDirectory(pathtofilecounterdata))
         platform().device.Log("ManageApp: cannot create the state folder " + pathtofilecounterdata);
     const std::string file = pathtofilecounterdata + filecounterdata;
@@ -80,8 +80,7 @@ std::string ManageApp::CreateID() { return HardwareIdentity(platform().netif.Lis
 void ManageApp::WriteStuffToFile(const std::string& stuff) {
     Files& files = platform().files;
     // A writer may come before the start-up has run; the folder is the same either way.
-    const std::string folder = pathtofilecounterdata.empty() ? files.PersistentDataPath() + GALLERY_PATH_ANDROID
-                                                             : pathtofilecounterdata;
+    const std::string folder = pathtofilecounterdata.empty() ? StateFileFolder(files) : pathtofilecounterdata;
     ShowToast(platform(), "Saving data file...");
     if (files.WriteAll(folder + filecounterdata, stuff)) {
         ShowToast(platform(), "Data file saved.");

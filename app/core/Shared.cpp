@@ -3,6 +3,7 @@
 #include "app/core/AccountClass.h"
 #include "app/core/ManageApp.h"
 #include "app/core/ManagePopup.h"
+#include "app/core/StateFile.h"
 #include "app/core/Toast.h"
 
 namespace tolvane {
@@ -20,7 +21,7 @@ void ShowToast(Platform& platform, const std::string& message) {
 
 std::string ManageApp::StateRecord() {
     const auto& c = AccountClass::Compte;
-    return c.MacIdUser + "|" + c.Country + "|" + c.City + "|" + c.LaDate + "|" + c.LastUpdate + "|" + c.LastVideo;
+    return StateFileText(StateFields{c.MacIdUser, c.Country, c.City, c.LaDate, c.LastUpdate, c.LastVideo});
 }
 
 void ManageApp::Popup(const std::string& text, const std::string& kind) { RaisePopup(GoPopup, text, kind); }

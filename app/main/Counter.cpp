@@ -8,7 +8,7 @@
 #include "app/core/WebClass.h"
 #include "app/main/CountReply.h"
 #include "app/main/StatusTexts.h"
-#include "app/main/TimeStamp.h"
+#include "platform/clock.h"
 
 namespace tolvane {
 

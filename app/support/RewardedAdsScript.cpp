@@ -6,7 +6,7 @@
 #include "app/core/LanguageClass.h"
 #include "app/core/ManageApp.h"
 #include "app/core/ManagePopup.h"
-#include "app/main/TimeStamp.h"
+#include "platform/clock.h"
 
 namespace tolvane {
 

@@ -6,7 +6,7 @@
 
 #include "app/calendar/CitySearch.h"
 #include "app/core/TextFiles.h"
-#include "app/main/TimeStamp.h"
+#include "platform/clock.h"
 #include "fuzz_check.h"
 #include "platform/linux/icu_text.h"
 

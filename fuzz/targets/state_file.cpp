@@ -5,7 +5,7 @@
 
 #include "app/core/AccountClass.h"
 #include "app/core/ManageApp.h"
-#include "app/core/TextFiles.h"
+#include "app/core/StateFile.h"
 #include "fuzz_check.h"
 
 using namespace tolvane;
@@ -27,7 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c.LastUpdate = fields->LastUpdate;
     c.LastVideo = fields->LastVideo.value_or("");
     const std::string written = ManageApp::StateRecord();
-    FUZZ_CHECK(written == StateFileText(*fields));
 
     const auto again = ParseStateFile(written);
     FUZZ_CHECK(again && again->LastVideo);

@@ -3,7 +3,7 @@
 // writes back to a text that reads as the same moment.
 #include <string>
 
-#include "app/main/TimeStamp.h"
+#include "platform/clock.h"
 #include "fuzz_check.h"
 
 using namespace tolvane;

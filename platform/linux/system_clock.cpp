@@ -73,20 +73,16 @@ void VirtualClock::Advance(double seconds) {
 }
 
 bool ParseStamp(const std::string& text, DateTime& out) {
+    // Stricter than the app's reader of the same format: a typing slip on the command line is refused,
+    // not read as 0.
     std::vector<std::string> parts = Split(text, '/');
     if (parts.size() != 6) return false;
-    int v[6];
-    for (int i = 0; i < 6; ++i) {
-        if (parts[i].empty() || parts[i].size() > 4) return false;
-        for (char c : parts[i])
-            if (c < '0' || c > '9') return false;
-        v[i] = std::stoi(parts[i]);
-    }
-    DateTime d{v[0], v[1], v[2], v[3], v[4], v[5]};
-    if (d.year < 1970 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > DaysInMonth(d.year, d.month) ||
-        d.hour > 23 || d.minute > 59 || d.second > 59)
-        return false;
-    out = d;
+    for (const std::string& part : parts)
+        if (part.empty() || part.size() > 4 || part.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+    std::optional<DateTime> d = ParseTimeStamp(text);
+    if (!d || d->year < 1970) return false;
+    out = *d;
     return true;
 }
 

@@ -1,9 +1,9 @@
 #include "shell/common/Session.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
+#include "app/core/StateFile.h"
+#include "platform/platform.h"
 #include "platform/scene.h"
 #include "platform/text.h"
 #include "shell/common/ElementLine.h"
@@ -136,12 +136,12 @@ Session::Outcome Session::Events(const std::string& args, std::ostream& out) {
 
 Session::Outcome Session::State(const std::string& args, std::ostream& out) {
     if (!args.empty()) return Error(out, "state takes no argument");
-    std::ifstream in(platform_.StateFilePath(), std::ios::binary);
-    if (!in) {
+    Files& files = platform_.platform().files;
+    std::string content;
+    if (!files.ReadAll(StateFilePath(files), content)) {
         out << "none\n";
         return Ok(out);
     }
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     out << EscapeText(content, false) << "\n";
     return Ok(out);
 }

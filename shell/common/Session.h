@@ -13,8 +13,8 @@ class Element;
 struct Platform;
 class Scene;
 
-// What the session drives: the platform services, the time that passes between frames, the events the
-// app caused and the state file. The headless shell's platform is one; the Qt shell's (--commands) another.
+// What the session drives: the platform services, the time that passes between frames and the events the
+// app caused. The headless shell's platform is one; the Qt shell's (--commands) another.
 class SessionHost {
 public:
     virtual ~SessionHost() = default;
@@ -23,7 +23,6 @@ public:
     virtual void PassFrameTime() = 0;
     // Every event line since the last call, oldest first.
     virtual std::vector<std::string> TakeEvents() = 0;
-    virtual std::string StateFilePath() const = 0;
 };
 
 class Session {

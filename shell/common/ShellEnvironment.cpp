@@ -29,6 +29,4 @@ std::unique_ptr<SystemClock> MakeShellClock(const ShellOptions& o, bool virtualT
     return clock;
 }
 
-std::string StateFileBelow(const std::string& storageRoot) { return storageRoot + "/DCIM/VideoRecorders/NOCAMERADATA"; }
-
 }  // namespace tolvane

@@ -1,6 +1,6 @@
 #pragma once
 // What every shell sets up the same way: the length of a frame, where the assets and the debug log are,
-// the clock a run starts on and the place of the state file.
+// and the clock a run starts on.
 
 #include <memory>
 #include <string>
@@ -21,7 +21,5 @@ std::string LogFile();
 // `virt`; otherwise the machine's clock.
 std::unique_ptr<SystemClock> MakeShellClock(const ShellOptions& options, bool virtualTime, const std::string& locale,
                                             VirtualClock*& virt);
-// The state file below a storage root laid out as a phone lays out its shared storage.
-std::string StateFileBelow(const std::string& storageRoot);
 
 }  // namespace tolvane

@@ -6,8 +6,7 @@
 namespace tolvane {
 
 HeadlessPlatform::HeadlessPlatform(const ShellOptions& o)
-    : storage_(o.storage),
-      sink_([this](const std::string& line) { events_.push_back(line); }),
+    : sink_([this](const std::string& line) { events_.push_back(line); }),
       locale_(ShellLocale(o)),
       clock_(MakeShellClock(o, !o.realtime, locale_, virtual_)),
       location_(*clock_, o.position, o.location),
@@ -37,7 +36,5 @@ std::vector<std::string> HeadlessPlatform::TakeEvents() {
     out.swap(events_);
     return out;
 }
-
-std::string HeadlessPlatform::StateFilePath() const { return StateFileBelow(storage_); }
 
 }  // namespace tolvane

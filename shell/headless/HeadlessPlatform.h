@@ -38,12 +38,8 @@ public:
     void PassFrameTime() override;
     // Every event line since the last call, oldest first.
     std::vector<std::string> TakeEvents() override;
-    // Where the app keeps its state file, as a phone lays out its shared storage.
-    std::string StateFilePath() const override;
-    const std::string& StorageRoot() const { return storage_; }
 
 private:
-    std::string storage_;
     std::vector<std::string> events_;
     EventSink sink_;
     std::string locale_;

@@ -31,7 +31,6 @@ std::unique_ptr<Location> MakeLocation(const ShellOptions& o, const QtShellOptio
 
 QtPlatform::QtPlatform(const ShellOptions& o, const QtShellOptions& q)
     : sink_([this](const std::string& line) { events_.push_back(line); }),
-      storage_(o.storage),
       locale_(ShellLocale(o)),
       stepped_(q.commands && !o.realtime),
       // A virtual clock when a start time is chosen or frames are stepped by commands; the machine's otherwise.
@@ -81,7 +80,5 @@ std::vector<std::string> QtPlatform::TakeEvents() {
     out.swap(events_);
     return out;
 }
-
-std::string QtPlatform::StateFilePath() const { return StateFileBelow(storage_); }
 
 }  // namespace tolvane

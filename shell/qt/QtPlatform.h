@@ -52,14 +52,12 @@ public:
     // Before each frame of the window's timer: a chosen start time runs on with the real time.
     void FollowRealTime();
     std::vector<std::string> TakeEvents() override;
-    std::string StateFilePath() const override;
 
 private:
     std::string error_;
     std::function<void()> betweenFrames_;
     std::vector<std::string> events_;
     EventSink sink_;
-    std::string storage_;
     std::string locale_;
     VirtualClock* virtual_ = nullptr;
     bool stepped_ = false;

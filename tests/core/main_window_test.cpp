@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/core/StateFile.h"
 #include "app/core/ManageApp.h"
 #include "app/core/UserIdentity.h"
 #include "tests/core/startup_fixture.h"
@@ -14,7 +15,7 @@ class MainWindowTest : public StartupTest {
 protected:
     void SetUp() override { Serve(); }
     void WriteState(const std::string& content) {
-        std::filesystem::create_directories(fake.SharedStoragePath("DCIM/VideoRecorders"));
+        std::filesystem::create_directories(StateFileFolder(fake.files));
         std::ofstream(StateFile(), std::ios::binary) << content;
     }
     std::string ReadState() {
@@ -96,7 +97,7 @@ TEST(MainWindowStateTest, FieldCountsOfTheStateFile) {
         SCOPED_TRACE(c.content);
         StartupWorld w;
         w.Serve();
-        std::filesystem::create_directories(w.fake.SharedStoragePath("DCIM/VideoRecorders"));
+        std::filesystem::create_directories(StateFileFolder(w.fake.files));
         std::ofstream(w.StateFile(), std::ios::binary) << c.content;
         w.OpenMainWindow();
         w.Advance(1.1);

@@ -4,6 +4,7 @@
 
 #include "app/core/HandshakeReply.h"
 #include "app/core/LanguageFile.h"
+#include "app/core/StateFile.h"
 #include "app/core/TextFiles.h"
 #include "app/core/UserIdentity.h"
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/core/StateFile.h"
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
 #include "app/core/WebClass.h"
@@ -66,7 +67,7 @@ public:
     }
     void Advance(double seconds) { fake.RunFor(scene, seconds); }
 
-    std::string StateFile() const { return fake.SharedStoragePath("DCIM/VideoRecorders/NOCAMERADATA"); }
+    std::string StateFile() { return StateFilePath(fake.files); }
 
     FakePlatform fake;
     Scene scene{fake.platform};

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/core/StateFile.h"
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
 #include "app/core/ManageApp.h"
@@ -95,13 +96,13 @@ protected:
     static AccountClass::Account& Account() { return AccountClass::Compte; }
     static std::string Message(const char* key, const char* kind) { return LanguageClass::Text(key) + "|" + kind; }
     Element& E(const char* name) { return *scene.Find(std::string("Main/") + name); }
-    std::string StatePath() { return fake.SharedStoragePath("DCIM/VideoRecorders/NOCAMERADATA"); }
+    std::string StatePath() { return StateFilePath(fake.files); }
     std::string StateFile() {
         std::string content;
         return fake.files.ReadAll(StatePath(), content) ? content : "none";
     }
     void WriteStateFile(const std::string& content) {
-        fake.files.CreateDirectory(fake.SharedStoragePath("DCIM/VideoRecorders"));
+        fake.files.CreateDirectory(StateFileFolder(fake.files));
         ASSERT_TRUE(fake.files.WriteAll(StatePath(), content));
     }
     // The form fields of the last request to `url`, as "name=value" in order.

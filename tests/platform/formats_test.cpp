@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/clock.h"
+#include "platform/fake/fake_clock.h"
 #include "platform/text.h"
 
 namespace tolvane {
@@ -104,6 +105,52 @@ TEST(DateFormats, WeekdaysAndMonthLengths) {
     EXPECT_EQ(DaysInMonth(2000, 2), 29);
     EXPECT_EQ(DaysInMonth(2021, 9), 30);
     EXPECT_EQ(DaysInMonth(2021, 13), 0);
+}
+
+TEST(TimeStamp, ReadsStampsAndDays) {
+    struct Case {
+        const char* text;
+        std::optional<DateTime> stamp;
+    };
+    const std::vector<Case> stamps = {
+        {"2021/09/14/9/5/7", DateTime{2021, 9, 14, 9, 5, 7}},
+        {"2021/09/14/23/59/59/extra", DateTime{2021, 9, 14, 23, 59, 59}},
+        {"2020/02/29/0/0/0", DateTime{2020, 2, 29, 0, 0, 0}},
+        {"2021/09/14/9/5/x", DateTime{2021, 9, 14, 9, 5, 0}},  // a part that does not read counts as 0
+        {"2021/09/14/9/5/7\r", DateTime{2021, 9, 14, 9, 5, 7}},
+        {"2021/00/14/9/5/7", std::nullopt},
+        {"2021/02/29/9/5/7", std::nullopt},
+        {"2021/09/14/24/0/0", std::nullopt},
+        {"2021/09/14/9/60/0", std::nullopt},
+        {"2021/09/14/9/-1/0", std::nullopt},
+        {"2021/09/14/9/5", std::nullopt},
+        {"", std::nullopt},
+        {"garbage", std::nullopt},
+    };
+    for (const auto& c : stamps) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseTimeStamp(c.text), c.stamp);
+    }
+    EXPECT_EQ(ParseDay("07/09/2021"), (DateTime{2021, 9, 7, 0, 0, 0}));
+    EXPECT_EQ(ParseDay("31/09/2021"), std::nullopt);
+    EXPECT_EQ(ParseDay("/09/2021"), std::nullopt);
+    EXPECT_EQ(ParseDay("07/09"), std::nullopt);
+}
+
+TEST(TimeStamp, CountsWholeMinutesTowardZero) {
+    FakeClock clock({2021, 9, 14, 12, 0, 0});
+    struct Case {
+        DateTime then;
+        std::int64_t minutes;
+    };
+    const std::vector<Case> cases = {
+        {{2021, 9, 14, 11, 58, 1}, 1},   // 1 min 59 s
+        {{2021, 9, 14, 11, 58, 0}, 2},   // exactly 2 min
+        {{2021, 9, 14, 12, 0, 30}, 0},   // 30 s ahead
+        {{2021, 9, 14, 12, 1, 1}, -1},   // 61 s ahead: the clock was set back
+        {{2021, 9, 13, 12, 0, 0}, 1440}, // a day before
+    };
+    for (const auto& c : cases) EXPECT_EQ(WholeMinutesSince(clock, c.then), c.minutes);
 }
 
 }  // namespace

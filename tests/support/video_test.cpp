@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/core/StateFile.h"
 #include "app/core/ManageApp.h"
 #include "tests/support/support_fixture.h"
 
@@ -32,7 +33,7 @@ protected:
         account.MessagePopupText.clear();
         // The main window is there (for the state file) but not open.
         Build(fake.platform, [](Scene& s) { s.Attach<ManageApp>(*s.Find("Main")).ThisWindow = s.Find("Main"); });
-        fake.files.CreateDirectory(fake.SharedStoragePath("DCIM/VideoRecorders"));
+        fake.files.CreateDirectory(StateFileFolder(fake.files));
         fake.ads.ready = {kPlacement};
         E("Donate").SetActive(true);
         fake.RunFor(*scene, 0.25);
@@ -40,7 +41,7 @@ protected:
     std::string Ago(int seconds) { return FormatStamp(fake.clock.ToLocal(fake.clock.NowUnix() - seconds)); }
     std::string StateFile() {
         std::string content;
-        return fake.files.ReadAll(fake.SharedStoragePath("DCIM/VideoRecorders/NOCAMERADATA"), content) ? content
+        return fake.files.ReadAll(StateFilePath(fake.files), content) ? content
                                                                                                      : "<none>";
     }
     void Press() { ASSERT_TRUE(E("Donate/ButtonPlay").Click()); }
