@@ -6,6 +6,7 @@
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
 #include "app/core/ManagePopup.h"
+#include "app/core/ServerName.h"
 #include "app/core/WebClass.h"
 #include "app/core/Wiring.h"
 #include "platform/text.h"
@@ -130,7 +131,7 @@ void CalendarPopup::DisplayDayDetail() {
 Task CalendarPopup::WaitForCounterDetail() {
     const auto& account = AccountClass::Compte;
     auto www = platform().http.PostForm(WebClass::WebSite.Address + WebClass::WebSite.NumberProtesterDetail,
-                                        {{"idCountry", ReplaceAll(account.Country, "'", " ")},
+                                        {{"idCountry", ForServer(account.Country)},
                                          {"idDate", account.DisplayDayDetail}});
     co_await www;
     if (www.Failed()) {

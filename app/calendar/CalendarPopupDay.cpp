@@ -5,6 +5,7 @@
 #include "app/core/LanguageClass.h"
 #include "app/core/ManageApp.h"
 #include "app/core/ManagePopup.h"
+#include "app/core/ServerName.h"
 #include "app/core/Toast.h"
 #include "app/core/WebClass.h"
 #include "app/core/Wiring.h"
@@ -66,8 +67,8 @@ void CalendarPopupDay::ClearDay() {
 Task CalendarPopupDay::WaitForCounter(std::string datedisplay) {
     auto& account = AccountClass::Compte;
     auto www = platform().http.PostForm(WebClass::WebSite.Address + WebClass::WebSite.NumberProtester,
-                                        {{"idCountry", ReplaceAll(account.Country, "'", " ")},
-                                         {"idCity", ReplaceAll(account.City, "'", " ")},
+                                        {{"idCountry", ForServer(account.Country)},
+                                         {"idCity", ForServer(account.City)},
                                          {"idDate", datedisplay}});
     co_await www;
     if (www.Failed()) {

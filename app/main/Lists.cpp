@@ -4,9 +4,9 @@
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
 #include "app/core/ManageApp.h"
+#include "app/core/ServerName.h"
 #include "app/core/TextFiles.h"
 #include "app/core/WebClass.h"
-#include "app/main/StatusTexts.h"
 
 namespace tolvane {
 namespace {

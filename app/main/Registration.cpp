@@ -9,6 +9,7 @@
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
 #include "app/core/ManageApp.h"
+#include "app/core/ServerName.h"
 #include "app/core/WebClass.h"
 #include "app/main/StatusTexts.h"
 

@@ -2,7 +2,6 @@
 
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
-#include "platform/text.h"
 
 namespace tolvane {
 
@@ -15,7 +14,5 @@ std::string SetupText() {
     const auto& c = AccountClass::Compte;
     return c.Country + "\n" + c.City + "\n" + LanguageClass::Text("CP_InitFinie");
 }
-
-std::string ForServer(const std::string& name) { return ReplaceAll(name, "'", " "); }
 
 }  // namespace tolvane

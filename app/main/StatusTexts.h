@@ -9,7 +9,5 @@ namespace tolvane {
 std::string ValidationText();
 // Country "\n" City "\n" and the text of "CP_InitFinie".
 std::string SetupText();
-// A name as the server's scripts and files take it: every "'" replaced by a blank.
-std::string ForServer(const std::string& name);
 
 }  // namespace tolvane

@@ -1,7 +1,7 @@
 #include "platform/linux/simulated_ads.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cmath>
 
 namespace tolvane {
 
@@ -15,19 +15,35 @@ void SimulatedAds::Initialize(const std::string& gameId, bool testMode) {
     // A service that is already up stays up: initialising again does not make ready placements wait.
     if (initialized_) return;
     initialized_ = true;
-    initializedAt_ = clock_.SceneTime();
+    readyAt_ = clock_.SceneTime() + kReadyAfterSeconds;
 }
 
 bool SimulatedAds::IsReady(const std::string&) {
-    return initialized_ && clock_.SceneTime() - initializedAt_ >= kReadyAfterSeconds;
+    // Every placement is the same simulated video.
+    return initialized_ && !playing_ && clock_.SceneTime() >= readyAt_;
 }
 
 void SimulatedAds::Show(const std::string& placement) {
     sink_("ad: show " + placement);
-    if (IsReady(placement))
-        playing_.push_back({placement, clock_.SceneTime() + kVideoSeconds, result_});
-    else
-        playing_.push_back({placement, clock_.SceneTime(), AdResult::Failed});
+    if (!IsReady(placement)) {
+        events_.push_back({Event::Finish, placement, AdResult::Failed});
+        return;
+    }
+    playing_ = true;
+    placement_ = placement;
+    endsAt_ = clock_.SceneTime() + kVideoSeconds;
+    secondsLeft_ = static_cast<int>(std::ceil(kVideoSeconds));
+    events_.push_back({Event::Start, placement});
+}
+
+void SimulatedAds::Skip() {
+    if (playing_) End(AdResult::Skipped);
+}
+
+void SimulatedAds::End(AdResult result) {
+    playing_ = false;
+    secondsLeft_ = 0;
+    events_.push_back({Event::Finish, placement_, result});
 }
 
 void SimulatedAds::AddListener(AdsListener* listener) {
@@ -35,21 +51,33 @@ void SimulatedAds::AddListener(AdsListener* listener) {
         listeners_.push_back(listener);
 }
 
-void SimulatedAds::RemoveListener(AdsListener* listener) {
-    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
-}
+void SimulatedAds::RemoveListener(AdsListener* listener) { std::erase(listeners_, listener); }
 
 void SimulatedAds::Pump() {
-    double now = clock_.SceneTime();
-    std::vector<Pending> ended;
-    auto over = [now](const Pending& p) { return p.endsAt <= now; };
-    std::copy_if(playing_.begin(), playing_.end(), std::back_inserter(ended), over);
-    playing_.erase(std::remove_if(playing_.begin(), playing_.end(), over), playing_.end());
-    for (const Pending& p : ended) {
-        // A listener may unregister itself (or another) while hearing the result.
+    const double now = clock_.SceneTime();
+    if (initialized_ && !readyAnnounced_ && now >= readyAt_) {
+        readyAnnounced_ = true;
+        events_.push_back({Event::Ready, ""});
+    }
+    if (playing_) {
+        if (now >= endsAt_)
+            End(result_);
+        else
+            secondsLeft_ = static_cast<int>(std::ceil(endsAt_ - now));
+    }
+    // A listener may unregister itself (or another) while hearing an event: walk copies.
+    auto batch = std::move(events_);
+    events_.clear();
+    for (const Event& e : batch) {
         auto listeners = listeners_;
-        for (AdsListener* l : listeners)
-            if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end()) l->OnAdsFinish(p.placement, p.result);
+        for (AdsListener* l : listeners) {
+            if (std::find(listeners_.begin(), listeners_.end(), l) == listeners_.end()) continue;
+            switch (e.kind) {
+                case Event::Ready: l->OnAdsReady(e.placement); break;
+                case Event::Start: l->OnAdsStart(e.placement); break;
+                case Event::Finish: l->OnAdsFinish(e.placement, e.result); break;
+            }
+        }
     }
 }
 

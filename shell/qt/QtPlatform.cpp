@@ -48,11 +48,10 @@ QtPlatform::QtPlatform(const ShellOptions& o, const QtShellOptions& q)
       device_(desktop_, [this] { return screen_; }),
       webviews_(sink_, [this] { return state_.pixelsPerUnit(); }),
       share_(sink_),
-      video_(*clock_, sink_, o.adResult, 5.0),
+      video_(*clock_, sink_, o.adResult),
       state_(toasts_, share_, video_, webviews_) {
     lastFrame_ = clock_->SceneTime();
     lastReal_ = real_.SceneTime();
-    state_.videoSeconds = 5.0;
     state_.rightToLeft = IsRightToLeft(device_.SystemLanguage());
     if (!location_) location_ = std::make_unique<FixedLocation>(*clock_, o.position, LocationMode::Off);
     platform_.reset(new Platform{*clock_, http_, *location_, files_, text_, netif_, permissions_, toasts_, device_,

@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include "platform/linux/simulated_ads.h"
+
 namespace tolvane {
 
 class QtToasts;
@@ -38,7 +40,7 @@ public:
 
     bool rightToLeft = false;  // Arabic, Hebrew, Persian, Urdu
     bool webEngine = false;    // the web engine is built in and started
-    double videoSeconds = 5;
+    double videoSeconds = SimulatedAds::kVideoSeconds;  // the countdown's full length
 
 signals:
     void pixelsPerUnitChanged();

@@ -107,17 +107,17 @@ TEST(QtRewardedVideoTest, AVideoEndsAsTheSettingSaysOrSkippedByTheUser) {
     for (const Case& c : cases) {
         FakeClock clock;
         Events events;
-        QtRewardedVideo video(clock, events.sink, c.setting, 5.0, 0.5);
+        QtRewardedVideo video(clock, events.sink, c.setting);
         Listener listener;
         video.AddListener(&listener);
         EXPECT_FALSE(video.IsReady("video")) << "not before initialisation";
         video.Initialize("1234567", false);
         EXPECT_FALSE(video.IsReady("video"));
-        clock.Advance(0.5);
+        clock.Advance(SimulatedAds::kReadyAfterSeconds);
         ASSERT_TRUE(video.IsReady("video"));
         video.Show("video");
         EXPECT_TRUE(video.playing());
-        EXPECT_EQ(video.secondsLeft(), 5);
+        EXPECT_EQ(video.secondsLeft(), 3);
         double played = 0;
         while (video.playing() && played < 10) {
             clock.Advance(0.1);
@@ -128,7 +128,7 @@ TEST(QtRewardedVideoTest, AVideoEndsAsTheSettingSaysOrSkippedByTheUser) {
         EXPECT_FALSE(video.playing());
         EXPECT_EQ(listener.results, std::vector<AdResult>{c.heard});
         if (c.skipAfter < 0) {
-            EXPECT_NEAR(played, 5.0, 0.15) << "the countdown lasts its seconds of scene time";
+            EXPECT_NEAR(played, SimulatedAds::kVideoSeconds, 0.15) << "the countdown lasts its seconds of scene time";
         }
         EXPECT_EQ(events.lines, (std::vector<std::string>{"ad: init 1234567 false", "ad: show video"}));
     }

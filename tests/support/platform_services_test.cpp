@@ -128,6 +128,36 @@ TEST(SimulatedAds, PlacementReadyHalfASecondAfterInitAndResultThreeSecondsAfterS
     }
 }
 
+TEST(SimulatedAds, ListenersHearReadyAndStartAndNoSecondVideoPlaysAtOnce) {
+    struct Heard : Listener {
+        std::vector<std::string> events;
+        void OnAdsReady(const std::string&) override { events.push_back("ready"); }
+        void OnAdsStart(const std::string& placement) override { events.push_back("start " + placement); }
+    };
+    FakeClock clock;
+    SimulatedAds ads(clock, nullptr, AdResult::Finished);
+    Heard heard;
+    ads.AddListener(&heard);
+    ads.Initialize("1234567", true);
+    clock.Advance(SimulatedAds::kReadyAfterSeconds);
+    ads.Pump();
+    ads.Show("video");
+    EXPECT_TRUE(ads.Playing());
+    EXPECT_EQ(ads.SecondsLeft(), 3);
+    EXPECT_FALSE(ads.IsReady("video"));
+    ads.Show("video");  // while the first plays
+    ads.Pump();
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"ready", "start video"}));
+    EXPECT_EQ(heard.finished, std::vector<std::string>{"video/" + std::to_string(static_cast<int>(AdResult::Failed))});
+    clock.Advance(1.5);
+    ads.Pump();
+    EXPECT_EQ(ads.SecondsLeft(), 2);
+    ads.Skip();
+    ads.Pump();
+    EXPECT_FALSE(ads.Playing());
+    EXPECT_EQ(heard.finished.back(), "video/" + std::to_string(static_cast<int>(AdResult::Skipped)));
+}
+
 TEST(SimulatedAds, ShowingBeforeReadyFailsAtTheNextPump) {
     FakeClock clock;
     SimulatedAds ads(clock, nullptr, AdResult::Finished);
