@@ -136,7 +136,7 @@ Task CalendarPopup::WaitForCounterDetail() {
     co_await www;
     if (www.Failed()) {
         Show(DetailsButton, false);
-        RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork"), "1");
+        RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);
         co_return;
     }
     WebClass::AllVillesManifsDetail = ParseDetailReply(www.Text());

@@ -74,7 +74,7 @@ Task CalendarPopupDay::WaitForCounter(std::string datedisplay) {
     if (www.Failed()) {
         account.DisplayDayDetail.clear();
         Show(DetailsButton, false);
-        RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork"), "1");
+        RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);
         co_return;
     }
     const DayCount day = ParseDayCount(www.Text());

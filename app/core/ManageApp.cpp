@@ -4,6 +4,7 @@
 
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
+#include "app/core/ManagePopup.h"
 #include "app/core/StateFile.h"
 #include "app/core/Toast.h"
 #include "app/core/UserIdentity.h"
@@ -52,7 +53,7 @@ Task ManageApp::ReadStufFromFile() {
         account.LastUpdate = fields->LastUpdate;
         // A file written before videos existed: allow one at once.
         account.LastVideo = fields->LastVideo.value_or(ThisMomentYesterday(platform().clock));
-        StartVerifyUserLocation(3);
+        StartVerifyUserLocation(kRestart);
         co_return;
     }
     // Too few fields to restore anyone: start afresh, but keep a trace of what was there.
@@ -72,7 +73,12 @@ void ManageApp::InitUserDatas() {
     account.LaDate = Yesterday(platform().clock);
     account.LastUpdate = ThisMomentYesterday(platform().clock);
     account.LastVideo = account.LastUpdate;
-    StartVerifyUserLocation(1);
+    StartVerifyUserLocation(kFirstStart);
+}
+
+std::string ManageApp::StateRecord() {
+    const auto& c = AccountClass::Compte;
+    return StateFileText(StateFields{c.MacIdUser, c.Country, c.City, c.LaDate, c.LastUpdate, c.LastVideo});
 }
 
 std::string ManageApp::CreateID() { return HardwareIdentity(platform().netif.List()); }
@@ -107,5 +113,7 @@ void ManageApp::SetTextLanguagePageStart() {
     if (ButonManifestText) ButonManifestText->SetText(LanguageClass::Text("CP_Btn_Manifeste"));
     if (ButonQuitText) ButonQuitText->SetText(LanguageClass::Text("CP_Btn_Quit"));
 }
+
+void ManageApp::Popup(const std::string& text, const char* kind) { RaisePopup(GoPopup, text, kind); }
 
 }  // namespace tolvane

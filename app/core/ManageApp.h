@@ -28,6 +28,11 @@ public:
     Element* ButonQuitText = nullptr;
     Element* ButonNotif = nullptr;
 
+    // What the location step hands over to once the place is known (StartVerifyUserLocation's code).
+    static constexpr int kFirstStart = 1;     // register the new user
+    static constexpr int kParticipation = 2;  // the participation button
+    static constexpr int kRestart = 3;        // a restart from the state file
+
     static constexpr const char* filecounterdata = "NOCAMERADATA";
     static constexpr const char* GALLERY_PATH_ANDROID = "/../../../../DCIM/VideoRecorders/";
 
@@ -77,7 +82,7 @@ private:
     Task AppQuit();
 
     // Shorthand for raising the popup from this window.
-    void Popup(const std::string& text, const std::string& kind);
+    void Popup(const std::string& text, const char* kind);
 
     bool IsWindowActive = false;
     float latitude = 0;

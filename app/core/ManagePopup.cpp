@@ -16,6 +16,13 @@ void Label(Element* e, const std::string& key) {
 
 }  // namespace
 
+std::string PopupMessage(const std::string& text, const char* kind) { return text + "|" + kind; }
+
+void RaisePopup(Element* goPopup, const std::string& text, const char* kind) {
+    AccountClass::Compte.MessagePopupText = PopupMessage(text, kind);
+    if (goPopup) goPopup->SetActive(true);
+}
+
 void ManagePopup::Awake() { CallManageApp = FindController<ManageApp>(WindowApp); }
 
 void ManagePopup::Update() {
@@ -37,20 +44,20 @@ void ManagePopup::DisplayMessage() {
 
     // Compared as text: "01" or "1 " is no kind and shows no button.
     const std::string kind = fields.size() > 1 ? fields[1] : std::string();
-    if (kind == "1") {
+    if (kind == PopupKind::Ok) {
         Show(ButtonOk, true);
         Label(OkText, "CP_Btn_OK");
-    } else if (kind == "2" || kind == "4") {
-        UrlToGo = kind == "4" ? AccountClass::Compte.MessageNotificationUrl : WebClass::WebSite.AppUpdate;
+    } else if (kind == PopupKind::Update || kind == PopupKind::Notice) {
+        UrlToGo = kind == PopupKind::Notice ? AccountClass::Compte.MessageNotificationUrl : WebClass::WebSite.AppUpdate;
         Show(ButtonOk, true);
         Label(OkText, "CP_Btn_Cancel");
         Show(ButtonUpdate, true);
         Label(ButtonUpdateText, "CP_Btn_Update");
-    } else if (kind == "3") {
+    } else if (kind == PopupKind::SetUpAgain) {
         Show(ButtonOk, true);
         Label(OkText, "CP_Btn_OK");
         LocateAgain = true;
-    } else if (kind == "5") {
+    } else if (kind == PopupKind::Thanks) {
         Show(ButtonOk, true);
         Label(OkText, "CP_Btn_OK");
         Show(ImageCoeur, true);
@@ -65,7 +72,7 @@ void ManagePopup::CloseWindow() {
     Show(ImageCoeur, false);
     AccountClass::Compte.MessagePopupText.clear();
     if (!LocateAgain) return;
-    // Cleared before the call, so one kind-3 message sets the user up once, however often the window is
+    // Cleared before the call, so one SetUpAgain message sets the user up once, however often the window is
     // closed before the next message is shown.
     LocateAgain = false;
     if (CallManageApp)

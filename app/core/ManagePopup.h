@@ -9,8 +9,21 @@ namespace tolvane {
 
 class ManageApp;
 
-// Raising a message: text "|" kind into the account record, then the popup panel activated.
-void RaisePopup(Element* goPopup, const std::string& text, const std::string& kind);
+// The kinds of message, written after the text and "|" into the account record and compared as text:
+// "01" or "1 " is no kind and shows no button.
+struct PopupKind {
+    static constexpr const char* NoButton = "0";    // no button: the user cannot go on from here
+    static constexpr const char* Ok = "1";
+    static constexpr const char* Update = "2";      // Cancel and Update, to the app's download address
+    static constexpr const char* SetUpAgain = "3";  // OK; closing the popup runs the user set-up again
+    static constexpr const char* Notice = "4";      // Cancel and Update, to the notice's address
+    static constexpr const char* Thanks = "5";      // OK, with the heart
+};
+
+// The popup's message as the account record holds it: text "|" kind.
+std::string PopupMessage(const std::string& text, const char* kind);
+// Raising a message: the message into the account record, then the popup panel activated.
+void RaisePopup(Element* goPopup, const std::string& text, const char* kind);
 
 class ManagePopup : public Controller {
 public:

@@ -32,7 +32,7 @@ void RequestPermission::RequestPermissionsRoutine() {
     for (const Needed& n : kNeeded) {
         // "Ask again later" is no permission either.
         if (platform().permissions.Request(n.permission) != PermissionResult::Granted) {
-            RaisePopup(GoPopup, LanguageClass::Text(n.refusalKey), "0");
+            RaisePopup(GoPopup, LanguageClass::Text(n.refusalKey), PopupKind::NoButton);
             fermerAppli();
             return;
         }

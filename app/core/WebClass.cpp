@@ -63,7 +63,7 @@ Task WebClass::WaitForNetworkRequest() {
     // left on the start screen without a word.
     if (www.Failed() || www.Text().empty()) {
         if (WebSite.Address == WebSite.AddressSecours) {
-            RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork_Close"), "0");
+            RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork_Close"), PopupKind::NoButton);
             AppQuit();
             co_return;
         }
@@ -88,7 +88,7 @@ Task WebClass::LoadCountries() {
             co_return;
         }
     }
-    RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork_Close"), "0");
+    RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork_Close"), PopupKind::NoButton);
     AppQuit();
 }
 

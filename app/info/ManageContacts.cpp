@@ -64,7 +64,7 @@ void ManageContacts::SendMessage() {
     else if (LeMessage.empty())
         error = "CP_Contact_Message_Error";
     if (error) {
-        RaisePopup(GoPopup, LanguageClass::Text(error), "1");
+        RaisePopup(GoPopup, LanguageClass::Text(error), PopupKind::Ok);
         return;
     }
     WaitForSendingMessageContact();
@@ -75,7 +75,7 @@ Task ManageContacts::WaitForSendingMessageContact() {
                                         {{"idfrom", LeEmail}, {"idsubject", LeSubject}, {"idmessage", LeMessage}});
     co_await www;
     if (www.Failed()) {
-        RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork"), "1");
+        RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);
         co_return;
     }
     const bool sent = www.Text() == "emailok";

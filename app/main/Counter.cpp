@@ -5,6 +5,7 @@
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
 #include "app/core/ManageApp.h"
+#include "app/core/ManagePopup.h"
 #include "app/core/ServerName.h"
 #include "app/core/WebClass.h"
 #include "app/main/CountReply.h"
@@ -23,7 +24,7 @@ bool ManageApp::VerifyLastUpdate() {
     if (auto last = ParseTimeStamp(c.LastUpdate)) {
         std::int64_t remaining = timemaxupdate - WholeMinutesSince(clock, *last);
         if (remaining > 0) {
-            Popup(LanguageClass::Text("CP_Next_Update") + "\n\n" + std::to_string(remaining) + " Min(s)", "1");
+            Popup(LanguageClass::Text("CP_Next_Update") + "\n\n" + std::to_string(remaining) + " Min(s)", PopupKind::Ok);
             return false;
         }
     }
@@ -44,7 +45,7 @@ Task ManageApp::WaitForCounter() {
     auto counts = wwwManifNumber.Failed() ? std::nullopt : ParseCountReply(wwwManifNumber.Text());
     if (!counts) {
         // No reply, or one that no display can be built from: the display keeps what it showed.
-        Popup(LanguageClass::Text("CP_ErrorNetwork"), "1");
+        Popup(LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);
         co_return;
     }
     MessageBackground->SetActive(true);

@@ -4,6 +4,7 @@
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
 #include "app/core/ManageApp.h"
+#include "app/core/ManagePopup.h"
 #include "app/core/ServerName.h"
 #include "app/core/TextFiles.h"
 #include "app/core/WebClass.h"
@@ -23,7 +24,7 @@ Task ManageApp::LoadManifs() {
     // Emptied whatever the outcome: a date list that cannot be had must not pass for today's.
     WebClass::AllManifsDates.clear();
     if (wwwText.Failed() || wwwText.Text().empty()) {
-        Popup(LanguageClass::Text("CP_ErrorNetworkFileDate"), "0");
+        Popup(LanguageClass::Text("CP_ErrorNetworkFileDate"), PopupKind::NoButton);
         AppQuit();
         co_return;
     }
@@ -35,7 +36,7 @@ Task ManageApp::LoadManifsVilles() {
     Request wwwText = platform().http.Get(ListAddress(WebClass::WebSite.AllManifsVilles));
     co_await wwwText;
     if (wwwText.Failed()) {
-        Popup(LanguageClass::Text("CP_ErrorNetworkFileVilles"), "0");
+        Popup(LanguageClass::Text("CP_ErrorNetworkFileVilles"), PopupKind::NoButton);
         AppQuit();
         co_return;  // the city list keeps what it held
     }

@@ -1,6 +1,6 @@
 // Where the user stands: the location service switched on, one position fix, the country and city looked
-// up from it, the country checked against the open list, then the hand-over chosen by the caller's code:
-// 1 first start (register the new user), 2 the participation button, 3 a restart from the state file.
+// up from it, the country checked against the open list, then the hand-over chosen by the caller's code
+// (ManageApp::kFirstStart, ManageApp::kParticipation, ManageApp::kRestart).
 
 #include <algorithm>
 
@@ -15,18 +15,15 @@
 namespace tolvane {
 namespace {
 
-constexpr int kFirstStart = 1;
-constexpr int kParticipation = 2;
-constexpr int kRestart = 3;
 constexpr int kMaxFixWaits = 20;  // one-second waits for a fix
 
-// A location step failed. During the user set-up the kind-3 popup lets its closing run the set-up again;
-// from the participation button a kind-1 popup suffices, and the button must become clickable again.
+// A location step failed. During the user set-up the SetUpAgain popup lets its closing run the set-up again;
+// from the participation button an Ok popup suffices, and the button must become clickable again.
 void ReportLocationFailure(ManageApp& app, int code, const char* key) {
-    if (code == kFirstStart || code == kRestart) {
-        RaisePopup(app.GoPopup, LanguageClass::Text(key), "3");
-    } else if (code == kParticipation) {
-        RaisePopup(app.GoPopup, LanguageClass::Text(key), "1");
+    if (code == ManageApp::kFirstStart || code == ManageApp::kRestart) {
+        RaisePopup(app.GoPopup, LanguageClass::Text(key), PopupKind::SetUpAgain);
+    } else if (code == ManageApp::kParticipation) {
+        RaisePopup(app.GoPopup, LanguageClass::Text(key), PopupKind::Ok);
         app.ButonManifest->SetInteractable(true);
     }
 }
@@ -49,17 +46,17 @@ void ManageApp::StartVerifyUserLocation(int StatusInit) {
         StartLocation(StatusInit);
         return;
     }
-    if (StatusInit == kFirstStart || StatusInit == kRestart) {
+    if (StatusInit == ManageApp::kFirstStart || StatusInit == ManageApp::kRestart) {
         TempoUneSecPopup();
-    } else if (StatusInit == kParticipation) {
-        Popup(LanguageClass::Text("CP_Activate_Location"), "1");
+    } else if (StatusInit == ManageApp::kParticipation) {
+        Popup(LanguageClass::Text("CP_Activate_Location"), PopupKind::Ok);
         ButonManifest->SetInteractable(true);
     }
 }
 
 Task ManageApp::TempoUneSecPopup() {
     co_await Wait(2);
-    Popup(LanguageClass::Text("CP_Activate_Location"), "3");
+    Popup(LanguageClass::Text("CP_Activate_Location"), PopupKind::SetUpAgain);
 }
 
 Task ManageApp::StartLocation(int InitType) {
@@ -107,23 +104,23 @@ Task ManageApp::FindCountryCity(int InitUserType) {
     ApplyPlace(ParseGeoReply(wwwText.Text()));
     auto& c = AccountClass::Compte;
     if (!CountryIsOpen()) {
-        Popup(c.Country + "\n\n" + LanguageClass::Text("CP_ErrorCountry"), "0");
+        Popup(c.Country + "\n\n" + LanguageClass::Text("CP_ErrorCountry"), PopupKind::NoButton);
         ButonManifest->SetInteractable(true);
         AppQuit();
         co_return;
     }
 
     LoadManifs();
-    if (InitUserType == kRestart) {
+    if (InitUserType == ManageApp::kRestart) {
         WriteStuffToFile(StateRecord());
         MessageText->SetText(SetupText());
         InitOkClear();
-    } else if (InitUserType == kParticipation) {
+    } else if (InitUserType == ManageApp::kParticipation) {
         if (c.ManifToday)
             WaitForRegister();
         else
             MessageText->SetText(ValidationText());  // the simulation: nothing sent, nothing stored
-    } else if (InitUserType == kFirstStart) {
+    } else if (InitUserType == ManageApp::kFirstStart) {
         WaitForAddProtester(StateRecord());
     }
 }

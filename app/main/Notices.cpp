@@ -2,6 +2,7 @@
 
 #include "app/core/AccountClass.h"
 #include "app/core/ManageApp.h"
+#include "app/core/ManagePopup.h"
 
 namespace tolvane {
 
@@ -10,10 +11,11 @@ void ManageApp::OpenNotification() {
     const auto has = [](const std::string& text, const char* part) { return text.find(part) != std::string::npos; };
     // Every test runs; a later match replaces the message of an earlier one.
     if (has(account.MessageNotificationType, "txt") && has(account.MessageNotificationUrl, "0"))
-        account.MessagePopupText = account.MessageNotification + "|1";
+        account.MessagePopupText = PopupMessage(account.MessageNotification, PopupKind::Ok);
     if (has(account.MessageNotificationType, "txt") && has(account.MessageNotificationUrl, "http"))
-        account.MessagePopupText = account.MessageNotification + "|4";
-    if (has(account.MessageNotificationType, "maj")) account.MessagePopupText = account.MessageNotification + "|2";
+        account.MessagePopupText = PopupMessage(account.MessageNotification, PopupKind::Notice);
+    if (has(account.MessageNotificationType, "maj"))
+        account.MessagePopupText = PopupMessage(account.MessageNotification, PopupKind::Update);
     // Opened even when nothing matched: with no message pending the popup closes itself at once.
     if (GoPopup) GoPopup->SetActive(true);
 }

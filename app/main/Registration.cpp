@@ -9,6 +9,7 @@
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
 #include "app/core/ManageApp.h"
+#include "app/core/ManagePopup.h"
 #include "app/core/ServerName.h"
 #include "app/core/WebClass.h"
 #include "app/main/StatusTexts.h"
@@ -26,14 +27,14 @@ void ManageApp::LetsProtest() {
     IsManifToday();
     if (c.LaDate == c.LaDateNow) {
         // The app's own once-per-day rule; the server's "alreadysaved" is the second one.
-        Popup(LanguageClass::Text("CP_OnlyOnePerDay"), "1");
+        Popup(LanguageClass::Text("CP_OnlyOnePerDay"), PopupKind::Ok);
         return;
     }
     if (c.ManifToday)
         ButonManifest->SetInteractable(false);  // until the exchange ends or a location step fails
     else
-        Popup(LanguageClass::Text("CP_NoManif"), "1");
-    StartVerifyUserLocation(2);
+        Popup(LanguageClass::Text("CP_NoManif"), PopupKind::Ok);
+    StartVerifyUserLocation(kParticipation);
 }
 
 void ManageApp::IsManifToday() {
@@ -59,10 +60,10 @@ Task ManageApp::WaitForAddProtester(std::string DataToSave) {
     InitOkClear();
 
     if (wwwManifAdd.Failed()) {
-        Popup(LanguageClass::Text("CP_ErrorNetwork"), "1");
+        Popup(LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);
     } else if (wwwManifAdd.Text() != "saved") {
         // "notsaved", and any reply the app does not know, mean the server did not take the id.
-        Popup(LanguageClass::Text("CP_ErrorNetworkAdd"), "1");
+        Popup(LanguageClass::Text("CP_ErrorNetworkAdd"), PopupKind::Ok);
     }
 }
 
@@ -79,11 +80,11 @@ Task ManageApp::WaitForRegister() {
 
     const std::string& reply = wwwManifNumber.Text();
     if (wwwManifNumber.Failed() || reply == "notsaved") {
-        Popup(LanguageClass::Text("CP_ErrorNetwork"), "1");
+        Popup(LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);
     } else if (reply == "notsaveduser") {
-        Popup(LanguageClass::Text("CP_ErrorNetworkSavedUser"), "1");
+        Popup(LanguageClass::Text("CP_ErrorNetworkSavedUser"), PopupKind::Ok);
     } else if (reply == "alreadysaved") {
-        Popup(LanguageClass::Text("CP_OnlyOnePerDay"), "1");
+        Popup(LanguageClass::Text("CP_OnlyOnePerDay"), PopupKind::Ok);
     } else if (c.Country != "0") {
         MessageText->SetText(ValidationText());
         c.LaDate = c.LaDateNow;

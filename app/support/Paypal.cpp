@@ -58,7 +58,7 @@ void Paypal::ConnectPaypal() {
 
 void Paypal::RefuseAmount() {
     if (DonateAmount) DonateAmount->SetInputText("");
-    RaisePopup(PopupWindow, LanguageClass::Text("CP_ErrorDonation"), "1");
+    RaisePopup(PopupWindow, LanguageClass::Text("CP_ErrorDonation"), PopupKind::Ok);
 }
 
 void Paypal::CloseWindow() {

@@ -34,7 +34,7 @@ void RewardedAdsScript::ShowRewardedVideo() {
     Ads& ads = platform().ads;
     if (!ads.IsReady(mySurfacingId)) {
         ads.Initialize(gameId, testMode);
-        RaisePopup(PopupWindow, LanguageClass::Text("CP_VideoNotReady"), "1");
+        RaisePopup(PopupWindow, LanguageClass::Text("CP_VideoNotReady"), PopupKind::Ok);
         return;
     }
     // Recorded and saved before the video plays: a failed or skipped video starts the pause too.
@@ -57,18 +57,17 @@ bool RewardedAdsScript::VerifyLastVideo() {
     std::int64_t remaining = TimeMinVideo - elapsed;
     RaisePopup(PopupWindow,
                LanguageClass::Text("CP_MaxVideo") + "\n\n" + std::to_string(remaining) +
-                   LanguageClass::Text("CP_MaxVideo1"),
-               "1");
+                   LanguageClass::Text("CP_MaxVideo1"), PopupKind::Ok);
     return false;
 }
 
 void RewardedAdsScript::OnAdsFinish(const std::string&, AdResult result) {
     switch (result) {
         case AdResult::Finished:
-            RaisePopup(PopupWindow, LanguageClass::Text("CP_VideoReadFinished"), "5");
+            RaisePopup(PopupWindow, LanguageClass::Text("CP_VideoReadFinished"), PopupKind::Thanks);
             break;
         case AdResult::Failed:
-            RaisePopup(PopupWindow, LanguageClass::Text("CP_VideoReadError"), "1");
+            RaisePopup(PopupWindow, LanguageClass::Text("CP_VideoReadError"), PopupKind::Ok);
             break;
         case AdResult::Skipped:
             break;
