@@ -91,16 +91,22 @@ bool CommandDriver::Execute(const std::string& rawLine, std::ostream& out) {
             return true;
         }
         window_.Bridge().Sync();
-        QRectF r = window_.DrawnRect(QString::fromStdString(path));
+        DrawnBox box = window_.Drawn(QString::fromStdString(path));
+        const QRectF& r = box.rect;
         if (r.isEmpty())
             out << path << " drawn=0\n";
         else
             out << path << " drawn=1 x=" << std::lround(r.x()) << " y=" << std::lround(r.y())
-                << " w=" << std::lround(r.width()) << " h=" << std::lround(r.height()) << "\n";
+                << " w=" << std::lround(r.width()) << " h=" << std::lround(r.height()) << " whole=" << box.whole
+                << " role=" << box.role.toStdString() << " item=" << box.item.toStdString() << "\n";
         out << "ok\n";
         return true;
     }
+    // A click the scene takes is a press the window shows as a person's.
+    Element* pressed = line.rfind("click ", 0) == 0 ? scene_.Find(Rest(line, 6)) : nullptr;
+    bool takes = pressed && pressed->Is(kButton) && pressed->Interactable() && pressed->ActiveInScene();
     Session::Outcome outcome = session_.Execute(line, out);
+    if (takes) window_.Bridge().Pressed(QString::fromStdString(pressed->Path()));
     window_.Bridge().Sync();
     return outcome == Session::Outcome::Continue;
 }

@@ -2,8 +2,9 @@
 // --commands: the headless shell's command lines from standard input, carried out by its session against
 // the window's scene, plus the window's own commands:
 //   screenshot FILE   a PNG of the window as drawn now
-//   drawn PATH        where the topmost visible item bound to PATH is drawn:
-//                     "PATH drawn=1 x=X y=Y w=W h=H", or "PATH drawn=0"
+//   drawn PATH        where the topmost visible item bound to PATH is drawn (the part that shows):
+//                     "PATH drawn=1 x=X y=Y w=W h=H whole=0|1 role=control|scroll|text|surface item=PATH",
+//                     or "PATH drawn=0"
 // Every answer ends in "ok" or "error: WHY", as the session's do. The app ends at the end of the input or
 // when it quits.
 

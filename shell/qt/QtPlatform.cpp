@@ -43,8 +43,9 @@ QtPlatform::QtPlatform(const ShellOptions& o, const QtShellOptions& q)
       permissions_(o.deniedPermissions, sink_),
       toasts_(*clock_, sink_),
       // Under --commands nothing is opened outside: the address is only reported.
-      desktop_(DesktopDeviceOptions{o.language, 400, 860, AssetFolder(), !q.commands, LogFile()},
+      desktop_(DesktopDeviceOptions{o.language, q.width, q.height, AssetFolder(), !q.commands, LogFile()},
                sink_),
+      screen_{q.width, q.height},
       device_(desktop_, [this] { return screen_; }),
       webviews_(sink_, [this] { return state_.pixelsPerUnit(); }),
       share_(sink_),

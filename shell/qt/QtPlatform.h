@@ -73,7 +73,7 @@ private:
     SettingPermissions permissions_;
     QtToasts toasts_;
     DesktopDevice desktop_;
-    std::pair<int, int> screen_{400, 860};
+    std::pair<int, int> screen_;
     QtDevice device_;
     QtWebViews webviews_;
     QtShareSheet share_;

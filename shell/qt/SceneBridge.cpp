@@ -1,6 +1,7 @@
 #include "shell/qt/SceneBridge.h"
 
 #include "app/core/LanguageClass.h"
+#include "platform/platform.h"
 #include "platform/scene.h"
 
 namespace tolvane {
@@ -25,7 +26,51 @@ void SceneBridge::Sync() {
         ReadTexts();
         emit textsChanged();
     }
+    RefreshBusy();
+    RefreshToday();
     syncing_ = false;
+    emit synced();
+}
+
+void SceneBridge::Pressed(const QString& path) {
+    bool shown = !busyPath().isEmpty();
+    pressed_ = path;
+    pressedAt_ = scene_.GetPlatform().clock.SceneTime();
+    waited_ = false;
+    if (shown) emit busyChanged();
+    RefreshBusy();
+}
+
+void SceneBridge::RefreshBusy() {
+    if (pressed_.isEmpty()) return;
+    Element* e = scene_.Find(pressed_.toStdString());
+    bool waiting = e && e->ActiveInScene() && (scene_.GetPlatform().http.Pending() || !e->Interactable());
+    if (waiting) {
+        if (!waited_) {
+            waited_ = true;
+            emit busyChanged();
+        }
+        return;
+    }
+    // Some presses start their request a frame or two later; one that started none within a tenth of a
+    // second (a window opening, a popup) was never busy.
+    if (!waited_ && scene_.GetPlatform().clock.SceneTime() - pressedAt_ < kStartSeconds) return;
+    pressed_.clear();
+    if (waited_) emit busyChanged();
+    waited_ = false;
+}
+
+void SceneBridge::RefreshToday() {
+    Platform& platform = scene_.GetPlatform();
+    DateTime now = platform.clock.Now();
+    int key = now.year * 10000 + now.month * 100 + now.day;
+    if (key == todayKey_) return;
+    todayKey_ = key;
+    // The calendar's own way of writing its header, through the same services.
+    todayHeader_ = QString::fromStdString(platform.text.ToUpper(platform.clock.MonthName(now.month)) + " " +
+                                          std::to_string(now.year));
+    todayDay_ = now.day;
+    emit todayChanged();
 }
 
 void SceneBridge::ReadTexts() {

@@ -18,6 +18,12 @@ class Scene;
 class SceneBridge : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    // The button a person pressed while what it asked for is still on its way: a request in flight, or the
+    // button held unclickable by its exchange. Empty when nothing is awaited.
+    Q_PROPERTY(QString busyPath READ busyPath NOTIFY busyChanged)
+    // Today as the calendar's header writes its month ("SEPTEMBER 2021") and today's day of the month.
+    Q_PROPERTY(QString todayHeader READ todayHeader NOTIFY todayChanged)
+    Q_PROPERTY(int todayDay READ todayDay NOTIFY todayChanged)
 public:
     explicit SceneBridge(Scene& scene, QObject* parent = nullptr);
 
@@ -34,13 +40,32 @@ public:
     // Paths of every element of the scene, in scene order.
     QStringList ScenePaths() const;
 
+    // A person pressed the button at `path` and the scene took the press (by pointer, keyboard or a
+    // command line).
+    void Pressed(const QString& path);
+    QString busyPath() const { return waited_ ? pressed_ : QString(); }
+    QString todayHeader() const { return todayHeader_; }
+    int todayDay() const { return todayDay_; }
+
 signals:
     void textsChanged();
+    void busyChanged();
+    void synced();  // after every Sync: what QML places by the scene's items may follow
+    void todayChanged();
 
 private:
     void ReadTexts();
+    void RefreshBusy();
+    void RefreshToday();
 
     Scene& scene_;
+    static constexpr double kStartSeconds = 0.1;
+    QString pressed_;
+    double pressedAt_ = 0;
+    bool waited_ = false;  // the press has been seen waiting
+    QString todayHeader_;
+    int todayDay_ = 0;
+    int todayKey_ = 0;
     QHash<QString, SceneElement*> elements_;
     bool syncing_ = false;
     QVariantMap texts_;

@@ -14,9 +14,12 @@ SceneElement::SceneElement(Scene& scene, QString path, QObject* parent)
 QUrl SceneElement::pictureUrl() const { return PictureUrl(picture_); }
 
 void SceneElement::click() {
-    if (element_) element_->Click();
+    bool ran = element_ && element_->Click();
     // The handlers may have changed anything; QML sees it at once rather than a frame later.
-    if (auto* bridge = qobject_cast<SceneBridge*>(parent())) bridge->Sync();
+    if (auto* bridge = qobject_cast<SceneBridge*>(parent())) {
+        if (ran) bridge->Pressed(path_);
+        bridge->Sync();
+    }
 }
 
 void SceneElement::type(const QString& text) {

@@ -41,6 +41,7 @@ void RegisterTypes() {
     qmlRegisterSingletonType<SceneBridge>("Tolvane", 1, 0, "Scene", fromEngine("tolvaneScene"));
     qmlRegisterSingletonType<ShellState>("Tolvane", 1, 0, "Shell", fromEngine("tolvaneShell"));
     qmlRegisterSingletonType(QUrl("qrc:/Tolvane/Theme.qml"), "Tolvane", 1, 0, "Theme");
+    qmlRegisterSingletonType(QUrl("qrc:/Tolvane/Texts.qml"), "Tolvane", 1, 0, "Texts");
 }
 
 }  // namespace
@@ -130,13 +131,36 @@ void Collect(QQuickItem* item, const QString& path, QQuickItem*& found) {
 
 }  // namespace
 
-QRectF ShellWindow::DrawnRect(const QString& path) const {
-    if (!window_ || path.isEmpty()) return {};
+DrawnBox ShellWindow::Drawn(const QString& path) const {
+    DrawnBox box;
+    if (!window_ || path.isEmpty()) return box;
     QQuickItem* found = nullptr;
     Collect(window_->contentItem(), path, found);
-    if (!found) return {};
-    return found->mapRectToScene(QRectF(0, 0, found->width(), found->height())).intersected(
-        QRectF(0, 0, window_->width(), window_->height()));
+    if (!found) return box;
+    QRectF whole = found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
+    const QRectF window(0, 0, window_->width(), window_->height());
+    auto holds = [](const QRectF& outer, const QRectF& inner) { return outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(inner); };
+    // What shows of it: within the window and within every ancestor that clips. Inside a scrolling area
+    // only the area itself must fit: the rest of its content is a scroll away.
+    QRectF shown = whole.intersected(window);
+    QRectF measured = whole;
+    bool cut = false;
+    for (const QQuickItem* p = found->parentItem(); p; p = p->parentItem()) {
+        if (!p->clip()) continue;
+        QRectF area = p->mapRectToScene(QRectF(0, 0, p->width(), p->height()));
+        shown = shown.intersected(area);
+        if (p->inherits("QQuickFlickable"))
+            measured = area;
+        else if (!holds(area, measured))
+            cut = true;
+    }
+    if (shown.isEmpty()) return box;
+    box.rect = shown;
+    box.whole = !cut && holds(window, measured);
+    box.role = found->property("drawRole").toString();
+    QVariant item = found->property("drawItem");
+    box.item = (item.isValid() ? item : found->property("path")).toString();
+    return box;
 }
 
 }  // namespace tolvane

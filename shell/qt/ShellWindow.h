@@ -18,6 +18,17 @@ class Scene;
 class SceneBridge;
 class ShellState;
 
+// Where an item bound to an element is drawn, in window units: the part that shows (empty when none), whether
+// that is all of it, what kind of item it is ("control", "scroll" for a scrolling text, "text" or
+// "surface") and the path of the element
+// the item itself stands for (a button, for its label).
+struct DrawnBox {
+    QRectF rect;
+    bool whole = false;
+    QString role;
+    QString item;
+};
+
 class ShellWindow : public QObject {
     Q_OBJECT
 public:
@@ -36,8 +47,8 @@ public:
 
     // A PNG of the window as it is drawn now. False, with `error` set, when it cannot be taken or saved.
     bool Screenshot(const QString& path, QString& error);
-    // Where the topmost visible item bound to `path` is drawn, in window units; empty when none is.
-    QRectF DrawnRect(const QString& path) const;
+    // Where the topmost visible item bound to `path` is drawn.
+    DrawnBox Drawn(const QString& path) const;
 
 private:
     Scene& scene_;

@@ -63,6 +63,34 @@ TEST(QtShellOptionsTest, TheEnvironmentChoosesTheSourceUnlessAFlagDoes) {
     qunsetenv("TOLVANE_LOCATION_SOURCE");
 }
 
+TEST(QtShellOptionsTest, TheWindowSizeIsTwoWholeNumbersFromTheSmallestPhoneUp) {
+    qunsetenv("TOLVANE_LOCATION_SOURCE");
+    struct Case {
+        const char* value;
+        int width, height;  // 0: refused
+    } cases[] = {{"360x640", 360, 640}, {"320x560", 320, 560}, {"640x360", 640, 360}, {"319x560", 0, 0},
+                 {"360x", 0, 0}, {"x640", 0, 0}, {"360*640", 0, 0}, {"-360x640", 0, 0}, {"360x640x2", 0, 0},
+                 {"99999999999x640", 0, 0}, {"10001x640", 0, 0}, {"", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        QtShellOptions o;
+        std::vector<std::string> args{"--window", c.value, "--commands"};
+        std::string error = TakeQtShellOptions(args, o);
+        if (c.width == 0) {
+            EXPECT_NE(error.find("is not WIDTHxHEIGHT"), std::string::npos) << error;
+            EXPECT_EQ(o.width, 400);
+            continue;
+        }
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(o.width, c.width);
+        EXPECT_EQ(o.height, c.height);
+        EXPECT_TRUE(o.commands);
+    }
+    QtShellOptions o;
+    std::vector<std::string> last{"--window"};
+    EXPECT_EQ(TakeQtShellOptions(last, o), "--window needs a value");
+}
+
 TEST(WebEngineSandboxTest, OffForRootOnlyEvenWhenTheEnvironmentSaysOtherwise) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", QByteArray("1"));  // inherited from whoever started us
     ApplySandboxPolicy(1000);

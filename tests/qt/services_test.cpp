@@ -181,7 +181,7 @@ TEST(QtShareSheetTest, CopyingSharesThroughTheClipboardAndClosingDoesNot) {
                                                       "share: Tolvane | Come and count with us: | second"}));
 }
 
-TEST(QtToastsTest, ToastsComeOneAfterAnotherForTheirTimeAndUiWorkRunsAtTheNextFrame) {
+TEST(QtToastsTest, ANewerToastReplacesTheOneOnScreenForItsWholeTimeAndUiWorkRunsAtTheNextFrame) {
     FakeClock clock;
     Events events;
     QtToasts toasts(clock, events.sink, 2.5);
@@ -194,17 +194,17 @@ TEST(QtToastsTest, ToastsComeOneAfterAnotherForTheirTimeAndUiWorkRunsAtTheNextFr
     EXPECT_EQ(ran, 0);
     toasts.Pump();
     EXPECT_EQ(ran, 1);
-    EXPECT_EQ(toasts.text(), "Saving data file...");
-    clock.Advance(2.4);
-    toasts.Pump();
-    EXPECT_EQ(toasts.text(), "Saving data file...");
-    clock.Advance(0.2);
-    toasts.Pump();
     EXPECT_EQ(toasts.text(), "Data file saved.");
-    clock.Advance(2.6);
+    clock.Advance(2.0);
+    toasts.MakeToastAndShow("Link copied.", 20);
+    clock.Advance(2.0);
+    toasts.Pump();
+    EXPECT_EQ(toasts.text(), "Link copied.") << "its time runs from when it came";
+    clock.Advance(0.6);
     toasts.Pump();
     EXPECT_EQ(toasts.text(), "");
-    EXPECT_EQ(events.lines, (std::vector<std::string>{"toast: Saving data file...", "toast: Data file saved."}));
+    EXPECT_EQ(events.lines, (std::vector<std::string>{"toast: Saving data file...", "toast: Data file saved.",
+                                                      "toast: Link copied."}));
 }
 
 TEST(QtPositioningLocationTest, AnNmeaLogGivesItsFixes) {

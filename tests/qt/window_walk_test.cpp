@@ -1,8 +1,11 @@
 // The app in its window, as a person meets it: `tolvane --commands` under the offscreen platform against
-// a scripted server on loopback. The behaviour behind each window is tested at the controller level; this
-// walk checks what the window draws: every element active in the scene is drawn by an item, each window's
-// texts are on the screenshot, and no screenshot is blank. With TOLVANE_UPDATE_SCREENSHOTS=1 the
-// screenshots are also kept in docs/screenshots/.
+// a scripted server on loopback, at the sizes of the most common phone (360 x 640) and of the smallest one
+// drawn for (320 x 560). The behaviour behind each window is tested at the controller level; this walk
+// checks what the window draws: every element active in the scene is drawn by an item, each window's texts
+// are on the screenshot, no screenshot is blank, and every item of the window on top lies whole inside the
+// window, overlaps no other (a backdrop aside), and is at least 48 high when it is to be touched; the
+// toast covers no control. With TOLVANE_UPDATE_SCREENSHOTS=1 the screenshots at 360 x 640 are also kept in
+// docs/screenshots/.
 
 #include <gtest/gtest.h>
 #include <csignal>
@@ -34,7 +37,22 @@ std::string GeoReply(const std::string& city) {
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
+    bool whole = false;
+    std::string role, item;
+    bool Overlaps(const Rect& o) const {
+        // A pixel of rounding between neighbours is no overlap.
+        return std::min(x + w, o.x + o.w) - std::max(x, o.x) > 1 && std::min(y + h, o.y + o.h) - std::max(y, o.y) > 1;
+    }
 };
+
+struct Size {
+    int width, height;
+    bool keep;  // these screenshots go to docs/screenshots/
+};
+
+// The windows from the bottom of the stack to the top.
+const char* const kStack[] = {"Start", "Main", "Info", "Calendar", "Villes", "VillesDetail", "Contact", "Donate",
+                              "DonateWeb", "Popup"};
 
 // Whether something is drawn in a part of an image: enough pixels stand out from the part's most common
 // grey level (its background), as the strokes of a text or the shapes of a picture do.
@@ -54,7 +72,7 @@ bool Shows(const QImage& image, Rect r = {}) {
     return standing >= 20 && standing * 1000 >= long(greys.size());
 }
 
-class WindowWalk : public ::testing::Test {
+class WindowWalk : public ::testing::TestWithParam<Size> {
 protected:
     ScriptedServer server;
     std::string storage;
@@ -86,7 +104,8 @@ protected:
             TOLVANE_QT,
             std::vector<std::string>{"--commands", "--primary", base, "--fallback", base, "--storage", storage,
                                      "--language", "English", "--now", "2021/09/14/12/0/0", "--position",
-                                     "48.856613,2.352222", "--hwaddr", "0A1B2C3D4E5F"},
+                                     "48.856613,2.352222", "--hwaddr", "0A1B2C3D4E5F", "--window",
+                                     std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height)},
             storage + "/tolvane.log");
         ASSERT_TRUE(app->Running());
     }
@@ -107,8 +126,55 @@ protected:
         Answer a = app->Send("drawn " + path);
         Rect r;
         if (!a.Ok() || a.lines.empty()) return r;
-        std::sscanf(a.lines[0].c_str() + path.size(), " drawn=1 x=%d y=%d w=%d h=%d", &r.x, &r.y, &r.w, &r.h);
+        char role[16] = "", item[128] = "";
+        int whole = 0;
+        std::sscanf(a.lines[0].c_str() + path.size(), " drawn=1 x=%d y=%d w=%d h=%d whole=%d role=%15s item=%127s", &r.x,
+                    &r.y, &r.w, &r.h, &whole, role, item);
+        r.whole = whole == 1, r.role = role, r.item = item;
         return r;
+    }
+
+    // The items of the window on top: whole inside the window, none over another unless one is a backdrop,
+    // everything to touch at least 48 high and (day cells aside, which share the width by seven) as wide;
+    // and the toast, when one shows, over none of its controls (a scrolling text it may cover when the
+    // window has no other room).
+    void CheckLayout() {
+        std::vector<std::pair<std::string, Rect>> boxes;
+        std::string top;
+        std::vector<std::string> paths;
+        for (const std::string& line : app->Send("screen").lines) {
+            std::string path = line.substr(0, line.find(' '));
+            std::string panel = path.substr(0, path.find('/'));
+            for (const char* p : kStack)
+                if (panel == p && path.find('/') == std::string::npos) top = panel;
+            paths.push_back(path);
+        }
+        for (const std::string& path : paths) {
+            if (path.rfind(top + "/", 0) != 0) continue;
+            Rect r = Drawn(path);
+            if (r.w == 0) continue;
+            EXPECT_TRUE(r.whole) << path << " is cut off at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+            if (r.role == "control" && r.item == path) {  // a label or a scrollbar is part of its control
+                EXPECT_GE(r.h, 48) << path;
+                if (path.find("/DayLabels[") == std::string::npos) {
+                    EXPECT_GE(r.w, 48) << path;
+                }
+            }
+            boxes.push_back({path, r});
+        }
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const Rect &a = boxes[i].second, &b = boxes[j].second;
+                if (a.item == b.item || a.role == "surface" || b.role == "surface") continue;
+                EXPECT_FALSE(a.Overlaps(b)) << boxes[i].first << " overlaps " << boxes[j].first;
+            }
+        Rect toast = Drawn("Shell/Toast");
+        if (toast.w > 0)
+            for (const auto& [path, r] : boxes) {
+                if (r.role == "control") {
+                    EXPECT_FALSE(toast.Overlaps(r)) << "the toast covers " << path;
+                }
+            }
     }
 
     // Every element active in the scene that has something to show is drawn by some item of the window.
@@ -132,32 +198,33 @@ protected:
         Do("screenshot " + file);
         QImage image(QString::fromStdString(file));
         ASSERT_FALSE(image.isNull()) << file;
-        EXPECT_EQ(image.width(), 400);
-        EXPECT_EQ(image.height(), 860);
+        EXPECT_EQ(image.width(), GetParam().width);
+        EXPECT_EQ(image.height(), GetParam().height);
         EXPECT_TRUE(Shows(image)) << "the screenshot is blank";
         EXPECT_EQ(Undrawn(), std::vector<std::string>{});
+        CheckLayout();
         for (const std::string& path : texts) {
             EXPECT_NE(app->Text(path), "") << path << " has no text";
             Rect r = Drawn(path);
             EXPECT_GT(r.w, 0) << path << " is not drawn";
             EXPECT_TRUE(Shows(image, r)) << path << " shows nothing where it is drawn";
         }
-        if (const char* keep = std::getenv("TOLVANE_UPDATE_SCREENSHOTS"); keep && std::string(keep) == "1") {
+        if (const char* keep = std::getenv("TOLVANE_UPDATE_SCREENSHOTS"); GetParam().keep && keep && std::string(keep) == "1") {
             fs::create_directories(TOLVANE_SCREENSHOTS);
             fs::copy_file(file, std::string(TOLVANE_SCREENSHOTS) + "/" + name + ".png", fs::copy_options::overwrite_existing);
         }
     }
 };
 
-TEST_F(WindowWalk, FirstStartParticipationAndEveryWindow) {
+TEST_P(WindowWalk, FirstStartParticipationAndEveryWindow) {
     // The start screen, before the server has answered.
     Do("frames 1");
     Shot("01-start", {});
-    EXPECT_GT(Drawn("Start/BackgroundImage").h, 800);
+    EXPECT_EQ(Drawn("Start/BackgroundImage").h, GetParam().height);
 
     // First start: the main window under its mask until the state file is read, then the whole window.
     Do("wait 0.5");
-    EXPECT_GT(Drawn("Main/WindowMask").h, 800);
+    EXPECT_EQ(Drawn("Main/WindowMask").h, GetParam().height);
     Shot("02-main-starting", {});  // the mask covers the window's texts
     Do("wait 9.5");
     EXPECT_EQ(app->Attribute("Main/WindowMask", "active"), "0");
@@ -268,6 +335,11 @@ TEST_F(WindowWalk, FirstStartParticipationAndEveryWindow) {
     for (const std::string& e : events.lines) shared = shared || e.rfind("share: ", 0) == 0;
     EXPECT_TRUE(shared);
 }
+
+INSTANTIATE_TEST_SUITE_P(Phones, WindowWalk, ::testing::Values(Size{360, 640, true}, Size{320, 560, false}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 }  // namespace
 }  // namespace tolvane::e2e

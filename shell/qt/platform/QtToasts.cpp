@@ -12,27 +12,21 @@ void QtToasts::RunOnUiThread(std::function<void()> work) { work_.push_back(std::
 void QtToasts::MakeToastAndShow(const std::string& message, int duration) {
     (void)duration;  // the phone's duration codes mean nothing here; every toast stays the same time
     if (sink_) sink_("toast: " + message);
-    waiting_ << QString::fromStdString(message);
-    if (current_.isEmpty()) ShowNext();
+    // The newest news replaces what is on screen rather than waiting behind it.
+    current_ = QString::fromStdString(message);
+    shownAt_ = clock_.SceneTime();
+    emit changed();
 }
 
 void QtToasts::Pump() {
     if (!current_.isEmpty() && clock_.SceneTime() - shownAt_ >= showSeconds_) {
         current_.clear();
-        ShowNext();
-        if (current_.isEmpty()) emit changed();
+        emit changed();
     }
     // Work queued while running queued work waits for the next frame, as on a phone's UI thread.
     auto batch = std::move(work_);
     work_.clear();
     for (auto& w : batch) w();
-}
-
-void QtToasts::ShowNext() {
-    if (waiting_.isEmpty()) return;
-    current_ = waiting_.takeFirst();
-    shownAt_ = clock_.SceneTime();
-    emit changed();
 }
 
 }  // namespace tolvane

@@ -1,11 +1,10 @@
 #pragma once
 // The toast and the UI thread of the desktop: the frame loop's thread is the UI thread, so queued work
-// runs at the start of the next frame; toasts are shown one after another at the bottom of the window,
-// each for a while of scene time (so a script that waits in virtual time sees them go).
+// runs at the start of the next frame; a toast shows for a while of scene time (so a script that waits in
+// virtual time sees it go), and a newer toast takes the place of the one on screen.
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,13 +33,10 @@ signals:
     void changed();
 
 private:
-    void ShowNext();
-
     Clock& clock_;
     std::function<void(const std::string&)> sink_;
     double showSeconds_;
     std::vector<std::function<void()>> work_;
-    QStringList waiting_;
     QString current_;
     double shownAt_ = 0;
 };

@@ -30,7 +30,7 @@ WindowFrame {
         caption: messageCaption.text
         Layout.fillWidth: true
         Layout.fillHeight: true
-        Layout.minimumHeight: 140
+        Layout.minimumHeight: 96
     }
     SLabel {
         path: "Contact/TotalMessageSize"

@@ -8,20 +8,7 @@ WindowFrame {
     closePath: "Donate/CloseWindow"
     closeLabelPath: "Donate/DonateCloseButtonText"
 
-    Rectangle {
-        Layout.fillWidth: true
-        Layout.fillHeight: true
-        radius: Theme.radius
-        color: Theme.surface
-        border.color: Theme.line
-        SLabel {
-            path: "Donate/DonateSpeach"
-            anchors { fill: parent; margins: 18 }
-            font.pixelSize: 17
-            lineHeight: 1.3
-            verticalAlignment: Text.AlignVCenter
-        }
-    }
+    TextCard { path: "Donate/DonateSpeach" }
     SLabel { id: amountCaption; path: "Donate/DonateAmountText"; Layout.fillWidth: true; color: Theme.muted }
     SInput {
         path: "Donate/DonateAmount"

@@ -6,12 +6,13 @@ import Tolvane
 SPanel {
     id: web
     path: "DonateWeb"
+    escapePath: "DonateWeb/ButtonCancel"
 
     SButton {
         id: cancel
         path: "DonateWeb/ButtonCancel"
         labelPath: "DonateWeb/ButtonCancelText"
-        implicitWidth: 140
+        width: Math.min(implicitWidth, web.width / 2)
         readonly property real unit: Shell.pixelsPerUnit
         x: Math.max(4, Math.min(web.width - width - 4, web.width / 2 + el.anchoredX / unit - width / 2))
         y: Math.max(4, Math.min(90 - height, web.height / 2 - el.anchoredY / unit - height / 2))

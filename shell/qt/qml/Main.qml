@@ -4,7 +4,7 @@ import Tolvane
 
 // The window, shaped like a phone screen. The panels stack in the order of the app's windows, with the
 // popup and the shell's own sheets over everything; a panel covered by a visible one above it is out of
-// the keyboard's reach.
+// the keyboard's and the screen reader's reach.
 Window {
     id: window
     width: 400
@@ -42,6 +42,6 @@ Window {
         PopupPanel { id: popup; covered: root.coveredAt(9) }
         VideoOverlay { id: video; covered: root.coveredAt(10) }
         ShareSheet { id: share; covered: false }
-        ToastView {}
+        ToastView { area: root }
     }
 }

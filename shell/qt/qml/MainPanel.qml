@@ -3,84 +3,123 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tolvane
 
-// The main window, over the start-up background: the count display, the status line, the participation
-// button and the small buttons around them.
+// The main window, over the start-up background: the counts with their refresh button, the status line,
+// the participation button and the small buttons around them. The participation button takes what
+// height is left (side by side with the rest when the window is wider than high) and shows a check mark
+// once the day's participation is counted.
 SPanel {
     id: main
     path: "Main"
     fill: "transparent"
+    readonly property bool landscape: width > height
+    readonly property SceneElement refresh: Scene.element("Main/ButonRefresh")
+    readonly property SceneElement status: Scene.element("Main/MessageText")
 
     RowLayout {
         id: top
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.pad }
-        SButton { path: "Main/OpenInfo"; sign: "i"; fallbackName: Scene.texts.CP_Name_Information; round: true; implicitWidth: 48 }
+        SButton { path: "Main/OpenInfo"; sign: "i"; fallbackName: Texts.information; round: true }
         Item { Layout.fillWidth: true }
-        SButton { path: "Main/ButonNotif"; sign: "!"; fallbackName: Scene.texts.CP_Name_Notice; round: true; implicitWidth: 48; tint: Theme.accentSoft }
+        SButton { path: "Main/ButonNotif"; sign: "!"; fallbackName: Texts.notice; round: true; tint: Theme.accentSoft }
     }
 
-    ColumnLayout {
+    GridLayout {
         anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: bottomRow.top; margins: Theme.pad }
-        spacing: 18
+        columns: main.landscape ? 2 : 1
+        columnSpacing: Theme.gap
+        rowSpacing: Theme.gap
 
-        Item { Layout.fillHeight: true; Layout.preferredHeight: 1 }
-
-        SBox {
-            id: countCard
-            path: "Main/MessageBackground"
+        ColumnLayout {
             Layout.fillWidth: true
-            Layout.preferredHeight: Math.max(150, counts.implicitHeight + 36)
-            color: "#EEFFFFFF"
-            border.color: Theme.line
-            SLabel {
-                id: counts
-                path: "Main/MessagePaysDate"
-                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 18 }
-                horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: 20
-                lineHeight: 1.2
+            Layout.preferredWidth: 1
+            Layout.alignment: Qt.AlignVCenter
+            spacing: Theme.gap
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                visible: countCard.el.active || main.refresh.active  // not its children's `visible`: they follow it
+                SBox {
+                    id: countCard
+                    path: "Main/MessageBackground"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: counts.implicitHeight + 24
+                    color: "#F2FFFFFF"
+                    border.color: Theme.line
+                    CountsView {
+                        id: counts
+                        path: "Main/MessagePaysDate"
+                        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
+                    }
+                }
+                SButton {
+                    id: refreshButton
+                    path: "Main/ButonRefresh"
+                    sign: "\u21BB"
+                    fallbackName: Texts.refresh
+                    round: true
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: statusLine.implicitHeight + busyLine.height + 16
+                visible: (main.status.active && main.status.text.length > 0) || busyLine.waiting
+                radius: Theme.radius
+                color: "#E6FFFFFF"
+                Column {
+                    anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 10 }
+                    spacing: 4
+                    SLabel {
+                        id: statusLine
+                        path: "Main/MessageText"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        color: Theme.ink
+                    }
+                    BusyLine {
+                        id: busyLine
+                        paths: ["Main/ButonRefresh"]
+                        anchors.horizontalCenter: parent.horizontalCenter
+                    }
+                }
             }
         }
 
-        SLabel {
-            path: "Main/MessageText"
+        Item {
+            id: buttonArea
             Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: Theme.body
-            style: Text.Outline
-            styleColor: "#80FFFFFF"
+            Layout.fillHeight: true
+            Layout.preferredWidth: 1
+            Layout.minimumHeight: 96
+            SButton {
+                path: "Main/ButonManifest"
+                labelPath: "Main/ButonManifestText"
+                primary: true
+                round: true
+                labelSize: 22
+                anchors.centerIn: parent
+                width: Math.max(96, Math.min(parent.width, parent.height, 230))
+                height: width
+                tint: "#F2FFFFFF"
+                done: main.refresh.active
+                description: done ? main.status.text : ""
+            }
         }
-
-        SButton {
-            path: "Main/ButonManifest"
-            labelPath: "Main/ButonManifestText"
-            primary: true
-            round: true
-            labelSize: 22
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: Math.min(main.width - 2 * Theme.pad, 230)
-            Layout.preferredHeight: Layout.preferredWidth
-            tint: "#F2FFFFFF"
-        }
-
-        SButton {
-            path: "Main/ButonRefresh"
-            sign: "\u21BB"
-            fallbackName: Scene.texts.CP_Name_Refresh
-            round: true
-            Layout.alignment: Qt.AlignHCenter
-            implicitWidth: 56
-            implicitHeight: 56
-        }
-
-        Item { Layout.fillHeight: true; Layout.preferredHeight: 1 }
     }
 
     RowLayout {
         id: bottomRow
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.pad }
-        SButton { path: "Main/ClickShare"; sign: "\u21AA"; fallbackName: Scene.texts.CP_Name_Share; round: true; implicitWidth: 48 }
+        spacing: Theme.gap
+        SButton { id: shareButton; path: "Main/ClickShare"; sign: "\u21AA"; fallbackName: Texts.share; round: true }
         Item { Layout.fillWidth: true }
-        SButton { path: "Main/QuitWindow"; labelPath: "Main/ButonQuitText"; fallbackName: Scene.texts.CP_Btn_Quit; implicitWidth: 110 }
+        SButton {
+            path: "Main/QuitWindow"
+            labelPath: "Main/ButonQuitText"
+            fallbackName: Texts.quit
+            Layout.maximumWidth: bottomRow.width - shareButton.width - bottomRow.spacing
+        }
     }
 
     // Covers the window while it starts.

@@ -6,6 +6,7 @@ import Tolvane
 Rectangle {
     property string path
     readonly property SceneElement el: Scene.element(path)
+    readonly property string drawRole: "surface"
     visible: el.active
     radius: Theme.radius
     color: Theme.surface

@@ -5,10 +5,12 @@ import Tolvane
 Image {
     property string path
     readonly property SceneElement el: Scene.element(path)
+    readonly property string drawRole: "surface"
     visible: el.active && status === Image.Ready
     source: el.pictureUrl
     fillMode: Image.PreserveAspectFit
     asynchronous: false
     Accessible.role: Accessible.Graphic
     Accessible.name: el.picture
+    Accessible.ignored: parent ? !parent.enabled : false
 }

@@ -11,6 +11,7 @@ TextField {
     property string labelPath
     property string caption  // accessible name, from the caption element
     readonly property SceneElement el: Scene.element(path)
+    readonly property string drawRole: "control"
 
     visible: el.active
     text: el.text
@@ -19,15 +20,18 @@ TextField {
     font.family: Theme.font
     font.pixelSize: Theme.body
     color: Theme.ink
+    placeholderTextColor: Theme.muted
     selectByMouse: true
     Accessible.name: caption
+    Accessible.ignored: parent ? !parent.enabled : false
     leftPadding: 12
     rightPadding: 12
+    implicitHeight: Theme.target
     background: Rectangle {
-        implicitHeight: 44
+        implicitHeight: Theme.target
         radius: 10
         color: Theme.surface
-        border.width: field.activeFocus ? 2 : 1
-        border.color: field.activeFocus ? Theme.accent : Theme.line
+        border.width: field.activeFocus ? 3 : 1
+        border.color: field.activeFocus ? Theme.focus : Theme.edge
     }
 }

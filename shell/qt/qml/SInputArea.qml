@@ -9,6 +9,7 @@ ScrollView {
     property string labelPath
     property string caption
     readonly property SceneElement el: Scene.element(path)
+    readonly property string drawRole: "control"
     visible: el.active
     contentWidth: availableWidth  // the text wraps at the field's width
 
@@ -21,6 +22,7 @@ ScrollView {
         color: Theme.ink
         selectByMouse: true
         Accessible.name: area.caption
+        Accessible.ignored: area.parent ? !area.parent.enabled : false
         KeyNavigation.priority: KeyNavigation.BeforeItem
         Keys.onTabPressed: (event) => { nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason) }
         Keys.onBacktabPressed: (event) => { nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason) }
@@ -28,8 +30,8 @@ ScrollView {
         background: Rectangle {
             radius: 10
             color: Theme.surface
-            border.width: edit.activeFocus ? 2 : 1
-            border.color: edit.activeFocus ? Theme.accent : Theme.line
+            border.width: edit.activeFocus ? 3 : 1
+            border.color: edit.activeFocus ? Theme.focus : Theme.edge
         }
     }
 }

@@ -6,6 +6,7 @@ Text {
     id: label
     property string path
     readonly property SceneElement el: Scene.element(path)
+    readonly property string drawRole: "text"
 
     visible: el.active && text.length > 0
     text: el.text
@@ -16,6 +17,7 @@ Text {
     textFormat: Text.PlainText
     Accessible.role: Accessible.StaticText
     Accessible.name: text
+    Accessible.ignored: parent ? !parent.enabled : false  // in a window under the one on top
 
     SequentialAnimation on scale {
         id: pulse

@@ -1,60 +1,76 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tolvane
 
-// The share sheet: what would be shared, a button that copies it to the clipboard, and one that closes.
+// The share sheet: what would be shared, a button that copies it to the clipboard, and one that closes
+// (Escape closes too). A long text scrolls within the sheet.
 SPanel {
+    id: sheetPanel
     path: ""
     visible: Shell.share.open
     fill: Theme.scrim
+    onEscape: function() { Shell.share.dismiss() }
 
     Rectangle {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        height: sheet.implicitHeight + 2 * Theme.pad
+        height: Math.min(parent.height - 2 * Theme.pad, sheet.implicitHeight + 2 * Theme.pad)
         radius: Theme.radius + 6
         color: Theme.surface
         ColumnLayout {
             id: sheet
-            anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.pad }
+            anchors { fill: parent; margins: Theme.pad }
             spacing: 10
-            Text {
-                text: Shell.share.subject
-                font.family: Theme.font; font.pixelSize: 19; font.bold: true
-                color: Theme.ink
-                Layout.fillWidth: true; wrapMode: Text.Wrap
-            }
-            Text {
-                text: Shell.share.text
-                font.family: Theme.font; font.pixelSize: Theme.body
-                color: Theme.ink
-                Layout.fillWidth: true; wrapMode: Text.Wrap
-            }
-            Text {
-                text: Shell.share.link
-                visible: text.length > 0
-                font.family: Theme.font; font.pixelSize: Theme.small
-                color: Theme.accent
-                Layout.fillWidth: true; wrapMode: Text.WrapAnywhere
+            Flickable {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredHeight: texts.implicitHeight
+                contentHeight: texts.implicitHeight
+                clip: contentHeight > height
+                boundsBehavior: Flickable.StopAtBounds
+                Column {
+                    id: texts
+                    width: parent.width
+                    spacing: 10
+                    Text {
+                        width: parent.width
+                        text: Shell.share.subject
+                        font.family: Theme.font; font.pixelSize: 19; font.bold: true
+                        color: Theme.ink
+                        wrapMode: Text.Wrap
+                    }
+                    Text {
+                        width: parent.width
+                        text: Shell.share.text
+                        font.family: Theme.font; font.pixelSize: Theme.body
+                        color: Theme.ink
+                        wrapMode: Text.Wrap
+                    }
+                    Text {
+                        width: parent.width
+                        text: Shell.share.link
+                        visible: text.length > 0
+                        font.family: Theme.font; font.pixelSize: Theme.small
+                        color: Theme.accentDeep
+                        wrapMode: Text.WrapAnywhere
+                    }
+                }
             }
             RowLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 spacing: Theme.gap
-                Button {
-                    text: Scene.texts.CP_Share_Copy
-                    Accessible.name: text
+                PlainButton {
+                    text: Texts.copy
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     onClicked: Shell.share.copyToClipboard()
-                    Keys.onReturnPressed: Shell.share.copyToClipboard()
                 }
-                Button {
-                    text: Scene.texts.CP_Btn_OK
-                    Accessible.name: Scene.texts.CP_Share_Close
+                PlainButton {
+                    text: Texts.ok
+                    Accessible.name: Texts.closeShare
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     onClicked: Shell.share.dismiss()
-                    Keys.onReturnPressed: Shell.share.dismiss()
-                    Keys.onEscapePressed: Shell.share.dismiss()
                 }
             }
         }

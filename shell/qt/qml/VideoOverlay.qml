@@ -1,12 +1,12 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Tolvane
 
-// The simulated rewarded video: a full-screen countdown with a skip button.
+// The simulated rewarded video: a full-screen countdown with a skip button (Escape skips too).
 SPanel {
     path: ""
     visible: Shell.video.playing
-    fill: "#101820"
+    fill: Theme.dark
+    onEscape: function() { Shell.video.skip() }
 
     Column {
         anchors.centerIn: parent
@@ -18,6 +18,8 @@ SPanel {
             font.family: Theme.font
             font.pixelSize: 96
             font.bold: true
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -30,14 +32,10 @@ SPanel {
             }
         }
     }
-    Button {
-        id: skip
+    PlainButton {
         anchors { right: parent.right; top: parent.top; margins: Theme.pad }
-        text: Scene.texts.CP_Video_Skip + " \u23ED"
-        focusPolicy: Qt.StrongFocus
-        Accessible.name: Scene.texts.CP_Video_Skip_Name
+        text: Texts.skip + " \u23ED"
+        Accessible.name: Texts.skipName
         onClicked: Shell.video.skip()
-        Keys.onReturnPressed: Shell.video.skip()
-        Keys.onEscapePressed: Shell.video.skip()
     }
 }

@@ -13,7 +13,7 @@ WindowFrame {
         path: villes.path + "/InputSearchVille"
         Layout.fillWidth: true
         placeholderText: "\u2315"
-        caption: Scene.texts.CP_Name_Search
+        caption: Texts.search
     }
     Rectangle {
         Layout.fillWidth: true

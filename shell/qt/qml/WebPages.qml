@@ -1,8 +1,10 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Tolvane
 
-// Every web view the app has created, each over the window within its margins. The engine's page is
-// loaded on demand, so a build or a machine without the web engine still shows the rest of the app.
+// Every web view the app has created, each over the window within its margins, with a spinner until its
+// page has loaded. The engine's page is loaded on demand, so a build or a machine without the web engine
+// still shows the rest of the app.
 Item {
     id: pages
     anchors.fill: parent
@@ -22,6 +24,21 @@ Item {
                 active: Shell.webEngine
                 source: "WebPage.qml"
                 onLoaded: item.page = slot.modelData
+            }
+            Column {
+                anchors.centerIn: parent
+                visible: engine.status === Loader.Ready && engine.item.loading
+                spacing: 8
+                BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: Texts.loading
+                    color: Theme.ink
+                    font.family: Theme.font
+                    font.pixelSize: Theme.small
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
             }
             // Shown where the engine is missing: the address, and the failure goes to the app.
             Rectangle {
