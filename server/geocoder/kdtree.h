@@ -55,6 +55,12 @@ class KdTree {
         return Nearest(q, limit, [](uint32_t) { return true; }, squaredChord);
     }
 
+    // Calls visit(member, squaredChord) for every member whose squared chord to q is below limit.
+    template <class Visit>
+    void ForEachWithin(const Vec3& q, double limit, Visit visit) const {
+        if (!order_.empty()) Within<Visit>{this, q, limit, visit}.Visit(0, order_.size());
+    }
+
     bool empty() const { return order_.empty(); }
 
    private:
@@ -94,6 +100,31 @@ class KdTree {
                 Visit(mid + 1, hi);
                 if (diff * diff < bestDistance) Visit(lo, mid);
             }
+        }
+    };
+
+    template <class Visitor>
+    struct Within {
+        const KdTree* tree;
+        const Vec3& q;
+        double limit;
+        Visitor& visit;
+
+        void Consider(uint32_t member) {
+            const double d = SquaredChord(q, (*tree->points_)[member]);
+            if (d < limit) visit(member, d);
+        }
+        void Visit(size_t lo, size_t hi) {
+            if (hi - lo <= kLeafSize) {
+                for (size_t i = lo; i < hi; ++i) Consider(tree->order_[i]);
+                return;
+            }
+            const size_t mid = lo + (hi - lo) / 2;
+            const uint32_t member = tree->order_[mid];
+            const double diff = q.v[tree->axis_[mid]] - (*tree->points_)[member].v[tree->axis_[mid]];
+            Consider(member);
+            if (diff < 0 || diff * diff < limit) Visit(lo, mid);
+            if (diff >= 0 || diff * diff < limit) Visit(mid + 1, hi);
         }
     };
 

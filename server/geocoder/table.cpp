@@ -9,9 +9,9 @@ namespace tolvane::geo {
 namespace {
 
 constexpr char kMagic[8] = {'T', 'V', 'G', 'E', 'O', '\0', '\1', '\0'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr size_t kHeaderSize = 40;
-constexpr uint64_t kCountrySize = 4, kPlaceSize = 16, kRingSize = 8, kVertexSize = 8;
+constexpr uint64_t kCountrySize = 4, kPlaceSize = 18, kRingSize = 8, kVertexSize = 8;
 constexpr int32_t kMaxLatitude = 90 * 100000, kMaxLongitude = 180 * 100000;
 // Far above any real table, low enough that a damaged count cannot make us reserve gigabytes.
 constexpr uint64_t kMaxFileSize = 1ull << 30;
@@ -126,9 +126,10 @@ bool ParseTable(std::string_view bytes, PlaceTable* table, std::string* error) {
             return Fail(error, "place outside the globe");
         }
         if (pl.country >= countries) return Fail(error, "place of an unknown country");
-        if (p[14] > 1) return Fail(error, "unknown kind of place");
-        pl.section = p[14] == 1;
-        if (!takeName(p[15], &pl.name)) return Fail(error, "bad place name");
+        pl.region = U16(p + 14);
+        if (p[16] > 1) return Fail(error, "unknown kind of place");
+        pl.section = p[16] == 1;
+        if (!takeName(p[17], &pl.name)) return Fail(error, "bad place name");
         p += kPlaceSize;
     }
     if (nameUsed != nameBytes) return Fail(error, "names do not add up");
@@ -203,6 +204,7 @@ std::string SerializeTable(const PlaceTable& table) {
         PutU32(&body, uint32_t(p.longitude));
         PutU32(&body, p.population);
         PutU16(&body, p.country);
+        PutU16(&body, p.region);
         body.push_back(char(p.section ? 1 : 0));
         body.push_back(char(uint8_t(p.name.size())));
         names += p.name;

@@ -1,12 +1,13 @@
 // The place table file: what make-data writes and the geocoder reads.
 //
 // Layout, little-endian, no padding:
-//   header (40 bytes): magic "TVGEO\0\1\0", u32 version (1), u32 country count, u32 place count,
+//   header (40 bytes): magic "TVGEO\0\1\0", u32 version (2), u32 country count, u32 place count,
 //                      u32 ring count, u32 vertex count, u32 name bytes, u32 CRC-32 of everything after
 //                      the header, u32 zero
 //   countries: per country  char code[2], u16 name length
 //   places:    per place    i32 latitude, i32 longitude (1e-5 degree), u32 population,
-//                           u16 country index, u8 kind (0 town, 1 section of a larger town), u8 name length
+//                           u16 country index, u16 region (first-level division within the country, 1 and
+//                           up; 0 unknown), u8 kind (0 town, 1 section of a larger town), u8 name length
 //   rings:     per ring     u32 country index, u32 vertex count (border rings, holes included; even-odd)
 //   vertices:  per vertex   i32 latitude, i32 longitude (1e-5 degree), ring after ring
 //   names:     UTF-8, the country names in order, then the place names in order
@@ -33,6 +34,7 @@ struct PlaceRecord {
     uint16_t country = 0;   // index into PlaceTable::countries
     bool section = false;   // a district of a larger town, never a city of its own
     std::string name;
+    uint16_t region = 0;    // first-level division (state, province) within the country; 0 unknown
 };
 
 struct Vertex {

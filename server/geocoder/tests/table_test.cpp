@@ -91,18 +91,18 @@ TEST_F(DamagedTable, CorruptedBytes) {
 
 TEST_F(DamagedTable, ContentsOutOfPlaceDespiteGoodChecksum) {
     const std::string good = SerializeTable(Tiny());
-    const size_t places = 40 + 2 * 4, rings = places + 2 * 16;
+    const size_t places = 40 + 2 * 4, rings = places + 2 * 18;
     const std::pair<const char*, std::function<void(std::string*)>> damages[] = {
-        {"unknown version", [](std::string* b) { PutU32(b, 8, 2); }},
+        {"unknown version", [](std::string* b) { PutU32(b, 8, 1); }},
         {"place count larger, size unchanged", [](std::string* b) { PutU32(b, 16, 3); }},
         {"huge counts that overflow nothing", [](std::string* b) { PutU32(b, 24, 0xffffffffu); }},
         {"country code not letters", [](std::string* b) { (*b)[40] = '1'; }},
         {"latitude past the pole", [&](std::string* b) { PutU32(b, places, 9000001); }},
         {"longitude past 180", [&](std::string* b) { PutU32(b, places + 4, uint32_t(-18000001)); }},
         {"place of country 7 of 2", [&](std::string* b) { (*b)[places + 12] = 7; }},
-        {"unknown kind of place", [&](std::string* b) { (*b)[places + 14] = 3; }},
-        {"place name running past the names", [&](std::string* b) { (*b)[places + 15] = char(200); }},
-        {"empty place name", [&](std::string* b) { (*b)[places + 15] = 0; }},
+        {"unknown kind of place", [&](std::string* b) { (*b)[places + 16] = 3; }},
+        {"place name running past the names", [&](std::string* b) { (*b)[places + 17] = char(200); }},
+        {"empty place name", [&](std::string* b) { (*b)[places + 17] = 0; }},
         {"border of country 9", [&](std::string* b) { PutU32(b, rings, 9); }},
         {"border ring of two points", [&](std::string* b) { PutU32(b, rings + 4, 2); }},
         {"border ring longer than the points", [&](std::string* b) { PutU32(b, rings + 4, 5); }},
