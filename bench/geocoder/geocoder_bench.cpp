@@ -108,6 +108,32 @@ void BM_LookupNearTowns(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupNearTowns)->Unit(benchmark::kMicrosecond);
 
+// Positions within about 10 km of the centres of cities of a million or more: the most towns whose
+// territory has to be weighed.
+void BM_LookupInBigCities(benchmark::State& state) {
+    const Fixture& f = Data();
+    std::vector<const PlaceRecord*> cities;
+    for (const PlaceRecord& p : f.full.places) {
+        if (!p.section && p.population >= 1000000) cities.push_back(&p);
+    }
+    std::mt19937 random(13);
+    std::uniform_int_distribution<size_t> pick(0, cities.size() - 1);
+    std::uniform_real_distribution<double> jitter(-0.09, 0.09);
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < 65536; ++i) {
+        const PlaceRecord& p = *cities[pick(random)];
+        points.emplace_back(std::clamp(Degrees(p.latitude) + jitter(random), -90.0, 90.0),
+                            std::clamp(Degrees(p.longitude) + jitter(random), -180.0, 180.0));
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& [lat, lon] = points[i++ & 65535];
+        benchmark::DoNotOptimize(f.shipped->Lookup(lat, lon));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_LookupInBigCities)->Unit(benchmark::kMicrosecond);
+
 // Positions spread evenly over the globe: mostly sea, the slow case for the border test.
 void BM_LookupAnywhere(benchmark::State& state) {
     const Fixture& f = Data();

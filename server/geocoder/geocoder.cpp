@@ -23,7 +23,7 @@ constexpr uint32_t kCityPopulation = 10000;
 constexpr double kTerritoryKmPerSqrtPerson = 0.005;
 // How far from a city a smaller place still counts as part of it; farther out, the place itself is the city.
 constexpr double kCityRadiusKm = 30;
-// A district (section) belongs to the nearest larger town within this distance.
+// A district (section) belongs to a larger town within this distance.
 constexpr double kSectionParentKm = 30;
 // The borders are generalised: a point outside all of them but this close to a place (a coast, an islet
 // the borders leave out) is in that place's country. Farther out it is at sea.
@@ -108,7 +108,9 @@ struct GeocoderIndex {
                 widestTerritory[country] = std::max(widestTerritory[country], TerritoryRadius(own));
             }
         }
-        for (size_t c = 0; c < countries; ++c) territoriesOf.emplace_back(&points, std::move(citiesOfCountry[c]));
+        for (size_t c = 0; c < countries; ++c) {
+            territoriesOf.emplace_back(&points, std::move(citiesOfCountry[c]));
+        }
     }
 
     // The nearest larger town within limit whose name begins the section's, followed by a space.
@@ -144,10 +146,9 @@ struct GeocoderIndex {
                 bestDepth = depth;
             }
         });
-        if (best == KdTree::kNone || SquaredChord(q, points[best]) >= TerritoryRadius(table.places[best].population)) {
-            return KdTree::kNone;
-        }
-        return int32_t(TownOf(uint32_t(best)));
+        if (best == KdTree::kNone) return best;
+        const bool inside = SquaredChord(q, points[best]) < TerritoryRadius(table.places[best].population);
+        return inside ? int32_t(TownOf(uint32_t(best))) : KdTree::kNone;
     }
 
     // The town whose territory holds q. A town of the locality's region comes first: a big city's disk
@@ -157,7 +158,9 @@ struct GeocoderIndex {
         const KdTree& tree = territoriesOf[country];
         const uint16_t region = table.places[locality].region;
         int32_t town = KdTree::kNone;
-        if (region != 0) town = Holding(tree, country, q, [&](uint32_t m) { return table.places[m].region == region; });
+        if (region != 0) {
+            town = Holding(tree, country, q, [&](uint32_t m) { return table.places[m].region == region; });
+        }
         if (town == KdTree::kNone) town = Holding(tree, country, q, [](uint32_t) { return true; });
         return town;
     }
