@@ -87,66 +87,62 @@ void BM_HeldOutCountryAccuracy(benchmark::State& state) {
 }
 BENCHMARK(BM_HeldOutCountryAccuracy)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Positions a user could stand at: near towns, a few kilometres off their centre.
-void BM_LookupNearTowns(benchmark::State& state) {
-    const Fixture& f = Data();
-    std::mt19937 random(7);
-    std::uniform_int_distribution<size_t> pick(0, f.full.places.size() - 1);
-    std::uniform_real_distribution<double> jitter(-0.05, 0.05);
-    std::vector<std::pair<double, double>> points;
-    for (int i = 0; i < 65536; ++i) {
-        const PlaceRecord& p = f.full.places[pick(random)];
-        points.emplace_back(std::clamp(Degrees(p.latitude) + jitter(random), -90.0, 90.0),
-                            std::clamp(Degrees(p.longitude) + jitter(random), -180.0, 180.0));
+using Points = std::vector<std::pair<double, double>>;
+
+constexpr size_t kPoints = 65536;  // a power of two
+
+// 65,536 positions within +-jitter degrees of places drawn from `around`.
+Points Around(const std::vector<const PlaceRecord*>& around, double jitter, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<size_t> pick(0, around.size() - 1);
+    std::uniform_real_distribution<double> offset(-jitter, jitter);
+    Points points;
+    for (size_t i = 0; i < kPoints; ++i) {
+        const PlaceRecord& p = *around[pick(random)];
+        points.emplace_back(std::clamp(Degrees(p.latitude) + offset(random), -90.0, 90.0),
+                            std::clamp(Degrees(p.longitude) + offset(random), -180.0, 180.0));
     }
+    return points;
+}
+
+void LookUp(benchmark::State& state, const Points& points) {
+    const Geocoder& geocoder = *Data().shipped;
     size_t i = 0;
     for (auto _ : state) {
-        const auto& [lat, lon] = points[i++ & 65535];
-        benchmark::DoNotOptimize(f.shipped->Lookup(lat, lon));
+        const auto& [lat, lon] = points[i++ & (kPoints - 1)];
+        benchmark::DoNotOptimize(geocoder.Lookup(lat, lon));
     }
     state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+// Positions a user could stand at: near towns, a few kilometres off their centre.
+void BM_LookupNearTowns(benchmark::State& state) {
+    std::vector<const PlaceRecord*> places;
+    for (const PlaceRecord& p : Data().full.places) places.push_back(&p);
+    LookUp(state, Around(places, 0.05, 7));
 }
 BENCHMARK(BM_LookupNearTowns)->Unit(benchmark::kMicrosecond);
 
 // Positions within about 10 km of the centres of cities of a million or more: the most towns whose
 // territory has to be weighed.
 void BM_LookupInBigCities(benchmark::State& state) {
-    const Fixture& f = Data();
     std::vector<const PlaceRecord*> cities;
-    for (const PlaceRecord& p : f.full.places) {
+    for (const PlaceRecord& p : Data().full.places) {
         if (!p.section && p.population >= 1000000) cities.push_back(&p);
     }
-    std::mt19937 random(13);
-    std::uniform_int_distribution<size_t> pick(0, cities.size() - 1);
-    std::uniform_real_distribution<double> jitter(-0.09, 0.09);
-    std::vector<std::pair<double, double>> points;
-    for (int i = 0; i < 65536; ++i) {
-        const PlaceRecord& p = *cities[pick(random)];
-        points.emplace_back(std::clamp(Degrees(p.latitude) + jitter(random), -90.0, 90.0),
-                            std::clamp(Degrees(p.longitude) + jitter(random), -180.0, 180.0));
-    }
-    size_t i = 0;
-    for (auto _ : state) {
-        const auto& [lat, lon] = points[i++ & 65535];
-        benchmark::DoNotOptimize(f.shipped->Lookup(lat, lon));
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()));
+    LookUp(state, Around(cities, 0.09, 13));
 }
 BENCHMARK(BM_LookupInBigCities)->Unit(benchmark::kMicrosecond);
 
 // Positions spread evenly over the globe: mostly sea, the slow case for the border test.
 void BM_LookupAnywhere(benchmark::State& state) {
-    const Fixture& f = Data();
     std::mt19937 random(11);
     std::uniform_real_distribution<double> unit(-1.0, 1.0), lon(-180.0, 180.0);
-    std::vector<std::pair<double, double>> points;
-    for (int i = 0; i < 65536; ++i) points.emplace_back(std::asin(unit(random)) * 180.0 / std::numbers::pi, lon(random));
-    size_t i = 0;
-    for (auto _ : state) {
-        const auto& [lat, lon] = points[i++ & 65535];
-        benchmark::DoNotOptimize(f.shipped->Lookup(lat, lon));
+    Points points;
+    for (size_t i = 0; i < kPoints; ++i) {
+        points.emplace_back(std::asin(unit(random)) * 180.0 / std::numbers::pi, lon(random));
     }
-    state.SetItemsProcessed(int64_t(state.iterations()));
+    LookUp(state, points);
 }
 BENCHMARK(BM_LookupAnywhere)->Unit(benchmark::kMicrosecond);
 
