@@ -42,7 +42,8 @@ ServerFixture::ServerFixture() : folder_(MakeFolder()) {
     writer_ = std::make_unique<BatchWriter>(*store_, counts_, 1, 2048);
     limit_ = std::make_unique<NewUserLimit>(30);
     mailer_ = std::make_unique<Mailer>(std::vector<std::string>{});  // nothing is mailed
-    service_ = std::make_unique<ProtestService>(catalogCache_, counts_, *writer_, *limit_, *mailer_, today);
+    service_ = std::make_unique<ProtestService>(catalogCache_, counts_, *writer_, *limit_, *mailer_,
+                                                ServerClock{today, [] { return std::int64_t{0}; }});
 
     std::string error;
     geocoder_ = geo::Geocoder::Load(geo::Geocoder::DefaultDataPath(), &error);

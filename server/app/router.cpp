@@ -12,11 +12,6 @@
 namespace tolvane::server {
 namespace {
 
-bool IsScript(const std::string& name) {
-    return name == "test_connexion.php" || name == "manif_add.php" || name == "manif_confirm.php" ||
-           name == "manif_number.php" || name == "manif_number_detail.php" || name == "contact_email.php";
-}
-
 bool FormContent(const std::string& type) {
     return type.empty() || type.starts_with("application/x-www-form-urlencoded");
 }
@@ -61,44 +56,67 @@ void Router::Handle(Request request, HttpServer::Respond respond) {
     }
 }
 
+const std::vector<Router::ScriptRoute>& Router::Scripts() {
+    static const std::vector<ScriptRoute> scripts = {
+        {"test_connexion.php", &Router::Handshake},
+        {"manif_add.php", &Router::Register},
+        {"manif_confirm.php", &Router::Participate},
+        {"manif_number.php", &Router::Count},
+        {"manif_number_detail.php", &Router::Detail},
+        {"contact_email.php", &Router::Contact},
+    };
+    return scripts;
+}
+
 void Router::Route(const Request& request, const std::string& name, std::string_view query,
                    HttpServer::Respond& respond) {
-    if (IsScript(name)) {
+    for (const ScriptRoute& script : Scripts()) {
+        if (name != script.name) continue;
         if (request.method != "POST") return respond(reply::MethodNotAllowed("POST"));
         if (!FormContent(request.contentType)) return respond(reply::Error(415, "send a URL-encoded form"));
-        return Script(request, name, respond);
+        const auto form = Form::Parse(request.body);
+        if (!form) return respond(reply::Error(400, "malformed form"));
+        return (this->*script.handler)(request, *form, respond);
     }
     if (request.method != "GET" && request.method != "HEAD") return respond(reply::MethodNotAllowed("GET, HEAD"));
     respond(File(name, query));
 }
 
-void Router::Script(const Request& request, const std::string& name, HttpServer::Respond& respond) {
-    const auto form = Form::Parse(request.body);
-    if (!form) return respond(reply::Error(400, "malformed form"));
-    auto field = [&](std::string_view n) { return form->Get(n).value_or(""); };
+namespace {
 
-    if (name == "test_connexion.php")
-        return respond(reply::Text(page::Handshake(*catalog_.Current(), OwnGeoTemplate())));
-    if (name == "manif_add.php") {
-        const auto client = ClientAddress(request.peer, request.forwardedFor, config_.trustedProxies);
-        return service_.Register(field("idUser"), field("idCountry"), client,
-                                 [respond](auto r) { respond(reply::Participation(r)); });
-    }
-    if (name == "manif_confirm.php")
-        return service_.Participate(field("idUser"), field("idCountry"), field("idCity"), field("idDate"),
-                                    [respond](auto r) { respond(reply::Participation(r)); });
-    if (name == "manif_number.php") {
-        const auto counts = service_.Count(field("idCountry"), field("idCity"), field("idDate"));
-        if (!counts) return respond(reply::Error(400, "idCountry, idCity and idDate (dd/MM/yyyy) are needed"));
-        return respond(reply::Text(page::Count(*counts)));
-    }
-    if (name == "manif_number_detail.php") {
-        const auto detail = service_.Detail(field("idCountry"), field("idDate"));
-        if (!detail) return respond(reply::Error(400, "idCountry and idDate (dd/MM/yyyy) are needed"));
-        return respond(reply::Text(page::Detail(*detail)));
-    }
-    // contact_email.php
-    service_.Contact(field("idfrom"), field("idsubject"), field("idmessage"),
+std::string_view Field(const Form& form, std::string_view name) { return form.Get(name).value_or(""); }
+
+}  // namespace
+
+void Router::Handshake(const Request&, const Form&, HttpServer::Respond& respond) {
+    respond(reply::Text(page::Handshake(*catalog_.Current(), OwnGeoTemplate())));
+}
+
+void Router::Register(const Request& request, const Form& form, HttpServer::Respond& respond) {
+    const auto client = ClientAddress(request.peer, request.forwardedFor, config_.trustedProxies);
+    service_.Register(Field(form, "idUser"), Field(form, "idCountry"), client,
+                      [respond](auto r) { respond(reply::Participation(r)); });
+}
+
+void Router::Participate(const Request&, const Form& form, HttpServer::Respond& respond) {
+    service_.Participate(Field(form, "idUser"), Field(form, "idCountry"), Field(form, "idCity"),
+                         Field(form, "idDate"), [respond](auto r) { respond(reply::Participation(r)); });
+}
+
+void Router::Count(const Request&, const Form& form, HttpServer::Respond& respond) {
+    const auto counts = service_.Count(Field(form, "idCountry"), Field(form, "idCity"), Field(form, "idDate"));
+    if (!counts) return respond(reply::Error(400, "idCountry, idCity and idDate (dd/MM/yyyy) are needed"));
+    respond(reply::Text(page::Count(*counts)));
+}
+
+void Router::Detail(const Request&, const Form& form, HttpServer::Respond& respond) {
+    const auto detail = service_.Detail(Field(form, "idCountry"), Field(form, "idDate"));
+    if (!detail) return respond(reply::Error(400, "idCountry and idDate (dd/MM/yyyy) are needed"));
+    respond(reply::Text(page::Detail(*detail)));
+}
+
+void Router::Contact(const Request&, const Form& form, HttpServer::Respond& respond) {
+    service_.Contact(Field(form, "idfrom"), Field(form, "idsubject"), Field(form, "idmessage"),
                      [respond](auto r) { respond(reply::Contact(r)); });
 }
 

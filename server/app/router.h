@@ -40,7 +40,19 @@ class Router {
   private:
     void Route(const Request& request, const std::string& name, std::string_view query,
                HttpServer::Respond& respond);
-    void Script(const Request& request, const std::string& name, HttpServer::Respond& respond);
+    // The app's scripts: a form POSTed to one name, each answered by its handler.
+    using ScriptHandler = void (Router::*)(const Request& request, const Form& form, HttpServer::Respond& respond);
+    struct ScriptRoute {
+        const char* name;
+        ScriptHandler handler;
+    };
+    static const std::vector<ScriptRoute>& Scripts();
+    void Handshake(const Request& request, const Form& form, HttpServer::Respond& respond);
+    void Register(const Request& request, const Form& form, HttpServer::Respond& respond);
+    void Participate(const Request& request, const Form& form, HttpServer::Respond& respond);
+    void Count(const Request& request, const Form& form, HttpServer::Respond& respond);
+    void Detail(const Request& request, const Form& form, HttpServer::Respond& respond);
+    void Contact(const Request& request, const Form& form, HttpServer::Respond& respond);
     Response File(const std::string& name, std::string_view query);
 
     ProtestService& service_;

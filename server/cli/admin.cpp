@@ -1,5 +1,6 @@
 // tolvane-server admin: manages the published data. Every value is checked here, before it reaches the
 // store, so that nothing the server publishes can break a file or a reply format.
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -102,87 +103,133 @@ void Show(const PublishedData& data) {
         std::printf("%s = %s\n", name, catalog.Setting(name).c_str());
 }
 
-int Run(Store& store, const std::vector<std::string>& w, Day today) {
-    using namespace admin;
-    Need(w, 1);
+using namespace admin;
+using Words = std::vector<std::string>;
+
+int Help(Store&, const Words&, Day) { return std::fputs(kUsage, stdout), 0; }
+
+int Demo(Store& store, const Words&, Day today) {
+    for (const auto& change : DemoChanges(today)) store.Publish(change);
+    std::printf("demo data loaded: France and Côte d'Ivoire open, %s a protest day, 14/09/2021 simulated\n",
+                today.ToApp().c_str());
+    return 0;
+}
+
+int ShowAll(Store& store, const Words&, Day) { return Show(store.LoadPublished()), 0; }
+
+int Countries(Store& store, const Words&, Day) {
+    for (const auto& c : store.LoadPublished().countries) std::printf("%s\n", c.name.c_str());
+    return 0;
+}
+
+int CountryLists(Store& store, const Words& w, Day) {
+    Need(w, 2);
     const std::string& cmd = w[0];
+    PrintCountry(Country(store.LoadPublished(), w[1]), cmd == "days", cmd == "cities", cmd == "simulations");
+    return 0;
+}
+
+int Settings(Store& store, const Words&, Day) {
+    PublishedData data = store.LoadPublished();
+    data.countries.clear();
+    return Show(data), 0;
+}
+
+int Contacts(Store& store, const Words& w, Day) {
+    int n = 20;
+    if (w.size() > 1) {
+        if (w[1].empty() || w[1].size() > 6 || w[1].find_first_not_of("0123456789") != std::string::npos)
+            throw UsageError("contacts takes a number of messages");
+        n = std::stoi(w[1]);
+    }
+    for (const auto& m : store.RecentContacts(n)) {
+        std::time_t t = m.receivedAt;
+        char when[32];
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", std::localtime(&t));
+        std::printf("%s  %s  %s\n%s\n\n", when, m.sender.c_str(), m.subject.c_str(), m.message.c_str());
+    }
+    return 0;
+}
+
+int Set(Store& store, const Words& w, Day) {
+    Need(w, 3);
+    const std::string problem = SettingProblem(w[1], w[2]);
+    if (!problem.empty()) throw UsageError(w[1] + ": " + problem);
+    store.Publish(SetSetting{w[1], w[2]});
+    return std::printf("%s set\n", w[1].c_str()), 0;
+}
+
+int CountryChange(Store& store, const Words& w, Day) {
+    Need(w, 3);
+    const std::string name = CheckedName(w[2], "a country");
+    if (w[1] == "add") Say(store.Publish(AddCountry{name}), "added", "already open");
+    else Say(store.Publish(RemoveCountry{name}), "removed", "not open");
+    return 0;
+}
+
+int DayChange(Store& store, const Words& w, Day) {
+    Need(w, 4);
+    Country(store.LoadPublished(), w[2]);
+    if (w[1] == "remove") return Say(store.Publish(RemoveDay{w[2], ParseDay(w[3])}), "removed", "not a protest day"), 0;
+    for (std::size_t i = 3; i < w.size(); ++i)
+        Say(store.Publish(AddDay{w[2], ParseDay(w[i])}), "added", "already a protest day");
+    return 0;
+}
+
+int CityChange(Store& store, const Words& w, Day) {
+    Need(w, 4);
+    Country(store.LoadPublished(), w[2]);
+    const std::string line = CheckedLine(w[3]);
+    if (w[1] == "add") Say(store.Publish(AddCity{w[2], line}), "added", "already listed");
+    else Say(store.Publish(RemoveCity{w[2], line}), "removed", "not listed");
+    return 0;
+}
+
+int SimulationChange(Store& store, const Words& w, Day) {
+    Need(w, 4);
+    Country(store.LoadPublished(), w[2]);
+    if (w[1] == "remove") return Say(store.Publish(RemoveSimulation{w[2], ParseDay(w[3])}), "removed", "not simulated"), 0;
+    Need(w, 5);
+    store.Publish(SetSimulation{w[2], ParseDay(w[3]), ParseFigures(w, 4)});
+    return std::printf("set\n"), 0;
+}
+
+// Every subcommand: its first word, the second words it takes (none: any), and what runs it.
+struct Command {
+    const char* name;
+    std::vector<std::string> subs;
+    int (*run)(Store&, const Words&, Day today);
+};
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = {
+        {"help", {}, Help},
+        {"demo", {}, Demo},
+        {"show", {}, ShowAll},
+        {"countries", {}, Countries},
+        {"days", {}, CountryLists},
+        {"cities", {}, CountryLists},
+        {"simulations", {}, CountryLists},
+        {"settings", {}, Settings},
+        {"contacts", {}, Contacts},
+        {"set", {}, Set},
+        {"country", {"add", "remove"}, CountryChange},
+        {"day", {"add", "remove"}, DayChange},
+        {"city", {"add", "remove"}, CityChange},
+        {"simulation", {"set", "remove"}, SimulationChange},
+    };
+    return commands;
+}
+
+int Run(Store& store, const Words& w, Day today) {
+    Need(w, 1);
     const std::string sub = w.size() > 1 ? w[1] : "";
-    if (cmd == "help") return std::fputs(kUsage, stdout), 0;
-    if (cmd == "demo") {
-        for (const auto& change : DemoChanges(today)) store.Publish(change);
-        std::printf("demo data loaded: France and Côte d'Ivoire open, %s a protest day, 14/09/2021 simulated\n",
-                    today.ToApp().c_str());
-        return 0;
+    for (const Command& c : Commands()) {
+        if (w[0] != c.name) continue;
+        if (c.subs.empty() || std::find(c.subs.begin(), c.subs.end(), sub) != c.subs.end())
+            return c.run(store, w, today);
     }
-    if (cmd == "show") return Show(store.LoadPublished()), 0;
-    if (cmd == "countries") {
-        for (const auto& c : store.LoadPublished().countries) std::printf("%s\n", c.name.c_str());
-        return 0;
-    }
-    if (cmd == "days" || cmd == "cities" || cmd == "simulations") {
-        Need(w, 2);
-        PrintCountry(Country(store.LoadPublished(), w[1]), cmd == "days", cmd == "cities", cmd == "simulations");
-        return 0;
-    }
-    if (cmd == "settings") {
-        PublishedData data = store.LoadPublished();
-        data.countries.clear();
-        return Show(data), 0;
-    }
-    if (cmd == "contacts") {
-        int n = 20;
-        if (w.size() > 1) {
-            if (w[1].empty() || w[1].size() > 6 || w[1].find_first_not_of("0123456789") != std::string::npos)
-                throw UsageError("contacts takes a number of messages");
-            n = std::stoi(w[1]);
-        }
-        for (const auto& m : store.RecentContacts(n)) {
-            std::time_t t = m.receivedAt;
-            char when[32];
-            std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", std::localtime(&t));
-            std::printf("%s  %s  %s\n%s\n\n", when, m.sender.c_str(), m.subject.c_str(), m.message.c_str());
-        }
-        return 0;
-    }
-    if (cmd == "set") {
-        Need(w, 3);
-        const std::string problem = SettingProblem(w[1], w[2]);
-        if (!problem.empty()) throw UsageError(w[1] + ": " + problem);
-        store.Publish(SetSetting{w[1], w[2]});
-        return std::printf("%s set\n", w[1].c_str()), 0;
-    }
-    if (cmd == "country" && (sub == "add" || sub == "remove")) {
-        Need(w, 3);
-        const std::string name = CheckedName(w[2], "a country");
-        if (sub == "add") Say(store.Publish(AddCountry{name}), "added", "already open");
-        else Say(store.Publish(RemoveCountry{name}), "removed", "not open");
-        return 0;
-    }
-    if (cmd == "day" && (sub == "add" || sub == "remove")) {
-        Need(w, 4);
-        Country(store.LoadPublished(), w[2]);
-        if (sub == "remove") return Say(store.Publish(RemoveDay{w[2], ParseDay(w[3])}), "removed", "not a protest day"), 0;
-        for (std::size_t i = 3; i < w.size(); ++i)
-            Say(store.Publish(AddDay{w[2], ParseDay(w[i])}), "added", "already a protest day");
-        return 0;
-    }
-    if (cmd == "city" && (sub == "add" || sub == "remove")) {
-        Need(w, 4);
-        Country(store.LoadPublished(), w[2]);
-        const std::string line = CheckedLine(w[3]);
-        if (sub == "add") Say(store.Publish(AddCity{w[2], line}), "added", "already listed");
-        else Say(store.Publish(RemoveCity{w[2], line}), "removed", "not listed");
-        return 0;
-    }
-    if (cmd == "simulation" && (sub == "set" || sub == "remove")) {
-        Need(w, 4);
-        Country(store.LoadPublished(), w[2]);
-        if (sub == "remove") return Say(store.Publish(RemoveSimulation{w[2], ParseDay(w[3])}), "removed", "not simulated"), 0;
-        Need(w, 5);
-        store.Publish(SetSimulation{w[2], ParseDay(w[3]), ParseFigures(w, 4)});
-        return std::printf("set\n"), 0;
-    }
-    throw UsageError("unknown admin subcommand: " + cmd + "\n" + kUsage);
+    throw UsageError("unknown admin subcommand: " + w[0] + "\n" + kUsage);
 }
 
 }  // namespace
@@ -192,7 +239,7 @@ int Admin(int argc, char** argv) {
     const auto data = o.Get("data");
     const std::string url = o.Get("store", "");
     if (!data && url.empty()) throw UsageError("admin needs --data DIR or --store URL");
-    Day today = Day::LocalToday();
+    Day today = ServerClock::System().today();
     if (auto fixed = o.Get("today")) today = ParseDay(*fixed);
     auto store = OpenStore(url, data.value_or(""), 1);
     return Run(*store, o.words(), today);

@@ -82,11 +82,11 @@ int Serve(int argc, char** argv) {
     std::string basePath = o.Get("base-path", "/tolvane/");
     if (!basePath.starts_with("/") || !basePath.ends_with("/tolvane/"))
         throw UsageError("--base-path must begin with / and end with /tolvane/");
-    std::function<Day()> today = [] { return Day::LocalToday(); };
+    ServerClock clock = ServerClock::System();
     if (auto fixed = o.Get("today")) {
         auto d = Day::FromApp(*fixed);
         if (!d) throw UsageError("--today takes dd/MM/yyyy");
-        today = [d = *d] { return d; };
+        clock.today = [d = *d] { return d; };
     }
 
     // Signals are taken by one thread with sigwait, so no other thread is interrupted by them.
@@ -100,7 +100,7 @@ int Serve(int argc, char** argv) {
     auto store = OpenStore(storeUrl, *data, writers + 2);
     CatalogCache catalog;
     CountBook counts;
-    Refresher refresher(*store, catalog, counts, today,
+    Refresher refresher(*store, catalog, counts, clock.today,
                         std::chrono::milliseconds(refreshMs));
     refresher.LoadAll();
 
@@ -119,7 +119,7 @@ int Serve(int argc, char** argv) {
         BatchWriter writer(*store, counts, writers, static_cast<std::size_t>(batch));
         NewUserLimit limit(perHour);
         Mailer mailer(Words(o.Get("mail-command", "")));
-        ProtestService service(catalog, counts, writer, limit, mailer, today);
+        ProtestService service(catalog, counts, writer, limit, mailer, clock);
         auto languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
         Router routes(service, catalog, std::move(languages), lookup,
                       RouterConfig{basePath, publicBase, o.All("trusted-proxy")});

@@ -51,6 +51,10 @@ Day Day::LocalToday() {
     return Day{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+ServerClock ServerClock::System() {
+    return ServerClock{[] { return Day::LocalToday(); }, [] { return static_cast<std::int64_t>(std::time(nullptr)); }};
+}
+
 std::string Day::ToApp() const {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", day, month, year);

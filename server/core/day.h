@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,16 @@ struct Day {
     Day Plus(int days) const { return FromSerial(Serial() + days); }
 
     auto operator<=>(const Day&) const = default;
+};
+
+// The server's time, read in one place and handed to whatever needs it, so that --today and the tests can
+// fix it: the calendar day of the counting rules, and the instant stamped on new users and contact messages.
+struct ServerClock {
+    std::function<Day()> today;
+    std::function<std::int64_t()> now;  // Unix seconds
+
+    // The running machine's local calendar day and wall clock.
+    static ServerClock System();
 };
 
 }  // namespace tolvane::server

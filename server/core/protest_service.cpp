@@ -1,7 +1,6 @@
 #include "core/protest_service.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "core/text.h"
 
@@ -30,8 +29,8 @@ bool GoodName(std::string_view name) {
 }
 
 ProtestService::ProtestService(CatalogCache& catalog, CountBook& counts, BatchWriter& writer,
-                               NewUserLimit& limit, Mailer& mailer, std::function<Day()> today)
-    : catalog_(catalog), counts_(counts), writer_(writer), limit_(limit), mailer_(mailer), today_(std::move(today)) {}
+                               NewUserLimit& limit, Mailer& mailer, ServerClock clock)
+    : catalog_(catalog), counts_(counts), writer_(writer), limit_(limit), mailer_(mailer), clock_(std::move(clock)) {}
 
 void ProtestService::Register(std::string_view user, std::string_view country, const std::string& client,
                               Reply reply) {
@@ -41,7 +40,7 @@ void ProtestService::Register(std::string_view user, std::string_view country, c
     if (!catalog_.Current()->Country(key)) return reply(Result::NotSaved);
     // Over the allowance, a known id is still answered: only the making of new ids is limited.
     const bool mayCreate = limit_.Take(client);
-    writer_.Submit(NewUser{std::string(user), key, mayCreate},
+    writer_.Submit(NewUser{std::string(user), key, mayCreate, clock_.now()},
                    [this, client, mayCreate, reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
                        const bool created = outcome == WriteOutcome::UserCreated;
                        if (mayCreate && !created) limit_.GiveBack(client);
@@ -57,7 +56,7 @@ void ProtestService::Participate(std::string_view user, std::string_view country
     const auto day = Day::FromApp(date);
     if (!day) return reply(Result::NotSaved);
     // Time zones put a user's today up to a day away from the server's; further than that is no today.
-    const auto distance = day->Serial() - today_().Serial();
+    const auto distance = day->Serial() - clock_.today().Serial();
     if (distance < -1 || distance > 1) return reply(Result::NotSaved);
     Participation p{std::string(user), NameKey(country), NameKey(city), *day};
     const auto* open = catalog_.Current()->Country(p.country);
@@ -87,7 +86,7 @@ void ProtestService::Contact(std::string_view from, std::string_view subject, st
     };
     if (controls(subject) || controls(message)) return reply(Result::NotSaved);
     // A subject is one line: a line break in it could start a new mail header.
-    ContactMessage m{static_cast<std::int64_t>(std::time(nullptr)), std::string(from), OneLine(subject),
+    ContactMessage m{clock_.now(), std::string(from), OneLine(subject),
                      std::string(message)};
     writer_.Submit(m, [this, m, reply = std::move(reply)](std::optional<WriteOutcome> outcome) mutable {
         if (!outcome) return reply(Result::Failed);

@@ -34,7 +34,7 @@ class ProtestService {
     using Reply = std::function<void(Result)>;  // runs on a writer thread or at once
 
     ProtestService(CatalogCache& catalog, CountBook& counts, BatchWriter& writer, NewUserLimit& limit,
-                   Mailer& mailer, std::function<Day()> today);
+                   Mailer& mailer, ServerClock clock);
 
     // A new user id, from a client address. Saved also when the id was known already.
     void Register(std::string_view user, std::string_view country, const std::string& client, Reply reply);
@@ -54,7 +54,7 @@ class ProtestService {
     };
     std::optional<Breakdown> Detail(std::string_view country, std::string_view date) const;
 
-    Day Today() const { return today_(); }
+    Day Today() const { return clock_.today(); }
 
   private:
     CatalogCache& catalog_;
@@ -62,7 +62,7 @@ class ProtestService {
     BatchWriter& writer_;
     NewUserLimit& limit_;
     Mailer& mailer_;
-    std::function<Day()> today_;
+    ServerClock clock_;
 };
 
 }  // namespace tolvane::server

@@ -19,6 +19,7 @@ struct NewUser {
     // False when the client address has used up its allowance: the id is then only looked up, so that a
     // known user is still answered and no new one is made.
     bool mayCreate = true;
+    std::int64_t createdAt = 0;  // Unix seconds
 };
 
 struct Participation {

@@ -1,7 +1,6 @@
 #include "store/sql_store.h"
 
 #include <algorithm>
-#include <ctime>
 #include <map>
 #include <set>
 #include <tuple>
@@ -94,7 +93,7 @@ std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
                         if (!u.mayCreate)
                             return c.Run(sql::kUserExists, {u.id}).rows.empty() ? WriteOutcome::UserRefused
                                                                                 : WriteOutcome::UserExisted;
-                        auto r = c.Run(sql::kInsertUser, {u.id, u.country, std::int64_t{std::time(nullptr)}});
+                        auto r = c.Run(sql::kInsertUser, {u.id, u.country, u.createdAt});
                         return r.changed > 0 ? WriteOutcome::UserCreated : WriteOutcome::UserExisted;
                     },
                     [&](const Participation& p) {
