@@ -1,4 +1,5 @@
-// The language files the app downloads, read once from a folder at start and served from memory.
+// The language files the app downloads, and those of the server's own pages in folders beside them
+// ("dashboard/French.txt"), read once at start and served from memory.
 #pragma once
 
 #include <map>
@@ -8,7 +9,8 @@ namespace tolvane::server {
 
 class LanguageFiles {
   public:
-    // Every "*.txt" file directly in dir, by file name ("French.txt"). A missing folder gives no files.
+    // Every "*.txt" file in dir, by file name ("French.txt"), and in its folders, by folder and file name
+    // ("dashboard/French.txt"). A missing folder gives no files.
     static LanguageFiles Load(const std::string& dir);
     const std::string* Get(const std::string& fileName) const;
     std::size_t size() const { return files_.size(); }

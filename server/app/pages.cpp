@@ -49,13 +49,15 @@ std::string GeoAnswer(double latitude, double longitude, const std::optional<geo
            "}";
 }
 
-std::string Count(const CountBook::Pair& p) { return std::to_string(p.country) + "|" + std::to_string(p.city); }
+std::string Count(const ProtestService::Counted& c) {
+    return std::to_string(c.country) + "|" + c.small.Text(c.city);
+}
 
-std::string Detail(const ProtestService::Breakdown& b) {
-    std::string out = b.simulated ? "SIMULATION" : "";
-    for (const auto& [name, n] : b.cities) {
+std::string Detail(const DayFigures& d) {
+    std::string out = d.simulated ? "SIMULATION" : "";
+    for (const auto& [name, n] : d.cities) {
         if (!out.empty()) out += '|';
-        out += NameKey(name) + ":" + std::to_string(n);
+        out += NameKey(name) + ":" + d.small.Text(n);
     }
     return out;
 }

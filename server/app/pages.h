@@ -23,11 +23,11 @@ std::string Handshake(const Catalog& catalog, std::string_view ownGeoTemplate);
 // characters, so that the answer stays valid JSON. No place (open sea) gives empty values.
 std::string GeoAnswer(double latitude, double longitude, const std::optional<geo::Place>& place);
 
-// "country|city".
-std::string Count(const CountBook::Pair& p);
+// "country|city"; the city figure below the small-count threshold is "<5".
+std::string Count(const ProtestService::Counted& c);
 // Pieces "city:count" joined by "|", names with blanks for apostrophes, led by a "SIMULATION" piece on a
-// simulated day.
-std::string Detail(const ProtestService::Breakdown& b);
+// simulated day; small figures are "city:<5".
+std::string Detail(const DayFigures& d);
 
 // The donation page for the query the app builds (ipv, donate, Title, desc, amount). Every value shown is
 // HTML-escaped; donationLink is the payment page set by the admin (empty: none yet).

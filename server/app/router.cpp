@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/open_data.h"
 #include "app/pages.h"
 #include "app/replies.h"
 #include "core/new_user_limit.h"
@@ -33,7 +34,8 @@ Router::Router(ProtestService& service, CatalogCache& catalog, LanguageFiles lan
       catalog_(catalog),
       languages_(std::move(languages)),
       lookup_(std::move(lookup)),
-      config_(std::move(config)) {}
+      config_(std::move(config)),
+      dashboard_(service_, catalog_, languages_, config_.basePath) {}
 
 std::string Router::OwnGeoTemplate() const {
     return config_.publicBase + config_.basePath + kGeocodePath + "?latitude=|&longitude=|&localityLanguage=en";
@@ -133,6 +135,10 @@ Response Router::File(const std::string& name, std::string_view query) {
         if (!lookup_) return reply::Error(503, "the geocoder is not loaded");
         return reply::Text(page::GeoAnswer(*lat, *lon, lookup_(*lat, *lon)), "application/json; charset=utf-8");
     }
+    if (auto r = dashboard_.Serve(name, query)) return std::move(*r);
+    if (name == "data/counts.csv" || name == "data/counts.json")
+        return open_data::Reply(name.ends_with(".csv") ? open_data::Format::Csv : open_data::Format::Json, query,
+                                catalog_.Current(), service_.counts(), service_.Today());
     auto catalog = catalog_.Current();
     if (name == "paypal/index_donation.php") {
         auto form = Form::Parse(query);

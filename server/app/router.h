@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dashboard.h"
 #include "app/languages.h"
 #include "core/catalog.h"
 #include "core/protest_service.h"
@@ -60,6 +61,7 @@ class Router {
     LanguageFiles languages_;
     Lookup lookup_;
     RouterConfig config_;
+    Dashboard dashboard_;
 };
 
 }  // namespace tolvane::server

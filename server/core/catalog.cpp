@@ -16,6 +16,7 @@ constexpr Default kDefaults[] = {
     {setting::kGeoTemplate, ""},   {setting::kNoticeType, "txt"},        {setting::kNoticeText, "none"},
     {setting::kNoticeLink, "0"},   {setting::kAppUrl, ""},               {setting::kAdPlacement, "rewardedVideo"},
     {setting::kAdTestMode, "true"}, {setting::kVideoMinutes, "10"},      {setting::kDonationLink, ""},
+    {setting::kSmallCounts, "5"},
 };
 
 bool IsWebAddress(std::string_view v) { return v.starts_with("https://") || v.starts_with("http://"); }
@@ -55,6 +56,8 @@ std::string SettingProblem(std::string_view name, std::string_view value) {
         if (value.empty() || value.size() > 6 || !std::all_of(value.begin(), value.end(), ::isdigit))
             return "use a whole number of minutes";
     }
+    if (name == setting::kSmallCounts && !SmallCounts::Parse(value))
+        return "use a whole number from 0 to 1000000 (0 and 1 publish every figure)";
     if ((name == setting::kDonationLink || name == setting::kAppUrl) && !value.empty() && !IsWebAddress(value))
         return "use an http:// or https:// address";
     if (name == setting::kNoticeType && value.empty()) return "the notice type cannot be empty";
@@ -76,6 +79,8 @@ Catalog::Catalog(PublishedData data) : data_(std::move(data)) {
         files_["manifsvilles" + key + ".txt"] = Join(c.cities);
     }
     files_["countries.txt"] = Join(names);
+    // Values are checked when they are set; a default stands in for one that is not there.
+    small_ = SmallCounts::Parse(Setting(setting::kSmallCounts)).value_or(SmallCounts());
 }
 
 const PublishedCountry* Catalog::Country(std::string_view key) const {

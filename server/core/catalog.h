@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/small_counts.h"
 #include "store/records.h"
 
 namespace tolvane::server {
@@ -25,6 +26,7 @@ inline constexpr const char* kAdPlacement = "ad_placement";    // rewarded-video
 inline constexpr const char* kAdTestMode = "ad_test_mode";     // "true" or "false"
 inline constexpr const char* kVideoMinutes = "video_minutes";  // minutes between two videos
 inline constexpr const char* kDonationLink = "donation_link";  // payment page; empty: none yet
+inline constexpr const char* kSmallCounts = "small_count_threshold";  // city figures below it are vague
 }  // namespace setting
 
 // The default of a setting, or nullptr when the name is not a setting.
@@ -44,12 +46,15 @@ class Catalog {
     // "countries.txt", "manifs…txt", "manifsvilles…txt" by their name with the country in key form.
     const std::string* File(std::string_view name) const;
     std::string Setting(std::string_view name) const;
+    // How city figures are published: below the small-count threshold, only "<threshold".
+    SmallCounts Small() const { return small_; }
     const PublishedData& data() const { return data_; }
 
   private:
     PublishedData data_;
     std::unordered_map<std::string, const PublishedCountry*> byKey_;
     std::unordered_map<std::string, std::string> files_;
+    SmallCounts small_;
 };
 
 // The current catalogue. Reading it takes the lock only when it changed since the thread's last read, so

@@ -39,6 +39,14 @@ CityFigures CountBook::Cities(std::string_view country, Day day) const {
     return out;
 }
 
+std::vector<std::pair<std::string, Day>> CountBook::Days() const {
+    std::vector<std::pair<std::string, Day>> out;
+    std::shared_lock lock(mutex_);
+    out.reserve(days_.size());
+    for (const auto& [key, d] : days_) out.emplace_back(key.substr(0, key.find('\x1f')), d.day);
+    return out;
+}
+
 void CountBook::Add(const std::vector<const Participation*>& saved) {
     std::unique_lock lock(mutex_);
     for (const auto* p : saved) {

@@ -33,6 +33,8 @@ class CountBook {
     Pair Get(std::string_view country, std::string_view city, Day day) const;
     // The cities of a country on a day, most participants first, then by name.
     CityFigures Cities(std::string_view country, Day day) const;
+    // Every (country, day) that has figures, in no particular order.
+    std::vector<std::pair<std::string, Day>> Days() const;
 
     void Add(const std::vector<const Participation*>& saved);
     // Replaces every figure (no range) or those of the days in range with rows from the store.

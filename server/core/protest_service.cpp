@@ -95,41 +95,32 @@ void ProtestService::Contact(std::string_view from, std::string_view subject, st
     });
 }
 
-std::optional<CountBook::Pair> ProtestService::Count(std::string_view country, std::string_view city,
-                                                     std::string_view date) const {
+std::optional<ProtestService::Counted> ProtestService::Count(std::string_view country, std::string_view city,
+                                                            std::string_view date) const {
     const auto day = Day::FromApp(date);
     if (!day || !GoodName(country) || !GoodName(city)) return std::nullopt;
     const std::string countryKey = NameKey(country), cityKey = NameKey(city);
     auto catalog = catalog_.Current();
+    Counted c{0, 0, catalog->Small()};
     if (const auto* open = catalog->Country(countryKey)) {
         if (const auto* sim = Catalog::Simulation(*open, *day)) {
-            CountBook::Pair p;
             for (const auto& [name, n] : *sim) {
-                p.country += n;
-                if (NameKey(name) == cityKey) p.city += n;
+                c.country += n;
+                if (NameKey(name) == cityKey) c.city += n;
             }
-            return p;
+            return c;
         }
     }
-    return counts_.Get(countryKey, cityKey, *day);
+    const auto p = counts_.Get(countryKey, cityKey, *day);
+    c.country = p.country;
+    c.city = p.city;
+    return c;
 }
 
-std::optional<ProtestService::Breakdown> ProtestService::Detail(std::string_view country,
-                                                               std::string_view date) const {
+std::optional<DayFigures> ProtestService::Detail(std::string_view country, std::string_view date) const {
     const auto day = Day::FromApp(date);
     if (!day || !GoodName(country)) return std::nullopt;
-    const std::string countryKey = NameKey(country);
-    auto catalog = catalog_.Current();
-    if (const auto* open = catalog->Country(countryKey)) {
-        if (const auto* sim = Catalog::Simulation(*open, *day)) {
-            Breakdown b{true, *sim};
-            for (auto& [name, n] : b.cities) name = NameKey(name);
-            std::stable_sort(b.cities.begin(), b.cities.end(),
-                             [](const auto& a, const auto& c) { return a.second > c.second; });
-            return b;
-        }
-    }
-    return Breakdown{false, counts_.Cities(countryKey, *day)};
+    return FiguresOf(*catalog_.Current(), counts_, NameKey(country), *day);
 }
 
 }  // namespace tolvane::server

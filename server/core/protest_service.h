@@ -10,6 +10,7 @@
 #include "core/batch_writer.h"
 #include "core/catalog.h"
 #include "core/count_book.h"
+#include "core/day_figures.h"
 #include "core/mailer.h"
 #include "core/new_user_limit.h"
 
@@ -45,16 +46,18 @@ class ProtestService {
     // Stored first, then mailed when a mail command is set. NotSaved for a refused field.
     void Contact(std::string_view from, std::string_view subject, std::string_view message, Reply reply);
 
-    // nullopt: a field is malformed.
-    std::optional<CountBook::Pair> Count(std::string_view country, std::string_view city,
-                                         std::string_view date) const;
-    struct Breakdown {
-        bool simulated = false;
-        CityFigures cities;  // names in key form
+    struct Counted {
+        std::int64_t country = 0;
+        std::int64_t city = 0;
+        SmallCounts small;  // how the city figure is published
     };
-    std::optional<Breakdown> Detail(std::string_view country, std::string_view date) const;
+    // nullopt: a field is malformed.
+    std::optional<Counted> Count(std::string_view country, std::string_view city, std::string_view date) const;
+    std::optional<DayFigures> Detail(std::string_view country, std::string_view date) const;
 
     Day Today() const { return clock_.today(); }
+    // What the published pages read: the dashboard and the open data.
+    const CountBook& counts() const { return counts_; }
 
   private:
     CatalogCache& catalog_;

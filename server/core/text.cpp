@@ -81,4 +81,23 @@ std::string HtmlEscape(std::string_view text) {
     return out;
 }
 
+void AppendJsonString(std::string& out, std::string_view text, bool inHtml) {
+    static const char* hex = "0123456789abcdef";
+    out += '"';
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || (inHtml && (c == '<' || c == '>' || c == '&'))) {
+            out += "\\u00";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
 }  // namespace tolvane::server

@@ -19,5 +19,8 @@ std::string NameKey(std::string_view name);
 std::string OneLine(std::string_view text);
 // Escapes the five HTML-special characters, for text and attribute values alike.
 std::string HtmlEscape(std::string_view text);
+// Appends text as a JSON string, quotes included. inHtml: "<", ">" and "&" are escaped too, so that the
+// string may stand inside an HTML script element.
+void AppendJsonString(std::string& out, std::string_view text, bool inHtml = false);
 
 }  // namespace tolvane::server

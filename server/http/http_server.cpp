@@ -118,6 +118,7 @@ class Session : public std::enable_shared_from_this<Session> {
     }
 
     void Write(Response r) {
+        if (r.pieces) return WriteStream(std::move(r));
         auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(r.status),
                                                                        version_ ? version_ : 11);
         res->set(http::field::content_type, r.contentType);
@@ -136,6 +137,60 @@ class Session : public std::enable_shared_from_this<Session> {
         });
     }
 
+    // The header, then each piece as a chunk and the last chunk. An HTTP/1.0 client gets the pieces as
+    // they are and the end of the connection as the end of the body.
+    void WriteStream(Response r) {
+        auto res = std::make_shared<http::response<http::empty_body>>(static_cast<http::status>(r.status),
+                                                                      version_ ? version_ : 11);
+        res->set(http::field::content_type, r.contentType);
+        chunked_ = res->version() >= 11;
+        if (!chunked_) keepAlive_ = false;
+        res->keep_alive(keepAlive_);
+        if (chunked_) res->chunked(true);
+        auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*res);
+        auto next = std::make_shared<Pieces>(Pieces{std::move(r.pieces), {}});
+        stream_.expires_after(shared_->limits.timeout);
+        http::async_write_header(stream_, *serializer,
+                                 [self = shared_from_this(), res, serializer, next](beast::error_code ec, std::size_t) {
+                                     if (ec) return self->Close();
+                                     if (self->head_) return self->Finished();
+                                     self->WritePiece(next);
+                                 });
+    }
+
+    struct Pieces {
+        std::function<std::string()> next;
+        std::string piece;  // the one being written
+    };
+
+    void WritePiece(std::shared_ptr<Pieces> pieces) {
+        try {
+            pieces->piece = pieces->next();
+        } catch (const std::exception&) {
+            return Close();  // the body is cut short: the client sees no last chunk and knows
+        }
+        stream_.expires_after(shared_->limits.timeout);
+        auto then = [self = shared_from_this(), pieces](beast::error_code ec, std::size_t) {
+            if (ec) return self->Close();
+            self->WritePiece(pieces);
+        };
+        if (pieces->piece.empty()) {
+            if (!chunked_) return Close();
+            return net::async_write(stream_, http::make_chunk_last(),
+                                    [self = shared_from_this(), pieces](beast::error_code ec, std::size_t) {
+                                        if (ec) return self->Close();
+                                        self->Finished();
+                                    });
+        }
+        if (chunked_) return net::async_write(stream_, http::make_chunk(net::buffer(pieces->piece)), then);
+        net::async_write(stream_, net::buffer(pieces->piece), then);
+    }
+
+    void Finished() {
+        if (!keepAlive_) return Close();
+        Read();
+    }
+
     void Close() {
         beast::error_code ec;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
@@ -150,6 +205,7 @@ class Session : public std::enable_shared_from_this<Session> {
     std::string peer_;
     bool keepAlive_ = true;
     bool head_ = false;
+    bool chunked_ = false;
     unsigned version_ = 11;
 };
 

@@ -1,6 +1,7 @@
 // A request and a reply as the routes see them, free of the HTTP library's types.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace tolvane::server {
@@ -19,6 +20,10 @@ struct Response {
     std::string contentType = "text/plain; charset=utf-8";
     std::string body;
     std::string allow;  // the Allow header of a 405, or ""
+    // A body too large to hold at once: each call returns its next piece, "" at the end. It is sent
+    // chunked, and the next piece is asked for only once the last one is written, so a long reply holds
+    // one piece in memory. Called on the connection's thread; body is then not used.
+    std::function<std::string()> pieces;
 };
 
 }  // namespace tolvane::server

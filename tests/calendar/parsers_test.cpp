@@ -15,6 +15,7 @@ TEST(DetailReply, ListsEachCityWithItsCount) {
     };
     const std::vector<Case> cases = {
         {"Paris:120|Lyon:7", {"Paris: 120", "Lyon: 7"}},
+        {"Paris:120|Lyon:<5", {"Paris: 120", "Lyon: <5"}},           // a small figure, kept vague
         {"Saint Denis:12|", {"Saint'Denis: 12"}},                   // blanks back to apostrophes
         {"|||", {}},
         {"", {}},
@@ -36,7 +37,7 @@ TEST(DayCountReply, ShowsFieldZeroAndCountsOnlyANumber) {
     const std::vector<Case> cases = {
         {"12|3", "12", 12},   {"0|0", "0", 0},       {"-3|1", "-3", -3},   {"douze|3", "douze", 0},
         {"", "", 0},          {"7", "7", 7},         {" 8\n", " 8\n", 8},  {"99999999999|1", "99999999999", 0},
-        {"1e3|2", "1e3", 0},  {"|5", "", 0},
+        {"1e3|2", "1e3", 0},  {"|5", "", 0},         {"12|<5", "12", 12},
     };
     for (const auto& c : cases) {
         const DayCount got = ParseDayCount(c.body);

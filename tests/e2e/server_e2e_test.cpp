@@ -112,7 +112,7 @@ protected:
 };
 
 TEST_F(AppAgainstServer, FirstStartParticipationSecondPressAndRestart) {
-    EXPECT_EQ(server->Counts("France", "Paris", today), "0|0");
+    EXPECT_EQ(server->Counts("France", "Paris", today), "0|<5");
 
     // First start, on a phone without a hardware address: a random identity, registered and stored.
     auto app = Start("phone", "none", kParis);
@@ -136,9 +136,10 @@ TEST_F(AppAgainstServer, FirstStartParticipationSecondPressAndRestart) {
     ASSERT_TRUE(app->Send("wait 3").Ok());
     EXPECT_EQ(app->Attribute("Popup/MessagePopup", "active"), "0") << app->Text("Popup/MessagePopup");
     EXPECT_EQ(app->Text("Main/MessageText"), Validated("Paris", "France"));
-    EXPECT_EQ(app->Text("Main/MessagePaysDate"), "France\n1\nParis\n1");
-    EXPECT_EQ(server->Counts("France", "Paris", today), "1|1");
-    EXPECT_EQ(server->Counts("France", "Lyon", today), "1|0");
+    // The city's figure is below the server's small-count threshold: the app shows "<5" as it comes.
+    EXPECT_EQ(app->Text("Main/MessagePaysDate"), "France\n1\nParis\n<5");
+    EXPECT_EQ(server->Counts("France", "Paris", today), "1|<5");
+    EXPECT_EQ(server->Post("manif_number_detail.php", {{"idCountry", "France"}, {"idDate", today}}).body, "Paris:<5");
     const std::string stored = app->State();
     const auto after = Fields(stored);
     ASSERT_EQ(after.size(), 6u) << stored;
@@ -150,7 +151,7 @@ TEST_F(AppAgainstServer, FirstStartParticipationSecondPressAndRestart) {
     ASSERT_TRUE(app->Send("click Main/ButonManifest").Ok());
     ASSERT_TRUE(app->Send("wait 3").Ok());
     EXPECT_EQ(app->Text("Popup/MessagePopup"), kOnlyOnePerDay);
-    EXPECT_EQ(server->Counts("France", "Paris", today), "1|1");
+    EXPECT_EQ(server->Counts("France", "Paris", today), "1|<5");
     EXPECT_EQ(app->State(), stored);
     ASSERT_TRUE(app->Send("click Popup/ButtonOk").Ok());
     ASSERT_TRUE(app->Send("quit").Ok());
@@ -165,7 +166,7 @@ TEST_F(AppAgainstServer, FirstStartParticipationSecondPressAndRestart) {
     EXPECT_EQ(restarted[3], today);
     EXPECT_EQ(app->Text("Main/MessageText"), Validated("Paris", "France"));
     EXPECT_EQ(app->Attribute("Main/ButonRefresh", "active"), "1");
-    EXPECT_EQ(server->Counts("France", "Paris", today), "1|1");
+    EXPECT_EQ(server->Counts("France", "Paris", today), "1|<5");
     ASSERT_TRUE(app->Send("quit").Ok());
     EXPECT_EQ(app->Finish(), 0);
 }
@@ -175,7 +176,7 @@ TEST_F(AppAgainstServer, FirstStartParticipationSecondPressAndRestart) {
 TEST_F(AppAgainstServer, ServerRefusesTheSameUserTwiceADay) {
     auto app = Start("before-wipe", "0A1B2C3D4E5F", kParis);
     Participate(*app);
-    EXPECT_EQ(app->Text("Main/MessagePaysDate"), "France\n1\nParis\n1");
+    EXPECT_EQ(app->Text("Main/MessagePaysDate"), "France\n1\nParis\n<5");
     ASSERT_TRUE(app->Send("quit").Ok());
     EXPECT_EQ(app->Finish(), 0);
 
@@ -188,7 +189,7 @@ TEST_F(AppAgainstServer, ServerRefusesTheSameUserTwiceADay) {
     ASSERT_EQ(state.size(), 6u);
     EXPECT_EQ(state[0], "0A1B2C3D4E5F");
     EXPECT_EQ(state[3], yesterday);
-    EXPECT_EQ(server->Counts("France", "Paris", today), "1|1");
+    EXPECT_EQ(server->Counts("France", "Paris", today), "1|<5");
     ASSERT_TRUE(app->Send("quit").Ok());
     EXPECT_EQ(app->Finish(), 0);
 }
@@ -200,10 +201,10 @@ TEST_F(AppAgainstServer, CountryWithAnApostrophe) {
     Participate(*app);
     EXPECT_EQ(app->Attribute("Popup/MessagePopup", "active"), "0") << app->Text("Popup/MessagePopup");
     EXPECT_EQ(app->Text("Main/MessageText"), Validated("Abidjan", "Côte d'Ivoire"));
-    EXPECT_EQ(app->Text("Main/MessagePaysDate"), "Côte d'Ivoire\n1\nAbidjan\n1");
+    EXPECT_EQ(app->Text("Main/MessagePaysDate"), "Côte d'Ivoire\n1\nAbidjan\n<5");
     EXPECT_EQ(Fields(app->State())[1], "Côte d'Ivoire");
-    EXPECT_EQ(server->Counts("Côte d Ivoire", "Abidjan", today), "1|1");
-    EXPECT_EQ(server->Counts("France", "Paris", today), "0|0");
+    EXPECT_EQ(server->Counts("Côte d Ivoire", "Abidjan", today), "1|<5");
+    EXPECT_EQ(server->Counts("France", "Paris", today), "0|<5");
     ASSERT_TRUE(app->Send("quit").Ok());
     EXPECT_EQ(app->Finish(), 0);
 }

@@ -108,6 +108,9 @@ TEST(CountReply, TakesBothFieldsAsReceived) {
     ASSERT_TRUE(c);
     EXPECT_EQ(c->country, "1523");
     EXPECT_EQ(c->city, "87");
+    c = ParseCountReply("1523|<5");  // a city too small to be told: shown as it comes
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->city, "<5");
     c = ParseCountReply("12|3\n|extra");
     ASSERT_TRUE(c);
     EXPECT_EQ(c->city, "3\n");

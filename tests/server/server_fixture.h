@@ -27,6 +27,7 @@ class ServerTest : public ::testing::TestWithParam<StoreKind> {
             GTEST_SKIP() << "TOLVANE_TEST_PG_URL is not set; script/with-postgres runs these tests on PostgreSQL";
         store_ = std::make_unique<TestStore>(GetParam());
         Admin(*store_, {"--today", kToday, "demo"});
+        if (exactSmallCounts_) Admin(*store_, {"set", "small_count_threshold", "1"});
     }
 
     void Start(std::vector<std::string> extra = {}) {
@@ -57,6 +58,9 @@ class ServerTest : public ::testing::TestWithParam<StoreKind> {
 
     std::unique_ptr<TestStore> store_;
     std::unique_ptr<ServerProcess> server_;
+    // Most suites count single participations, so they publish every figure whole; the suites of the
+    // published pages keep the default threshold of small counts.
+    bool exactSmallCounts_ = true;
 };
 
 inline std::string StoreParamName(const ::testing::TestParamInfo<StoreKind>& info) {

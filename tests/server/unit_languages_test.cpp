@@ -1,6 +1,6 @@
 // Every language file the server publishes has the keys of the app's built-in English texts, one text
 // each, in the shapes the app relies on (texts it joins with numbers, the seven day names, the donation
-// labels that travel in an address unescaped).
+// labels that travel in an address unescaped); those of the dashboard have the keys of its English file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +50,27 @@ TEST(LanguageFiles, KeepTheKeysAndShapesOfTheEnglishFile) {
         EXPECT_EQ(std::count(text["CP_Days"].begin(), text["CP_Days"].end(), ','), 6) << name;
         for (const char* key : {"CP_Paypal_Donate_Web_Title", "CP_Paypal_Donate_Web_text", "CP_Paypal_Donate_Web_Amount"})
             EXPECT_EQ(text[key].find_first_of("&%#?"), std::string::npos) << name << " " << key;
+    }
+    EXPECT_GE(files, 2);
+}
+
+TEST(LanguageFiles, DashboardFilesKeepTheKeysOfItsEnglishFile) {
+    const std::filesystem::path dir = std::filesystem::path(TOLVANE_LANGUAGES_DIR) / "dashboard";
+    const auto english = Entries(dir / "English.txt");
+    ASSERT_FALSE(english.empty());
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        const auto entries = Entries(entry.path());
+        ++files;
+        ASSERT_EQ(entries.size(), english.size()) << name;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i].first, english[i].first) << name << " line " << i + 1;
+            EXPECT_FALSE(entries[i].second.empty()) << name << " " << entries[i].first;
+            EXPECT_EQ(entries[i].second.find('|'), std::string::npos) << name << " " << entries[i].first;
+            // The page puts the threshold in place of {n}.
+            if (entries[i].first == "DB_Small") EXPECT_NE(entries[i].second.find("<{n}"), std::string::npos) << name;
+        }
     }
     EXPECT_GE(files, 2);
 }

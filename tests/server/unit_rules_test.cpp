@@ -114,10 +114,38 @@ TEST(Pages, HandshakeAndCountReplies) {
     const Catalog c(Sample());
     EXPECT_EQ(page::Handshake(c, "http://h/tolvane/geocode?latitude=|&longitude=|&x=1"),
               "http://h/tolvane/geocode?latitude=|&longitude=|&x=1[txt|Hello|0[[rewardedVideo[true[10");
-    EXPECT_EQ(page::Count({12, 3}), "12|3");
-    EXPECT_EQ(page::Detail({true, {{"Paris", 10}}}), "SIMULATION|Paris:10");
-    EXPECT_EQ(page::Detail({false, {}}), "");
-    EXPECT_EQ(page::Detail({false, {{"L'Haÿ", 2}, {"Lyon", 1}}}), "L Haÿ:2|Lyon:1");
+    const SmallCounts exact(1), vague;  // vague: the default threshold, 5
+    EXPECT_EQ(page::Count({12, 3, exact}), "12|3");
+    EXPECT_EQ(page::Count({12, 3, vague}), "12|<5");
+    EXPECT_EQ(page::Count({3, 0, vague}), "3|<5");  // the country figure stays whole
+    EXPECT_EQ(page::Count({12, 5, vague}), "12|5");
+    const Day d{2030, 6, 15};
+    EXPECT_EQ(page::Detail({d, true, 10, {{"Paris", 10}}, exact}), "SIMULATION|Paris:10");
+    EXPECT_EQ(page::Detail({d, false, 0, {}, exact}), "");
+    EXPECT_EQ(page::Detail({d, false, 3, {{"L'Haÿ", 2}, {"Lyon", 1}}, exact}), "L Haÿ:2|Lyon:1");
+    EXPECT_EQ(page::Detail({d, false, 9, {{"Lyon", 5}, {"L'Haÿ", 4}}, vague}), "Lyon:5|L Haÿ:<5");
+}
+
+TEST(SmallCounts, ThresholdSettingAndOrder) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> threshold;
+    } cases[] = {{"5", 5}, {"0", 0}, {"1000000", 1000000}, {"1000001", {}}, {"", {}}, {"-1", {}}, {"5 ", {}},
+                 {"x", {}}, {"99999999999999999999", {}}};
+    for (const auto& c : cases) {
+        const auto parsed = SmallCounts::Parse(c.text);
+        EXPECT_EQ(parsed ? std::optional(parsed->threshold()) : std::nullopt, c.threshold) << c.text;
+        EXPECT_EQ(SettingProblem(setting::kSmallCounts, c.text).empty(), c.threshold.has_value()) << c.text;
+    }
+    EXPECT_EQ(Catalog(PublishedData{}).Small().threshold(), 5);
+    PublishedData set;
+    set.settings[setting::kSmallCounts] = "3";
+    EXPECT_EQ(Catalog(set).Small().Text(2), "<3");
+    EXPECT_EQ(Catalog(set).Small().Text(3), "3");
+    // Hidden figures sort by name alone: 4 before 1 would tell which village had more.
+    CityFigures cities{{"Brest", 1}, {"Lyon", 9}, {"Albi", 4}, {"Caen", 5}, {"Nice", 9}, {"Agen", 2}};
+    SmallCounts().Sort(cities);
+    EXPECT_EQ(cities, (CityFigures{{"Lyon", 9}, {"Nice", 9}, {"Caen", 5}, {"Agen", 2}, {"Albi", 4}, {"Brest", 1}}));
 }
 
 TEST(Pages, GeoAnswerPutsTheKeysOnLinesFiveToSevenWithCleanValues) {

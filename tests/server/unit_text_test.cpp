@@ -60,6 +60,22 @@ TEST(Text, NamesLettersAndEscapes) {
     EXPECT_FALSE(HasControl("Saint-Étienne"));
     EXPECT_EQ(OneLine("a\r\nb\nc"), "a  b c");
     EXPECT_EQ(HtmlEscape("<a href=\"x\">'&'</a>"), "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
+    struct Case {
+        std::string_view text;
+        bool inHtml;
+        const char* json;
+    } cases[] = {
+        {"Côte d'Ivoire", false, R"("Côte d'Ivoire")"},
+        {"a\"b\\c", false, R"("a\"b\\c")"},
+        {std::string_view("\n\t\x01\0", 4), false, R"("\u000a\u0009\u0001\u0000")"},
+        {"<5", false, R"("<5")"},
+        {"</script>&", true, R"("\u003c/script\u003e\u0026")"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        AppendJsonString(out, c.text, c.inHtml);
+        EXPECT_EQ(out, c.json) << c.text;
+    }
 }
 
 TEST(Form, DecodesFieldsInOrder) {

@@ -1,0 +1,63 @@
+#include "core/day_figures.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/text.h"
+
+namespace tolvane::server {
+
+DayFigures FiguresOf(const Catalog& catalog, const CountBook& counts, std::string_view countryKey, Day day) {
+    DayFigures f{day, false, 0, {}, catalog.Small()};
+    const auto* open = catalog.Country(countryKey);
+    if (const auto* sim = open ? Catalog::Simulation(*open, day) : nullptr) {
+        f.simulated = true;
+        for (const auto& [name, n] : *sim) f.cities.emplace_back(NameKey(name), n);
+    } else {
+        f.cities = counts.Cities(countryKey, day);
+    }
+    for (const auto& [name, n] : f.cities) f.total += n;
+    f.small.Sort(f.cities);
+    return f;
+}
+
+std::int64_t TotalOf(const Catalog& catalog, const CountBook& counts, std::string_view countryKey, Day day) {
+    const auto* open = catalog.Country(countryKey);
+    if (const auto* sim = open ? Catalog::Simulation(*open, day) : nullptr) {
+        std::int64_t total = 0;
+        for (const auto& [name, n] : *sim) total += n;
+        return total;
+    }
+    return counts.Get(countryKey, {}, day).country;
+}
+
+std::vector<Day> PublishedDays(const PublishedCountry& country, Day last) {
+    std::set<Day> days(country.days.begin(), country.days.end());
+    for (const auto& [day, figures] : country.simulated) days.insert(day);
+    return {days.begin(), days.upper_bound(last)};
+}
+
+std::vector<CountryDay> DaysWithFigures(const Catalog& catalog, const CountBook& counts, Day today,
+                                        std::string_view countryKey, DayRange range) {
+    std::vector<CountryDay> out;
+    auto keep = [&](std::string_view country, Day day) {
+        return (countryKey.empty() || country == countryKey) && day >= range.first && day <= range.last;
+    };
+    for (auto& [country, day] : counts.Days())
+        if (keep(country, day)) out.push_back({std::move(country), day});
+    for (const auto& c : catalog.data().countries) {
+        const std::string key = NameKey(c.name);
+        for (const Day day : PublishedDays(c, today))
+            if (keep(key, day)) out.push_back({key, day});
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return a.country != b.country ? a.country < b.country : a.day < b.day;
+    });
+    out.erase(
+        std::unique(out.begin(), out.end(),
+                    [](const auto& a, const auto& b) { return a.country == b.country && a.day == b.day; }),
+        out.end());
+    return out;
+}
+
+}  // namespace tolvane::server

@@ -1,0 +1,292 @@
+// The live page: its texts come with the page, its figures from live.json, asked for again every 30 s.
+// The charts are SVG drawn here at the size of their box, so that their text stays readable on a phone
+// and on a projector alike. Every name is set as text, never as markup.
+(function () {
+  "use strict";
+
+  const REFRESH_MS = 30000;
+  const BARS = 20;
+  const SVG = "http://www.w3.org/2000/svg";
+  const base = document.body.dataset.base;
+  const texts = JSON.parse(document.getElementById("texts").textContent);
+  const params = new URLSearchParams(location.search);
+  const lang = pickLanguage();
+  const number = new Intl.NumberFormat(lang);
+  const longDate = new Intl.DateTimeFormat(lang, { dateStyle: "long", timeZone: "UTC" });
+  const shortDate = new Intl.DateTimeFormat(lang, { dateStyle: "short", timeZone: "UTC" });
+  const $ = (id) => document.getElementById(id);
+
+  let country = params.get("country") || "";
+  let chosenDay = "";  // the day of the breakdown; "" until the first answer
+  let live = null;     // the last answer for today
+  let other = null;    // the last answer for the chosen day, when it is another day
+
+  function pickLanguage() {
+    const asked = params.get("lang");
+    if (asked && texts[asked]) return asked;
+    for (const l of navigator.languages || [navigator.language || "en"]) {
+      const code = String(l).slice(0, 2).toLowerCase();
+      if (texts[code]) return code;
+    }
+    return "en";
+  }
+
+  function t(key) {
+    return (texts[lang] && texts[lang][key]) || (texts.en && texts.en[key]) || key;
+  }
+
+  // A city figure is a number, or "<5" when it is too small to publish.
+  function figure(v) {
+    return typeof v === "number" ? number.format(v) : "<" + number.format(Number(String(v).slice(1)));
+  }
+
+  function day(iso, format) {
+    return format.format(new Date(iso + "T00:00:00Z"));
+  }
+
+  function html(tag, attributes, text) {
+    const e = document.createElement(tag);
+    for (const [k, v] of Object.entries(attributes || {})) e.setAttribute(k, v);
+    if (text !== undefined) e.textContent = text;
+    return e;
+  }
+
+  function svg(tag, attributes, text) {
+    const e = document.createElementNS(SVG, tag);
+    for (const [k, v] of Object.entries(attributes || {})) e.setAttribute(k, String(v));
+    if (text !== undefined) e.textContent = text;
+    return e;
+  }
+
+  function link(query) {
+    const q = new URLSearchParams(query);
+    return base + "dashboard/?" + q.toString();
+  }
+
+  function liveUrl(dayIso) {
+    const q = new URLSearchParams();
+    if (country) q.set("country", country);
+    if (dayIso) q.set("day", dayIso);
+    return base + "dashboard/live.json?" + q.toString();
+  }
+
+  async function fetchJson(url) {
+    const r = await fetch(url, { cache: "no-store" });
+    if (!r.ok) throw new Error(r.status + " " + url);
+    return r.json();
+  }
+
+  function staticTexts() {
+    document.documentElement.lang = lang;
+    document.title = "Tolvane · " + t("DB_Title");
+    $("title").textContent = t("DB_Title");
+    $("participants").textContent = t("DB_Participants");
+    $("chart-title").textContent = t("DB_Chart");
+    $("table-title").textContent = t("DB_Cities");
+    $("history-title").textContent = t("DB_History");
+    $("breakdown-title").textContent = t("DB_Breakdown");
+    $("day-label").textContent = t("DB_Day");
+    $("open-data").textContent = t("DB_Open_Data");
+    $("licence").textContent = t("DB_Licence");
+    $("no-country").textContent = t("DB_No_Country");
+  }
+
+  function navigation(data) {
+    const choices = (nav, entries) => nav.replaceChildren(...entries.map(([label, query, current]) => {
+      const a = html("a", { href: link(query) }, label);
+      if (current) a.setAttribute("aria-current", "true");
+      return a;
+    }));
+    choices($("countries"), data.countries.map((name) => [name, { country: name, lang: lang }, name === data.country]));
+    choices($("languages"), Object.keys(texts).map((code) => [code.toUpperCase(), { country: country, lang: code }, code === lang]));
+  }
+
+  function simulatedMark(element, simulated) {
+    element.hidden = !simulated;
+    element.textContent = simulated ? t("DB_Simulation") + ": " + t("DB_Simulated_Note") : "";
+  }
+
+  function cityTable(table, cities) {
+    table.replaceChildren();
+    const head = html("tr");
+    head.append(html("th", { class: "n", scope: "col" }, "#"), html("th", { scope: "col" }, t("DB_City")),
+                html("th", { class: "n", scope: "col" }, t("DB_Count")));
+    table.append(html("thead"));
+    table.tHead.append(head);
+    const body = html("tbody");
+    cities.forEach(([name, n], i) => {
+      const row = html("tr");
+      row.append(html("td", { class: "n" }, number.format(i + 1)), html("td", {}, name),
+                 html("td", { class: "n" }, figure(n)));
+      body.append(row);
+    });
+    if (!cities.length) {
+      const row = html("tr");
+      row.append(html("td", { colspan: 3, class: "note" }, t("DB_None")));
+      body.append(row);
+    }
+    table.append(body);
+  }
+
+  function shorten(name, max) {
+    return name.length > max ? name.slice(0, max - 1) + "…" : name;
+  }
+
+  // Horizontal bars of the first cities that have a published figure.
+  function bars(box, cities) {
+    const shown = cities.filter(([, n]) => typeof n === "number").slice(0, BARS);
+    box.replaceChildren();
+    if (!shown.length) {
+      box.append(html("p", { class: "note" }, t("DB_None")));
+      return;
+    }
+    const width = Math.max(240, box.clientWidth);
+    const row = 26, labelWidth = Math.min(180, Math.round(width * 0.38)), valueWidth = 70;
+    const height = shown.length * row + 4;
+    const chart = svg("svg", { viewBox: `0 0 ${width} ${height}`, width: width, height: height, role: "img",
+                               "aria-label": t("DB_Chart") });
+    const max = Math.max(...shown.map(([, n]) => n), 1);
+    const room = width - labelWidth - valueWidth - 8;
+    shown.forEach(([name, n], i) => {
+      const y = i * row + 2;
+      const g = svg("g");
+      g.append(svg("title", {}, name + ": " + figure(n)));
+      g.append(svg("text", { x: labelWidth - 6, y: y + 17, "text-anchor": "end" },
+                   shorten(name, Math.floor(labelWidth / 7.5))));
+      g.append(svg("rect", { class: "bar", x: labelWidth, y: y + 3, height: row - 8,
+                             width: Math.max(2, Math.round((n / max) * room)) }));
+      g.append(svg("text", { x: labelWidth + Math.max(2, Math.round((n / max) * room)) + 5, y: y + 17 },
+                   figure(n)));
+      chart.append(g);
+    });
+    box.append(chart);
+  }
+
+  // The country's figure on each protest day; simulated days are hollow points labelled as such and stay
+  // out of the line, which joins the days that were counted.
+  function history(box, days) {
+    box.replaceChildren();
+    if (!days.length) {
+      box.append(html("p", { class: "note" }, t("DB_None")));
+      return;
+    }
+    const width = Math.max(240, box.clientWidth);
+    const height = Math.round(Math.min(360, Math.max(200, width * 0.4)));
+    const left = 12 + 8 * number.format(Math.max(...days.map((d) => d[1]))).length, right = 16, top = 22,
+          bottom = 40;
+    const max = Math.max(...days.map((d) => d[1]), 1);
+    const x = (i) => days.length === 1 ? (left + width - right) / 2
+                                       : left + (i * (width - left - right)) / (days.length - 1);
+    const y = (n) => top + (height - top - bottom) * (1 - n / max);
+    const chart = svg("svg", { viewBox: `0 0 ${width} ${height}`, width: width, height: height, role: "img",
+                               "aria-label": t("DB_History") });
+    for (const n of [0, max / 2, max]) {
+      chart.append(svg("line", { class: "axis", x1: left, x2: width - right, y1: y(n), y2: y(n) }));
+      chart.append(svg("text", { class: "muted", x: left - 4, y: y(n) + 4, "text-anchor": "end" },
+                       number.format(Math.round(n))));
+    }
+    const counted = days.map((d, i) => [d, i]).filter(([d]) => !d[2]);
+    if (counted.length > 1)
+      chart.append(svg("polyline", { class: "line", points: counted.map(([d, i]) => `${x(i)},${y(d[1])}`).join(" ") }));
+    days.forEach(([iso, n, simulated], i) => {
+      const g = svg("g");
+      g.append(svg("title", {}, day(iso, longDate) + ": " + number.format(n) +
+                                (simulated ? " (" + t("DB_Simulation") + ")" : "")));
+      g.append(svg("circle", { class: simulated ? "point simulated" : "point", cx: x(i), cy: y(n), r: 5 }));
+      if (simulated)
+        g.append(svg("text", { class: "sim-label", x: x(i), y: y(n) - 9, "text-anchor": i ? "middle" : "start" },
+                     t("DB_Simulation")));
+      chart.append(g);
+    });
+    const edge = (i, anchor) => chart.append(svg("text", { class: "muted", x: x(i), y: height - 14, "text-anchor": anchor },
+                                                 day(days[i][0], shortDate)));
+    edge(0, days.length === 1 ? "middle" : "start");
+    if (days.length > 1) edge(days.length - 1, "end");
+    box.append(chart);
+  }
+
+  function dayChoice(data) {
+    const select = $("day-choice");
+    const days = data.history.map((d) => d[0]);
+    if (!days.includes(data.day)) days.push(data.day);
+    days.sort().reverse();
+    if (!chosenDay || !days.includes(chosenDay)) chosenDay = data.day;
+    const simulated = new Set(data.history.filter((d) => d[2]).map((d) => d[0]));
+    select.replaceChildren(...days.map((iso) => {
+      const o = html("option", { value: iso }, day(iso, longDate) + (simulated.has(iso) ? " (" + t("DB_Simulation") + ")" : ""));
+      o.selected = iso === chosenDay;
+      return o;
+    }));
+  }
+
+  function breakdown() {
+    const data = chosenDay === live.day ? live : other;
+    if (!data || data.day !== chosenDay) return;
+    simulatedMark($("breakdown-simulated"), data.simulated);
+    cityTable($("breakdown"), data.cities);
+  }
+
+  function render() {
+    const data = live;
+    const hasCountry = data.country !== undefined;
+    if (hasCountry && !country) country = data.country;
+    navigation(data);
+    $("no-country").hidden = hasCountry;
+    $("content").hidden = !hasCountry;
+    if (!hasCountry) return;
+    $("when").textContent = (data.day === data.today ? t("DB_Today") : t("DB_Latest")) + " · " + day(data.day, longDate);
+    $("total").textContent = number.format(data.total);
+    simulatedMark($("simulated"), data.simulated);
+    bars($("bars"), data.cities);
+    cityTable($("cities"), data.cities);
+    $("small-note").textContent = data.below > 1 ? t("DB_Small").replaceAll("{n}", number.format(data.below)) : "";
+    history($("history"), data.history);
+    dayChoice(data);
+    breakdown();
+    for (const a of document.querySelectorAll("footer a"))
+      a.search = "?" + new URLSearchParams({ country: data.country }).toString();
+  }
+
+  async function load() {
+    try {
+      live = await fetchJson(liveUrl(""));
+      if (live.country !== undefined && chosenDay && chosenDay !== live.day)
+        other = await fetchJson(liveUrl(chosenDay));
+      render();
+      $("error").hidden = true;
+      $("updated").textContent = t("DB_Updated") + " " + new Date().toLocaleTimeString(lang);
+    } catch (e) {
+      $("error").textContent = t("DB_Error");
+      $("error").hidden = false;
+    }
+    setTimeout(load, REFRESH_MS);
+  }
+
+  $("day-choice").addEventListener("change", async (event) => {
+    chosenDay = event.target.value;
+    if (chosenDay !== live.day) {
+      try {
+        other = await fetchJson(liveUrl(chosenDay));
+      } catch (e) {
+        $("error").textContent = t("DB_Error");
+        $("error").hidden = false;
+        return;
+      }
+    }
+    breakdown();
+  });
+
+  let resizing = 0;
+  addEventListener("resize", () => {
+    clearTimeout(resizing);
+    resizing = setTimeout(() => {
+      if (live && live.country !== undefined) {
+        bars($("bars"), live.cities);
+        history($("history"), live.history);
+      }
+    }, 150);
+  });
+
+  staticTexts();
+  load();
+})();
