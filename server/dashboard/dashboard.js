@@ -11,9 +11,11 @@
   const texts = JSON.parse(document.getElementById("texts").textContent);
   const params = new URLSearchParams(location.search);
   const lang = pickLanguage();
-  const number = new Intl.NumberFormat(lang);
-  const longDate = new Intl.DateTimeFormat(lang, { dateStyle: "long", timeZone: "UTC" });
-  const shortDate = new Intl.DateTimeFormat(lang, { dateStyle: "short", timeZone: "UTC" });
+  // Numbers and dates in the browser's own variant of the language (en-GB, fr-CA), if it has one.
+  const locale = (navigator.languages || []).find((l) => String(l).toLowerCase().startsWith(lang)) || lang;
+  const number = new Intl.NumberFormat(locale);
+  const longDate = new Intl.DateTimeFormat(locale, { dateStyle: "long", timeZone: "UTC" });
+  const shortDate = new Intl.DateTimeFormat(locale, { dateStyle: "short", timeZone: "UTC" });
   const $ = (id) => document.getElementById(id);
 
   let country = params.get("country") || "";
@@ -128,6 +130,11 @@
     table.append(body);
   }
 
+  // The charts are drawn in the pixels of their box, in the type size of the page.
+  function fontSize(box) {
+    return parseFloat(getComputedStyle(box).fontSize) || 14;
+  }
+
   function shorten(name, max) {
     return name.length > max ? name.slice(0, max - 1) + "…" : name;
   }
@@ -140,8 +147,12 @@
       box.append(html("p", { class: "note" }, t("DB_None")));
       return;
     }
-    const width = Math.max(240, box.clientWidth);
-    const row = 26, labelWidth = Math.min(180, Math.round(width * 0.38)), valueWidth = 70;
+    const width = Math.max(240, box.clientWidth), em = fontSize(box);
+    // Room for the longest name (up to 38 % of the width) and the longest figure; the bars take the rest.
+    const longest = (texts) => Math.max(...texts.map((s) => s.length));
+    const row = Math.round(em * 1.85);
+    const labelWidth = Math.min(Math.round(width * 0.38), Math.ceil(em * 0.55 * longest(shown.map(([name]) => name))) + 8);
+    const valueWidth = Math.ceil(em * 0.6 * longest(shown.map(([, n]) => figure(n)))) + 8;
     const height = shown.length * row + 4;
     const chart = svg("svg", { viewBox: `0 0 ${width} ${height}`, width: width, height: height, role: "img",
                                "aria-label": t("DB_Chart") });
@@ -151,12 +162,11 @@
       const y = i * row + 2;
       const g = svg("g");
       g.append(svg("title", {}, name + ": " + figure(n)));
-      g.append(svg("text", { x: labelWidth - 6, y: y + 17, "text-anchor": "end" },
-                   shorten(name, Math.floor(labelWidth / 7.5))));
-      g.append(svg("rect", { class: "bar", x: labelWidth, y: y + 3, height: row - 8,
-                             width: Math.max(2, Math.round((n / max) * room)) }));
-      g.append(svg("text", { x: labelWidth + Math.max(2, Math.round((n / max) * room)) + 5, y: y + 17 },
-                   figure(n)));
+      const length = Math.max(2, Math.round((n / max) * room)), baseline = y + Math.round(row * 0.68);
+      g.append(svg("text", { x: labelWidth - 6, y: baseline, "text-anchor": "end" },
+                   shorten(name, Math.floor(labelWidth / (em * 0.55)))));
+      g.append(svg("rect", { class: "bar", x: labelWidth, y: y + 3, height: row - 8, width: length }));
+      g.append(svg("text", { x: labelWidth + length + 5, y: baseline }, figure(n)));
       chart.append(g);
     });
     box.append(chart);
@@ -170,19 +180,20 @@
       box.append(html("p", { class: "note" }, t("DB_None")));
       return;
     }
-    const width = Math.max(240, box.clientWidth);
-    const height = Math.round(Math.min(360, Math.max(200, width * 0.4)));
-    const left = 12 + 8 * number.format(Math.max(...days.map((d) => d[1]))).length, right = 16, top = 22,
-          bottom = 40;
+    const width = Math.max(240, box.clientWidth), em = fontSize(box);
+    const height = Math.round(Math.min(em * 26, Math.max(em * 14, width * 0.4)));
     const max = Math.max(...days.map((d) => d[1]), 1);
+    const left = em * (1 + 0.6 * number.format(max).length), right = em, top = em * 1.6, bottom = em * 2.8;
+    // The points keep clear of the axis labels and of the edges.
+    const inset = em * 0.8;
     const x = (i) => days.length === 1 ? (left + width - right) / 2
-                                       : left + (i * (width - left - right)) / (days.length - 1);
+                                       : left + inset + (i * (width - left - right - 2 * inset)) / (days.length - 1);
     const y = (n) => top + (height - top - bottom) * (1 - n / max);
     const chart = svg("svg", { viewBox: `0 0 ${width} ${height}`, width: width, height: height, role: "img",
                                "aria-label": t("DB_History") });
     for (const n of [0, max / 2, max]) {
       chart.append(svg("line", { class: "axis", x1: left, x2: width - right, y1: y(n), y2: y(n) }));
-      chart.append(svg("text", { class: "muted", x: left - 4, y: y(n) + 4, "text-anchor": "end" },
+      chart.append(svg("text", { class: "muted", x: left - 4, y: y(n) + em * 0.3, "text-anchor": "end" },
                        number.format(Math.round(n))));
     }
     const counted = days.map((d, i) => [d, i]).filter(([d]) => !d[2]);
@@ -192,13 +203,13 @@
       const g = svg("g");
       g.append(svg("title", {}, day(iso, longDate) + ": " + number.format(n) +
                                 (simulated ? " (" + t("DB_Simulation") + ")" : "")));
-      g.append(svg("circle", { class: simulated ? "point simulated" : "point", cx: x(i), cy: y(n), r: 5 }));
+      g.append(svg("circle", { class: simulated ? "point simulated" : "point", cx: x(i), cy: y(n), r: em * 0.36 }));
       if (simulated)
-        g.append(svg("text", { class: "sim-label", x: x(i), y: y(n) - 9, "text-anchor": i ? "middle" : "start" },
+        g.append(svg("text", { class: "sim-label", x: x(i), y: y(n) - em * 0.7, "text-anchor": i ? "middle" : "start" },
                      t("DB_Simulation")));
       chart.append(g);
     });
-    const edge = (i, anchor) => chart.append(svg("text", { class: "muted", x: x(i), y: height - 14, "text-anchor": anchor },
+    const edge = (i, anchor) => chart.append(svg("text", { class: "muted", x: x(i), y: height - em, "text-anchor": anchor },
                                                  day(days[i][0], shortDate)));
     edge(0, days.length === 1 ? "middle" : "start");
     if (days.length > 1) edge(days.length - 1, "end");
@@ -254,7 +265,7 @@
         other = await fetchJson(liveUrl(chosenDay));
       render();
       $("error").hidden = true;
-      $("updated").textContent = t("DB_Updated") + " " + new Date().toLocaleTimeString(lang);
+      $("updated").textContent = t("DB_Updated") + " " + new Date().toLocaleTimeString(locale);
     } catch (e) {
       $("error").textContent = t("DB_Error");
       $("error").hidden = false;

@@ -1,0 +1,145 @@
+// The live dashboard in a real browser, against the real server with its demo data and a burst of
+// participations: the city table, the bar chart, the history with its simulated day, a participation that
+// shows at the next 30-second refresh, French number formats, a 320-pixel phone, and no request that
+// leaves loopback. With TOLVANE_UPDATE_SCREENSHOTS=1 it keeps its screenshots in docs/screenshots/.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { resolve } from 'node:path';
+import { launchBrowser } from './lib/browser.mjs';
+import { startServer } from './lib/server.mjs';
+
+const screenshots = resolve(import.meta.dirname, '../../docs/screenshots');
+
+// Paris 25, Lyon 8, 23 towns of 5 (more cities than the chart's 20 bars) and a hamlet of 2, too few to show.
+const crowd = [['Paris', 25], ['Lyon', 8], ...Array.from({ length: 23 }, (_, i) => [`Town ${i + 1}`, 5]), ['Hamlet', 2]];
+const people = crowd.reduce((sum, [, n]) => sum + n, 0);
+
+let browser, server, nextUser = 0;
+
+function appDay(d = new Date()) {
+    const two = (n) => String(n).padStart(2, '0');
+    return `${two(d.getDate())}/${two(d.getMonth() + 1)}/${d.getFullYear()}`;
+}
+
+async function post(script, fields) {
+    const r = await fetch(server.base + script, { method: 'POST', body: new URLSearchParams(fields) });
+    return r.text();
+}
+
+async function participate(city) {
+    const id = `B${nextUser++}`;
+    assert.equal(await post('manif_add.php', { idUser: id, idCountry: 'France' }), 'saved');
+    assert.equal(await post('manif_confirm.php', { idUser: id, idCountry: 'France', idCity: city, idDate: appDay() }), 'saved');
+}
+
+before(async () => {
+    server = await startServer({ args: ['--new-users-per-hour', '0'] });
+    browser = await launchBrowser();
+    await Promise.all(crowd.map(async ([city, n]) => { for (let i = 0; i < n; ++i) await participate(city); }));
+});
+after(async () => {
+    await browser?.close();
+    await server?.stop();
+});
+
+// A page whose every request is recorded; the clock is the test's, so that 30 s pass at once.
+async function open(options, query) {
+    const context = await browser.newContext(options);
+    // Stopped, so that only runFor moves the page's timers on.
+    const now = Date.now();
+    await context.clock.install({ time: now });
+    await context.clock.pauseAt(now + 1000);
+    const requests = [];
+    context.on('request', (r) => requests.push(r.url()));
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(`${server.base}dashboard/?${query}`);
+    await page.locator('#cities tbody tr').first().waitFor();
+    return { context, page, requests, errors };
+}
+
+const cell = (page, row, column) => page.locator(`#cities tbody tr:nth-child(${row}) td:nth-child(${column})`).textContent();
+
+test('the day, its cities, the bars and the history, refreshed every 30 s', async () => {
+    const { context, page, requests, errors } = await open({ viewport: { width: 1920, height: 1080 }, locale: 'en-GB' },
+                                                           'country=France&lang=en');
+    assert.equal(await page.locator('#total').textContent(), String(people));
+    assert.match(await page.locator('#when').textContent(), /^Today · /);
+    assert.equal(await page.locator('#simulated').isVisible(), false);
+
+    const rows = page.locator('#cities tbody tr');
+    assert.equal(await rows.count(), crowd.length);
+    assert.deepEqual([await cell(page, 1, 2), await cell(page, 1, 3)], ['Paris', '25']);
+    assert.deepEqual([await cell(page, 2, 2), await cell(page, 2, 3)], ['Lyon', '8']);
+    assert.deepEqual([await cell(page, crowd.length, 2), await cell(page, crowd.length, 3)], ['Hamlet', '<5']);
+    assert.equal(await page.locator('#small-note').textContent(), 'Cities with fewer than 5 participants are shown as <5.');
+
+    // Twenty bars, the longest Paris's; the hamlet has no figure to draw.
+    const bars = page.locator('#bars svg rect.bar');
+    assert.equal(await bars.count(), 20);
+    const widths = await bars.evaluateAll((all) => all.map((b) => Number(b.getAttribute('width'))));
+    assert.ok(widths[0] > widths[1] && widths[1] > widths[2], widths.join(' '));
+    assert.equal(await page.locator('#bars svg title', { hasText: 'Hamlet' }).count(), 0);
+
+    // The history: the demo's simulated day, hollow and labelled, and today.
+    assert.equal(await page.locator('#history svg circle.point').count(), 2);
+    assert.equal(await page.locator('#history svg circle.point.simulated').count(), 1);
+    assert.equal(await page.locator('#history svg .sim-label').textContent(), 'Simulation');
+    assert.match(await page.locator('#history svg g:has(circle.simulated) title').textContent(), /: 28,045 \(Simulation\)$/);
+
+    // The breakdown of the simulated day, marked as one.
+    const simulatedOption = page.locator('#day-choice option', { hasText: '(Simulation)' });
+    assert.equal(await simulatedOption.count(), 1);
+    await page.locator('#day-choice').selectOption(await simulatedOption.getAttribute('value'));
+    await page.locator('#breakdown tbody tr td', { hasText: '12,480' }).waitFor();
+    assert.equal(await page.locator('#breakdown-simulated').isVisible(), true);
+    assert.match(await page.locator('#breakdown-simulated').textContent(), /^Simulation: /);
+
+    // A participation shows at the next refresh, not before.
+    await participate('Lyon');
+    const asked = () => requests.filter((u) => u.includes('/dashboard/live.json')).length;
+    const before = asked();
+    await page.clock.runFor(29000);
+    await page.waitForTimeout(300);
+    assert.equal(asked(), before);
+    assert.equal(await cell(page, 2, 3), '8');
+    await page.clock.runFor(1000);
+    await page.waitForFunction(() => document.querySelector('#cities tbody tr:nth-child(2) td:nth-child(3)').textContent === '9');
+    assert.equal(await page.locator('#total').textContent(), String(people + 1));
+    // The chosen day stays chosen across the refresh.
+    assert.equal(await page.locator('#breakdown-simulated').isVisible(), true);
+
+    if (process.env.TOLVANE_UPDATE_SCREENSHOTS === '1') {
+        mkdirSync(screenshots, { recursive: true });
+        await page.screenshot({ path: `${screenshots}/dashboard-projector.png`, fullPage: true });
+    }
+    assert.deepEqual(errors, []);
+    for (const url of requests) assert.match(url, /^(http:\/\/127\.0\.0\.1:\d+\/|data:)/, url);
+    await context.close();
+});
+
+test('a 320-pixel phone, in French', async () => {
+    const { context, page, requests, errors } = await open(
+        { viewport: { width: 320, height: 640 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true, locale: 'fr-FR' },
+        'country=France');  // the language comes from the browser
+    assert.equal(await page.locator('#title').textContent(), 'Comptage en direct');
+    assert.match(await page.locator('#when').textContent(), /^Aujourd'hui · /);
+    assert.equal(await cell(page, 1, 3), '25');
+    const simulated = await page.locator('#day-choice option', { hasText: '(Simulation)' }).getAttribute('value');
+    await page.locator('#day-choice').selectOption(simulated);
+    // French groups thousands with a narrow no-break space.
+    await page.locator('#breakdown tbody tr td', { hasText: '12\u202f480' }).waitFor();
+    // Nothing wider than the screen: no sideways scrolling, and the charts fit their boxes.
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 320);
+    for (const chart of ['#bars svg', '#history svg']) {
+        const box = await page.locator(chart).boundingBox();
+        assert.ok(box.x >= 0 && box.x + box.width <= 320, `${chart}: ${JSON.stringify(box)}`);
+    }
+    if (process.env.TOLVANE_UPDATE_SCREENSHOTS === '1')
+        await page.screenshot({ path: `${screenshots}/dashboard-phone.png`, fullPage: true });
+    assert.deepEqual(errors, []);
+    for (const url of requests) assert.match(url, /^(http:\/\/127\.0\.0\.1:\d+\/|data:)/, url);
+    await context.close();
+});
