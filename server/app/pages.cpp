@@ -63,7 +63,13 @@ std::string Detail(const DayFigures& d) {
 }
 
 std::string Donation(const Form& query, std::string_view donationLink) {
-    auto field = [&](std::string_view name) { return HtmlEscape(query.Get(name).value_or("")); };
+    // A control character (a NUL above all) has no place in a page; it is dropped before escaping.
+    auto field = [&](std::string_view name) {
+        std::string text;
+        for (char c : query.Get(name).value_or(""))
+            if (!HasControl(std::string_view(&c, 1))) text += c;
+        return HtmlEscape(text);
+    };
     const std::string title = field("Title");
     std::string action;
     if (donationLink.empty())
@@ -76,11 +82,11 @@ std::string Donation(const Form& query, std::string_view donationLink) {
            "<style>body{font-family:sans-serif;margin:2em;text-align:center}"
            ".amount{font-size:1.6em;font-weight:bold}"
            ".donate{display:inline-block;padding:.8em 1.6em;background:#1b5e20;color:#fff;"
-           "border-radius:.4em;text-decoration:none}.ref{color:#777;font-size:.8em}</style>\n"
+           "border-radius:.4em;text-decoration:none}</style>\n"
            "</head>\n<body>\n<h1>" + title + "</h1>\n"
            "<p>" + field("desc") + "</p>\n"
            "<p class=\"amount\">" + field("amount") + field("donate") + " &euro;</p>\n" +
-           action + "\n<p class=\"ref\">" + field("ipv") + "</p>\n</body>\n</html>\n";
+           action + "\n</body>\n</html>\n";
 }
 
 }  // namespace tolvane::server::page

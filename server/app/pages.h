@@ -29,8 +29,9 @@ std::string Count(const ProtestService::Counted& c);
 // simulated day; small figures are "city:<5".
 std::string Detail(const DayFigures& d);
 
-// The donation page for the query the app builds (ipv, donate, Title, desc, amount). Every value shown is
-// HTML-escaped; donationLink is the payment page set by the admin (empty: none yet).
+// The donation page for the query the app builds (ipv, donate, Title, desc, amount). The user id (ipv) is
+// not shown. Every value shown loses its control characters and is HTML-escaped; donationLink is the
+// payment page set by the admin (empty: none yet).
 std::string Donation(const Form& query, std::string_view donationLink);
 
 }  // namespace tolvane::server::page

@@ -24,6 +24,16 @@ Response MethodNotAllowed(std::string_view allow) {
     return r;
 }
 
+Response DonationPage(std::string html) {
+    Response r = Text(std::move(html), "text/html; charset=utf-8");
+    r.headers = {{"X-Content-Type-Options", "nosniff"},
+                 {"Content-Security-Policy",
+                  "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'; base-uri 'none'; "
+                  "form-action 'none'"},
+                 {"Referrer-Policy", "no-referrer"}};
+    return r;
+}
+
 Response Participation(Result result) {
     switch (result) {
         case Result::Saved: return Text("saved");

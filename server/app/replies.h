@@ -14,6 +14,8 @@ Response Text(std::string body, std::string contentType = "text/plain; charset=u
 // An HTTP error status with a short explanation; the app treats every such reply as a failed request.
 Response Error(int status, std::string_view why);
 Response MethodNotAllowed(std::string_view allow);
+// An HTML page of ours: not to be sniffed as anything else, framed by no other site, running no script.
+Response DonationPage(std::string html);
 // "saved", "notsaved", "notsaveduser", "alreadysaved"; a store failure is a 503.
 Response Participation(ProtestService::Result result);
 // "emailok", or "emailnotok" for a refused message; a store failure is a 503.

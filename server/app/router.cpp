@@ -1,8 +1,8 @@
 #include "app/router.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/open_data.h"
 #include "app/pages.h"
@@ -17,13 +17,26 @@ bool FormContent(const std::string& type) {
     return type.empty() || type.starts_with("application/x-www-form-urlencoded");
 }
 
+// Decimal degrees as the app writes them ("48.85", "-4E-05"): no blank, no hexadecimal, no "nan".
 std::optional<double> Coordinate(std::optional<std::string_view> text, double bound) {
     if (!text || text->empty() || text->size() > 40) return std::nullopt;
-    const std::string s(*text);
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(v) || std::fabs(v) > bound) return std::nullopt;
+    const char* first = text->data();
+    const char* last = first + text->size();
+    double v = 0;
+    const auto [end, error] = std::from_chars(first, last, v, std::chars_format::general);
+    if (error != std::errc() || end != last || !std::isfinite(v) || std::fabs(v) > bound) return std::nullopt;
     return v;
+}
+
+// The route a request was for, for the log: one of our own names, never the path or query as sent,
+// which can hold a position or an id.
+const char* RouteName(const std::string& name) {
+    if (IsScript(name) || name == kGeocodePath || name == "paypal/index_donation.php" || name == "countries.txt")
+        return name.c_str();
+    if (name.starts_with("languages/")) return "languages/";
+    if (name.starts_with("manifsvilles")) return "manifsvilles";
+    if (name.starts_with("manifs")) return "manifs";
+    return "(other)";
 }
 
 }  // namespace
@@ -42,6 +55,7 @@ std::string Router::OwnGeoTemplate() const {
 }
 
 void Router::Handle(Request request, HttpServer::Respond respond) {
+    std::string route = "(other)";
     try {
         const auto q = request.target.find('?');
         const std::string_view path = std::string_view(request.target).substr(0, q);
@@ -50,10 +64,12 @@ void Router::Handle(Request request, HttpServer::Respond respond) {
         if (!path.starts_with(config_.basePath)) return respond(reply::Error(404, "not found"));
         auto name = PercentDecode(path.substr(config_.basePath.size()), false);
         if (!name) return respond(reply::Error(400, "malformed path"));
+        route = RouteName(*name);
         Route(request, *name, query, respond);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "tolvane-server: %s %s failed: %s\n", request.method.c_str(), request.target.c_str(),
-                     e.what());
+    } catch (const std::exception&) {
+        // The route's name only: the target, and a message built from the request, could hold a
+        // position or an id.
+        std::fprintf(stderr, "tolvane-server: internal error on route %s\n", route.c_str());
         respond(reply::Error(500, "internal error"));
     }
 }
@@ -143,8 +159,7 @@ Response Router::File(const std::string& name, std::string_view query) {
     if (name == "paypal/index_donation.php") {
         auto form = Form::Parse(query);
         if (!form) return reply::Error(400, "malformed query");
-        return reply::Text(page::Donation(*form, catalog->Setting(setting::kDonationLink)),
-                           "text/html; charset=utf-8");
+        return reply::DonationPage(page::Donation(*form, catalog->Setting(setting::kDonationLink)));
     }
     if (const auto* body = catalog->File(NameKey(name))) return reply::Text(*body);
     return reply::Error(404, "not found");

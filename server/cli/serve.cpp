@@ -1,5 +1,6 @@
 // tolvane-server serve: wires the layers together and runs until SIGINT or SIGTERM.
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
@@ -58,13 +59,23 @@ Router::Lookup LoadGeocoder(const std::string& path, std::shared_ptr<geo::Geocod
     return [g](double lat, double lon) { return g->Lookup(lat, lon); };
 }
 
+// Every connection costs a descriptor; the soft limit is often far below what the system allows.
+void RaiseDescriptorLimit() {
+    rlimit l{};
+    if (getrlimit(RLIMIT_NOFILE, &l) == 0 && l.rlim_cur < l.rlim_max) {
+        l.rlim_cur = l.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &l);
+    }
+}
+
 }  // namespace
 
 int Serve(int argc, char** argv) {
     const auto o = Options::Parse(argc, argv, 2,
                                   {"data", "listen", "store", "public-base", "threads", "writers", "batch",
                                    "new-users-per-hour", "trusted-proxy", "mail-command", "languages", "geo-data",
-                                   "today", "refresh-ms", "base-path"});
+                                   "today", "refresh-ms", "base-path", "connections-per-address",
+                                   "reply-timeout-ms"});
     if (!o.words().empty()) throw UsageError("serve takes no word " + o.words().front());
     const auto data = o.Get("data");
     if (!data) throw UsageError("serve needs --data DIR");
@@ -79,6 +90,11 @@ int Serve(int argc, char** argv) {
     // Carriers put many phones behind one address; the allowance must not turn away a crowd.
     const int perHour = o.Int("new-users-per-hour", 100, 0, 1000000000);
     const int refreshMs = o.Int("refresh-ms", 2000, 50, 3600000);
+    HttpLimits limits;
+    limits.connectionsPerAddress = o.Int("connections-per-address", limits.connectionsPerAddress, 0, 1000000);
+    limits.replyTimeout = std::chrono::milliseconds(
+        o.Int("reply-timeout-ms", static_cast<int>(limits.replyTimeout.count()), 1, 3600000));
+    limits.uncapped = o.All("trusted-proxy");
     std::string basePath = o.Get("base-path", "/tolvane/");
     if (!basePath.starts_with("/") || !basePath.ends_with("/tolvane/"))
         throw UsageError("--base-path must begin with / and end with /tolvane/");
@@ -96,6 +112,7 @@ int Serve(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    RaiseDescriptorLimit();
 
     auto store = OpenStore(storeUrl, *data, writers + 2);
     CatalogCache catalog;
@@ -106,7 +123,7 @@ int Serve(int argc, char** argv) {
 
     // The router is made after the server (it needs the bound port for the public address) and dies first.
     Router* router = nullptr;
-    HttpServer http(listen.host, listen.port, threads, HttpLimits{},
+    HttpServer http(listen.host, listen.port, threads, limits,
                     [&router](Request r, HttpServer::Respond respond) { router->Handle(std::move(r), respond); });
     const std::string hostForUrl = listen.host.find(':') != std::string::npos ? "[" + listen.host + "]" : listen.host;
     std::string publicBase = o.Get("public-base", "http://" + hostForUrl + ":" + std::to_string(http.port()));

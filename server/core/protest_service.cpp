@@ -85,9 +85,10 @@ void ProtestService::Contact(std::string_view from, std::string_view subject, st
         });
     };
     if (controls(subject) || controls(message)) return reply(Result::NotSaved);
-    // A subject is one line: a line break in it could start a new mail header.
-    ContactMessage m{clock_.now(), std::string(from), OneLine(subject),
-                     std::string(message)};
+    // A subject is one line: a line break in it could start a new mail header. The message's line ends
+    // become LF, whatever the sender used: a bare CR is read as a line end by some mail programs and as
+    // text by others.
+    ContactMessage m{clock_.now(), std::string(from), OneLine(subject), UnixLines(message)};
     writer_.Submit(m, [this, m, reply = std::move(reply)](std::optional<WriteOutcome> outcome) mutable {
         if (!outcome) return reply(Result::Failed);
         mailer_.Send(std::move(m));

@@ -17,6 +17,8 @@ bool LettersAndDigits(std::string_view text);
 std::string NameKey(std::string_view name);
 // Line breaks (CR, LF) become blanks: keeps a value on one line of a mail header or a log.
 std::string OneLine(std::string_view text);
+// CRLF and a bare CR become LF.
+std::string UnixLines(std::string_view text);
 // Escapes the five HTML-special characters, for text and attribute values alike.
 std::string HtmlEscape(std::string_view text);
 // Appends text as a JSON string, quotes included. inHtml: "<", ">" and "&" are escaped too, so that the

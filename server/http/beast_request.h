@@ -17,7 +17,13 @@ inline Request FromBeast(boost::beast::http::request<boost::beast::http::string_
     r.method = std::string(req.method_string());
     r.target = std::string(req.target());
     r.contentType = std::string(req[http::field::content_type]);
-    r.forwardedFor = std::string(req["X-Forwarded-For"]);
+    // A client may send the header on several lines; they are one list, and reading only the first would
+    // let it put any address where the proxy's own entry belongs.
+    const auto lines = req.equal_range("X-Forwarded-For");
+    for (auto it = lines.first; it != lines.second; ++it) {
+        if (!r.forwardedFor.empty()) r.forwardedFor += ", ";
+        r.forwardedFor += std::string(it->value());
+    }
     r.peer = std::move(peer);
     r.body = std::move(req.body());
     return r;

@@ -6,9 +6,14 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <algorithm>
+#include <cerrno>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "http/beast_request.h"
@@ -22,23 +27,87 @@ using tcp = net::ip::tcp;
 
 namespace {
 
+// Open connections per client address, shared by every context.
+class AddressCounts {
+  public:
+    bool Enter(const std::string& address, int cap) {
+        std::lock_guard lock(mutex_);
+        int& n = open_[address];
+        if (cap > 0 && n >= cap) {
+            if (n == 0) open_.erase(address);
+            return false;
+        }
+        ++n;
+        return true;
+    }
+    void Leave(const std::string& address) {
+        std::lock_guard lock(mutex_);
+        auto it = open_.find(address);
+        if (it != open_.end() && --it->second <= 0) open_.erase(it);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::unordered_map<std::string, int> open_;
+};
+
 struct Shared {
     HttpLimits limits;
     HttpServer::Handler handler;
+    AddressCounts counts;
 };
+
+class Session;
+
+struct Worker {
+    // Kept-alive connections waiting for their next request, closed first when descriptors run short.
+    // Touched only on this context's thread; declared before the context, whose end destroys sessions.
+    std::unordered_set<Session*> idle;
+    net::io_context io{1};  // one thread per context: handlers of a connection never race
+    // Keeps run() going while the context waits for its first connection; Stop() ends it anyway.
+    net::executor_work_guard<net::io_context::executor_type> busy = net::make_work_guard(io);
+};
+
+// Where the header of a request in the buffer ends (after its blank line), or npos while it is incomplete.
+std::size_t HeaderEnd(std::string_view bytes) {
+    const auto end = bytes.find("\r\n\r\n");
+    return end == std::string_view::npos ? end : end + 4;
+}
+
+// A header line continued on the next (a line break followed by a blank or a tab): obsolete, and read
+// differently by different parsers, so that a proxy and this server could see two different requests.
+bool Folded(std::string_view header) {
+    for (auto at = header.find("\r\n"); at != std::string_view::npos && at + 2 < header.size();
+         at = header.find("\r\n", at + 2))
+        if (header[at + 2] == ' ' || header[at + 2] == '\t') return true;
+    return false;
+}
 
 class Session : public std::enable_shared_from_this<Session> {
   public:
-    Session(tcp::socket socket, net::io_context& io, std::shared_ptr<const Shared> shared)
-        : stream_(std::move(socket)), io_(io), shared_(std::move(shared)) {}
+    Session(tcp::socket socket, std::string peer, Worker& worker, std::shared_ptr<Shared> shared)
+        : stream_(std::move(socket)),
+          worker_(worker),
+          shared_(std::move(shared)),
+          peer_(std::move(peer)),
+          deadline_(worker.io) {}
+
+    ~Session() {
+        worker_.idle.erase(this);
+        shared_->counts.Leave(peer_);
+    }
 
     void Start() {
         beast::error_code ec;
-        auto remote = stream_.socket().remote_endpoint(ec);
-        if (ec) return;
-        peer_ = remote.address().to_string();
         stream_.socket().set_option(tcp::no_delay(true), ec);
         Read();
+    }
+
+    void Close() {
+        worker_.idle.erase(this);
+        beast::error_code ec;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+        stream_.close();
     }
 
   private:
@@ -48,16 +117,51 @@ class Session : public std::enable_shared_from_this<Session> {
         parser_->body_limit(shared_->limits.bodyBytes);
         parser_->eager(true);
         stream_.expires_after(shared_->limits.timeout);
-        http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec) return self->OnRead(ec);
-            self->OnHeader();
-        });
+        if (served_ > 0 && buffer_.size() == 0) worker_.idle.insert(this);
+        ReadHeader();
+    }
+
+    // The header is gathered here before the parser sees it, so that its raw lines can be checked.
+    void ReadHeader() {
+        const std::string_view bytes(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+        const std::size_t end = HeaderEnd(bytes);
+        if (end == std::string_view::npos) {
+            if (bytes.size() >= shared_->limits.headerBytes) return Fail(431, "request header too large");
+            for (auto lf = bytes.find('\n'); lf != std::string_view::npos; lf = bytes.find('\n', lf + 1))
+                if (lf == 0 || bytes[lf - 1] != '\r') return Fail(400, "malformed request");
+            stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                self->worker_.idle.erase(self.get());
+                if (ec) return self->Close();  // closed, reset or timed out before a whole header
+                self->buffer_.commit(n);
+                self->ReadHeader();
+            });
+            return;
+        }
+        worker_.idle.erase(this);
+        if (end > shared_->limits.headerBytes) return Fail(431, "request header too large");
+        if (Folded(bytes.substr(0, end))) return Fail(400, "folded header lines are not accepted");
+        beast::error_code ec;
+        buffer_.consume(parser_->put(net::buffer(bytes.data(), end), ec));
+        if (ec == http::error::need_more && parser_->is_header_done()) ec = {};  // the body follows
+        if (!ec && !parser_->is_header_done()) ec = http::error::bad_value;
+        if (ec) return OnRead(ec);
+        OnHeader();
     }
 
     // A client that asks for "100 Continue" before it sends a body (curl does for larger forms) gets it at
     // once, instead of waiting for its own timeout.
     void OnHeader() {
-        const auto expect = parser_->get()[http::field::expect];
+        auto& req = parser_->get();
+        version_ = req.version();
+        if (version_ >= 11 && req.count(http::field::host) != 1)
+            return Fail(400, "an HTTP/1.1 request needs one Host header");
+        // Only plain chunked bodies are understood; "gzip, chunked" read as chunked would hand the
+        // routes compressed bytes as if they were the form.
+        const auto codings = req.equal_range(http::field::transfer_encoding);
+        for (auto it = codings.first; it != codings.second; ++it)
+            if (!beast::iequals(it->value(), "chunked") || std::next(it) != codings.second)
+                return Fail(501, "only the chunked transfer coding is understood");
+        const auto expect = req[http::field::expect];
         if (!parser_->is_done() && beast::iequals(expect, "100-continue")) {
             auto go = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
             http::async_write(stream_, *go, [self = shared_from_this(), go](beast::error_code ec, std::size_t) {
@@ -95,22 +199,44 @@ class Session : public std::enable_shared_from_this<Session> {
         auto& req = parser_->get();
         keepAlive_ = req.keep_alive();
         head_ = req.method() == http::verb::head;
-        version_ = req.version();
         Request r = FromBeast(std::move(req), peer_);
-        stream_.expires_never();  // a durable write may take its time; our own timeout is not the client's
+        stream_.expires_never();  // the wait for a durable write has a deadline of its own, below
+        const std::uint64_t request = ++requests_;
+        answered_ = false;
         auto self = shared_from_this();
-        shared_->handler(std::move(r), [self](Response response) {
+        shared_->handler(std::move(r), [self, request](Response response) {
             // Replies made at once (counts, files) are written at once; those of a writer thread are posted
             // to the connection's own thread.
-            if (self->io_.get_executor().running_in_this_thread()) return self->Write(std::move(response));
-            net::post(self->stream_.get_executor(),
-                      [self, response = std::move(response)]() mutable { self->Write(std::move(response)); });
+            if (self->worker_.io.get_executor().running_in_this_thread())
+                return self->Answer(request, std::move(response));
+            net::post(self->stream_.get_executor(), [self, request, response = std::move(response)]() mutable {
+                self->Answer(request, std::move(response));
+            });
         });
+        if (answered_) return;
+        deadline_.expires_after(shared_->limits.replyTimeout);
+        deadline_.async_wait([self, request](beast::error_code ec) {
+            if (ec) return;
+            Response late;
+            late.status = 503;
+            late.body = "storage unavailable, try again later";
+            self->Answer(request, std::move(late));
+        });
+    }
+
+    // The first answer to the current request is written; a later one (the handler's after the deadline's
+    // 503, or the other way round) is dropped.
+    void Answer(std::uint64_t request, Response response) {
+        if (request != requests_ || answered_) return;
+        answered_ = true;
+        deadline_.cancel();
+        Write(std::move(response));
     }
 
     void Fail(int status, const char* why) {
         keepAlive_ = false;
         head_ = false;
+        answered_ = true;
         Response r;
         r.status = status;
         r.body = why;
@@ -123,6 +249,7 @@ class Session : public std::enable_shared_from_this<Session> {
                                                                        version_ ? version_ : 11);
         res->set(http::field::content_type, r.contentType);
         if (!r.allow.empty()) res->set(http::field::allow, r.allow);
+        for (const auto& [name, value] : r.headers) res->set(name, value);
         res->keep_alive(keepAlive_);
         if (head_) {
             res->content_length(r.body.size());
@@ -132,8 +259,8 @@ class Session : public std::enable_shared_from_this<Session> {
         }
         stream_.expires_after(shared_->limits.timeout);
         http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
-            if (ec || !self->keepAlive_) return self->Close();
-            self->Read();
+            if (ec) return self->Close();
+            self->Finished();
         });
     }
 
@@ -143,6 +270,7 @@ class Session : public std::enable_shared_from_this<Session> {
         auto res = std::make_shared<http::response<http::empty_body>>(static_cast<http::status>(r.status),
                                                                       version_ ? version_ : 11);
         res->set(http::field::content_type, r.contentType);
+        for (const auto& [name, value] : r.headers) res->set(name, value);
         chunked_ = res->version() >= 11;
         if (!chunked_) keepAlive_ = false;
         res->keep_alive(keepAlive_);
@@ -188,54 +316,78 @@ class Session : public std::enable_shared_from_this<Session> {
 
     void Finished() {
         if (!keepAlive_) return Close();
+        ++served_;
         Read();
     }
 
-    void Close() {
-        beast::error_code ec;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
-        stream_.close();
-    }
-
     beast::tcp_stream stream_;
-    net::io_context& io_;
-    std::shared_ptr<const Shared> shared_;
+    Worker& worker_;
+    std::shared_ptr<Shared> shared_;
+    std::string peer_;
+    net::steady_timer deadline_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
-    std::string peer_;
     bool keepAlive_ = true;
     bool head_ = false;
     bool chunked_ = false;
+    bool answered_ = true;
     unsigned version_ = 11;
+    std::uint64_t requests_ = 0;
+    std::uint64_t served_ = 0;
 };
 
-struct Worker {
-    net::io_context io{1};  // one thread per context: handlers of a connection never race
-    // Keeps run() going while the context waits for its first connection; Stop() ends it anyway.
-    net::executor_work_guard<net::io_context::executor_type> busy = net::make_work_guard(io);
-};
+bool OutOfDescriptors(const beast::error_code& ec) {
+    return ec == net::error::no_descriptors || ec.value() == ENFILE || ec == net::error::no_buffer_space ||
+           ec == net::error::no_memory;
+}
 
 }  // namespace
 
 struct HttpServer::Impl {
-    std::shared_ptr<const Shared> shared;
+    std::shared_ptr<Shared> shared;
     std::vector<std::unique_ptr<Worker>> workers;
     std::optional<tcp::acceptor> acceptor;  // on the first worker's context
+    std::optional<net::steady_timer> backOff;
     std::size_t next = 0;
     std::uint16_t port = 0;
 
     // One listening socket: a second server started on the same port fails instead of sharing it.
     // Connections go round-robin to the contexts.
     void Accept() {
-        auto& target = workers[next++ % workers.size()]->io;
-        acceptor->async_accept(target, [this, &target](beast::error_code ec, tcp::socket socket) {
+        auto& target = *workers[next++ % workers.size()];
+        acceptor->async_accept(target.io, [this, &target](beast::error_code ec, tcp::socket socket) {
             if (ec == net::error::operation_aborted) return;
-            if (!ec) {
-                net::post(target, [socket = std::move(socket), &target, shared = shared]() mutable {
-                    std::make_shared<Session>(std::move(socket), target, shared)->Start();
-                });
-            }
-            Accept();  // a failed accept (out of descriptors) must not stop the server
+            if (OutOfDescriptors(ec)) return ShortOfDescriptors();
+            if (!ec) Hand(std::move(socket), target);
+            Accept();
+        });
+    }
+
+    void Hand(tcp::socket socket, Worker& target) {
+        beast::error_code ec;
+        const auto remote = socket.remote_endpoint(ec);
+        if (ec) return;
+        std::string peer = remote.address().to_string();
+        const auto& limits = shared->limits;
+        const bool capped = std::find(limits.uncapped.begin(), limits.uncapped.end(), peer) == limits.uncapped.end();
+        if (!shared->counts.Enter(peer, capped ? limits.connectionsPerAddress : 0)) return;  // closes it
+        net::post(target.io, [socket = std::move(socket), peer = std::move(peer), &target, shared = shared]() mutable {
+            std::make_shared<Session>(std::move(socket), std::move(peer), target, shared)->Start();
+        });
+    }
+
+    // Retrying a failed accept at once would spin a core and starve the open connections. Kept-alive
+    // connections that wait for a next request give their descriptors back first; the accept is retried
+    // after a pause.
+    void ShortOfDescriptors() {
+        for (auto& w : workers)
+            net::post(w->io, [&w] {
+                const std::vector<Session*> idle(w->idle.begin(), w->idle.end());
+                for (Session* s : idle) s->Close();
+            });
+        backOff->expires_after(std::chrono::milliseconds(50));
+        backOff->async_wait([this](beast::error_code ec) {
+            if (!ec) Accept();
         });
     }
 };
@@ -243,13 +395,16 @@ struct HttpServer::Impl {
 HttpServer::HttpServer(const std::string& host, std::uint16_t port, int threads, HttpLimits limits,
                        Handler handler)
     : impl_(std::make_unique<Impl>()) {
-    impl_->shared = std::make_shared<Shared>(Shared{limits, std::move(handler)});
+    impl_->shared = std::make_shared<Shared>();
+    impl_->shared->limits = std::move(limits);
+    impl_->shared->handler = std::move(handler);
     for (int i = 0; i < std::max(threads, 1); ++i) impl_->workers.push_back(std::make_unique<Worker>());
     beast::error_code ec;
     const auto address = net::ip::make_address(host, ec);
     if (ec) throw std::runtime_error("not an IP address: " + host);
     const tcp::endpoint endpoint(address, port);
     auto& acceptor = impl_->acceptor.emplace(impl_->workers.front()->io);
+    impl_->backOff.emplace(impl_->workers.front()->io);
     acceptor.open(endpoint.protocol());
     acceptor.set_option(net::socket_base::reuse_address(true));  // restart at once after a stop
     acceptor.bind(endpoint, ec);

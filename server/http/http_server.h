@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "http/message.h"
 
@@ -18,6 +19,13 @@ struct HttpLimits {
     std::size_t bodyBytes = 16 * 1024;  // the largest form the app sends is a contact message
     // A connection must deliver each request (and take each reply) within this time, idle waits included.
     std::chrono::seconds timeout{30};
+    // A reply that the handler has not given within this time becomes a 503, so that a stalled disk does
+    // not pile up waiting clients. The write behind it may still commit later.
+    std::chrono::milliseconds replyTimeout{10000};
+    // Open connections one client address may hold; 0: no cap. Addresses in uncapped (the trusted proxies,
+    // which carry many clients) are not capped.
+    int connectionsPerAddress = 256;
+    std::vector<std::string> uncapped;
 };
 
 class HttpServer {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -61,6 +62,11 @@ HttpReply Exchange(int port, http::request<http::string_body> req) {
         out.body = res.body();
         out.contentType = std::string(res[http::field::content_type]);
         out.allow = std::string(res[http::field::allow]);
+        for (const auto& field : res) {
+            std::string name(field.name_string());
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            out.headers[name] = std::string(field.value());
+        }
     } catch (const std::exception&) {
         out.status = 0;
     }
@@ -160,6 +166,11 @@ std::string Raw(int port, const std::string& bytes) {
         if (ec) break;
     }
     return out;
+}
+
+std::string LastBody(const std::string& raw) {
+    const auto blank = raw.rfind("\r\n\r\n");
+    return blank == std::string::npos ? "" : raw.substr(blank + 4);
 }
 
 std::string StoreName(StoreKind kind) { return kind == StoreKind::Sqlite ? "SQLite" : "PostgreSQL"; }

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@ struct HttpReply {
     std::string body;
     std::string contentType;
     std::string allow;
+    std::map<std::string, std::string> headers;  // every header line by its lower-case name
 };
 
 // application/x-www-form-urlencoded, as the app writes it.
@@ -30,6 +32,8 @@ HttpReply Post(int port, const std::string& target, const Fields& fields,
 HttpReply PostBody(int port, const std::string& target, const std::string& body, const std::string& contentType);
 // Sends bytes as they are and returns everything the server sent back until it closed the connection.
 std::string Raw(int port, const std::string& bytes);
+// The body of the last reply in what Raw returned.
+std::string LastBody(const std::string& raw);
 
 // The database a test runs against: a SQLite file in the data folder, or a fresh PostgreSQL database.
 enum class StoreKind { Sqlite, Postgres };

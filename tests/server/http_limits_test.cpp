@@ -42,6 +42,17 @@ TEST_P(LimitsTest, ForwardedAddressCountsOnlyBehindATrustedProxy) {
     // A client cannot pose as another by putting an address in front: the proxy's own entry is the last.
     EXPECT_EQ(add("P4", "198.51.100.7, 198.51.100.2"), "notsaved");
     EXPECT_EQ(add("P5", "198.51.100.2, 127.0.0.1"), "notsaved");
+
+    // The header on two lines is one list: the proxy's entry is the last line's, whatever the first says.
+    auto twoLines = [&](const std::string& id, const std::string& first, const std::string& second) {
+        const std::string body = FormEncode({{"idUser", id}, {"idCountry", "France"}});
+        return LastBody(Raw(port(), "POST /tolvane/manif_add.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                    "X-Forwarded-For: " + first + "\r\nX-Forwarded-For: " + second + "\r\n"
+                                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                    std::to_string(body.size()) + "\r\n\r\n" + body));
+    };
+    EXPECT_EQ(twoLines("P6", "203.0.113.1", "198.51.100.3"), "saved");
+    EXPECT_EQ(twoLines("P7", "203.0.113.2", "198.51.100.3"), "notsaved");
 }
 
 TEST_P(LimitsTest, MalformedRequestsGetAnErrorStatus) {
@@ -73,6 +84,39 @@ TEST_P(LimitsTest, MalformedRequestsGetAnErrorStatus) {
         EXPECT_TRUE(Raw(port(), raw).rfind("HTTP/1.1 4", 0) == 0) << raw.substr(0, 40);
     // Whatever came before, the server still answers.
     EXPECT_EQ(Get(port(), "/tolvane/countries.txt").status, 200);
+}
+
+TEST_P(LimitsTest, HeadersThatTwoParsersCouldReadDifferentlyAreRefused) {
+    Start();
+    const std::string form = "idCountry=France&idCity=Lyon&idDate=15%2F06%2F2030";
+    auto chunk = [](const std::string& text) {
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", text.size());
+        return size + text + "\r\n";
+    };
+    const std::string chunked = chunk(form.substr(0, 20)) + chunk(form.substr(20)) + "0\r\n\r\n";
+    const std::string post = "POST /tolvane/manif_number.php HTTP/1.1\r\nConnection: close\r\n"
+                             "Content-Type: application/x-www-form-urlencoded\r\n";
+    struct Case {
+        const char* why;
+        std::string request;
+        const char* status;
+    } cases[] = {
+        {"HTTP/1.1 without Host", "GET /tolvane/countries.txt HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 400"},
+        {"two Host lines", "GET /tolvane/countries.txt HTTP/1.1\r\nHost: a\r\nHost: b\r\nConnection: close\r\n\r\n", "HTTP/1.1 400"},
+        {"HTTP/1.0 without Host", "GET /tolvane/countries.txt HTTP/1.0\r\n\r\n", "HTTP/1.0 200"},
+        {"folded line", "GET /tolvane/countries.txt HTTP/1.1\r\nHost: x\r\nX-A: 1\r\n 2\r\nConnection: close\r\n\r\n", "HTTP/1.1 400"},
+        {"folded with a tab", "GET /tolvane/countries.txt HTTP/1.1\r\nHost: x\r\nX-A: 1\r\n\t2\r\nConnection: close\r\n\r\n", "HTTP/1.1 400"},
+        {"gzip, chunked", post + "Host: x\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + chunked, "HTTP/1.1 501"},
+        {"gzip then chunked on two lines", post + "Host: x\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked, "HTTP/1.1 501"},
+        {"plain chunked", post + "Host: x\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked, "HTTP/1.1 200"},
+        {"bare line feeds", "GET /tolvane/countries.txt HTTP/1.1\nHost: x\n\n", "HTTP/1.1 400"},
+    };
+    for (const auto& c : cases) {
+        const std::string reply = Raw(port(), c.request);
+        EXPECT_EQ(reply.substr(0, 12), c.status) << c.why << "\n" << reply;
+    }
+    EXPECT_EQ(LastBody(Raw(port(), post + "Host: x\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked)), "0|0");
 }
 
 TEST_P(LimitsTest, ClientsThatExpectContinueGetIt) {

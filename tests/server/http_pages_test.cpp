@@ -49,7 +49,7 @@ TEST_P(PagesTest, ContactIsStoredAndMailedWithoutAShell) {
     Start({"--mail-command", "tee -a " + mailed});
     const std::string subject = "Hello\r\nBcc: everyone@example.org $(touch " + marker + ")";
     EXPECT_EQ(Call("contact_email.php",
-                   {{"idfrom", "ann.user@example.org"}, {"idsubject", subject}, {"idmessage", "Thanks;\nfor `it`"}}),
+                   {{"idfrom", "ann.user@example.org"}, {"idsubject", subject}, {"idmessage", "Thanks;\r\nfor `it`\rnow"}}),
               "emailok");
     const std::string listed = Admin(*store_, {"contacts"});
     EXPECT_NE(listed.find("ann.user@example.org  Hello  Bcc: everyone@example.org"), std::string::npos) << listed;
@@ -57,7 +57,7 @@ TEST_P(PagesTest, ContactIsStoredAndMailedWithoutAShell) {
     for (int i = 0; i < 100 && (text = ReadAll(mailed)).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(text, "Reply-To: ann.user@example.org\nSubject: Hello  Bcc: everyone@example.org $(touch " + marker +
-                        ")\n\nThanks;\nfor `it`\n");
+                        ")\n\nThanks;\nfor `it`\nnow\n");
     EXPECT_FALSE(std::filesystem::exists(marker));
 
     struct Case {
@@ -81,7 +81,7 @@ TEST_P(PagesTest, DonationPageEscapesEveryValue) {
     std::string body;
     for (int i = 0; i < 100; ++i) {
         body = Get(port(), "/tolvane/paypal/index_donation.php?ipv=ABC123&donate=2.5"
-                           "&Title=Don%20pour%20le%20d%C3%A9veloppeur&desc=<script>alert(1)</script>"
+                           "&Title=Don%20pour%20le%20d%C3%A9veloppeur%00&desc=<script>alert(1)</script>"
                            "&amount=Amount:%20\"x\"'y'")
                    .body;
         if (body.find("pay.example.org") != std::string::npos) break;
@@ -92,9 +92,14 @@ TEST_P(PagesTest, DonationPageEscapesEveryValue) {
     EXPECT_EQ(body.find("<script>"), std::string::npos);
     EXPECT_NE(body.find("Amount: &quot;x&quot;&#39;y&#39;2.5"), std::string::npos);
     EXPECT_NE(body.find("href=\"https://pay.example.org/give?to=tolvane&amp;x=&quot;1&quot;\""), std::string::npos);
+    EXPECT_EQ(body.find("ABC123"), std::string::npos);  // the user id is not shown
+    EXPECT_EQ(body.find('\0'), std::string::npos);
     auto page = Get(port(), "/tolvane/paypal/index_donation.php");
     EXPECT_EQ(page.status, 200);
     EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
+    EXPECT_EQ(page.headers["x-content-type-options"], "nosniff");
+    EXPECT_NE(page.headers["content-security-policy"].find("frame-ancestors 'none'"), std::string::npos);
+    EXPECT_EQ(page.headers["referrer-policy"], "no-referrer");  // the page's address holds the id
     EXPECT_EQ(Get(port(), "/tolvane/paypal/index_donation.php?Title=%E0").status, 400);
 }
 
@@ -132,7 +137,8 @@ TEST_P(PagesTest, ReverseGeocodingAnswersInTheFormTheAppReads) {
     // Open sea: the keys are there, empty, so the app finds the country not open.
     auto sea = AppReadsGeo(lookup("-45", "-120").body);  // the South Pacific
     EXPECT_EQ(sea["countryName"], "");
-    for (auto [lat, lon] : {std::pair{"91", "0"}, {"0", "181"}, {"nan", "0"}, {"", "0"}, {"1e400", "0"}, {"12abc", "3"}})
+    for (auto [lat, lon] : {std::pair{"91", "0"}, {"0", "181"}, {"nan", "0"}, {"", "0"}, {"1e400", "0"}, {"12abc", "3"},
+                            {"0x1p5", "0"}, {"45", "0x2"}, {"%2045.7", "4.8"}, {"45.7", "%0A4.8"}})
         EXPECT_EQ(lookup(lat, lon).status, 400) << lat << "," << lon;
     // The app writes tiny coordinates with an exponent.
     EXPECT_EQ(lookup("5E-05", "-4E-05").status, 200);
