@@ -7,7 +7,7 @@
 #include "app/open_data.h"
 #include "app/pages.h"
 #include "app/replies.h"
-#include "core/new_user_limit.h"
+#include "core/allowance.h"
 #include "core/text.h"
 
 namespace tolvane::server {
@@ -28,18 +28,18 @@ std::optional<double> Coordinate(std::optional<std::string_view> text, double bo
     return v;
 }
 
-// The route a request was for, for the log: one of our own names, never the path or query as sent,
-// which can hold a position or an id.
-const char* RouteName(const std::string& name) {
-    if (IsScript(name) || name == kGeocodePath || name == "paypal/index_donation.php" || name == "countries.txt")
-        return name.c_str();
+}  // namespace
+
+const char* Router::RouteName(const std::string& name) {
+    for (const ScriptRoute& script : Scripts())
+        if (name == script.name) return script.name;
+    for (const char* file : {kGeocodePath, "paypal/index_donation.php", "countries.txt"})
+        if (name == file) return file;
     if (name.starts_with("languages/")) return "languages/";
     if (name.starts_with("manifsvilles")) return "manifsvilles";
     if (name.starts_with("manifs")) return "manifs";
     return "(other)";
 }
-
-}  // namespace
 
 Router::Router(ProtestService& service, CatalogCache& catalog, LanguageFiles languages, Lookup lookup,
                RouterConfig config)
@@ -133,8 +133,9 @@ void Router::Detail(const Request&, const Form& form, HttpServer::Respond& respo
     respond(reply::Text(page::Detail(*detail)));
 }
 
-void Router::Contact(const Request&, const Form& form, HttpServer::Respond& respond) {
-    service_.Contact(Field(form, "idfrom"), Field(form, "idsubject"), Field(form, "idmessage"),
+void Router::Contact(const Request& request, const Form& form, HttpServer::Respond& respond) {
+    const auto client = ClientAddress(request.peer, request.forwardedFor, config_.trustedProxies);
+    service_.Contact(Field(form, "idfrom"), Field(form, "idsubject"), Field(form, "idmessage"), client,
                      [respond](auto r) { respond(reply::Contact(r)); });
 }
 

@@ -48,6 +48,9 @@ class Router {
         ScriptHandler handler;
     };
     static const std::vector<ScriptRoute>& Scripts();
+    // The route a request was for, for the log: one of our own names, never the path or query as sent,
+    // which can hold a position or an id.
+    static const char* RouteName(const std::string& name);
     void Handshake(const Request& request, const Form& form, HttpServer::Respond& respond);
     void Register(const Request& request, const Form& form, HttpServer::Respond& respond);
     void Participate(const Request& request, const Form& form, HttpServer::Respond& respond);

@@ -142,7 +142,7 @@ int Contacts(Store& store, const Words& w, Day) {
             throw UsageError("contacts takes a number of messages");
         n = std::stoi(w[1]);
     }
-    for (const auto& m : store.RecentContacts(n)) {
+    for (const auto& m : store.ReadContacts(n, ServerClock::System().now())) {
         std::time_t t = m.receivedAt;
         char when[32];
         std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", std::localtime(&t));

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <sstream>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "core/batch_writer.h"
+#include "core/housekeeper.h"
 #include "core/refresher.h"
 #include "geocoder/geocoder.h"
 #include "http/http_server.h"
@@ -75,7 +77,9 @@ int Serve(int argc, char** argv) {
                                   {"data", "listen", "store", "public-base", "threads", "writers", "batch",
                                    "new-users-per-hour", "trusted-proxy", "mail-command", "languages", "geo-data",
                                    "today", "refresh-ms", "base-path", "connections-per-address",
-                                   "reply-timeout-ms"});
+                                   "reply-timeout-ms", "contacts-per-hour", "contacts-per-hour-all",
+                                   "keep-contacts-days", "client-ipv4-prefix", "client-ipv6-prefix",
+                                   "shutdown-seconds"});
     if (!o.words().empty()) throw UsageError("serve takes no word " + o.words().front());
     const auto data = o.Get("data");
     if (!data) throw UsageError("serve needs --data DIR");
@@ -90,6 +94,13 @@ int Serve(int argc, char** argv) {
     // Carriers put many phones behind one address; the allowance must not turn away a crowd.
     const int perHour = o.Int("new-users-per-hour", 100, 0, 1000000000);
     const int refreshMs = o.Int("refresh-ms", 2000, 50, 3600000);
+    // Contact messages are stored and mailed: bounded per client and in all, so that nobody can fill the
+    // disk or the authors' mailbox.
+    const int contactsPerHour = o.Int("contacts-per-hour", 10, 0, 1000000000);
+    const int contactsPerHourAll = o.Int("contacts-per-hour-all", 500, 0, 1000000000);
+    const int keepContactDays = o.Int("keep-contacts-days", 30, 0, 36500);
+    const PrefixLengths prefixes{o.Int("client-ipv4-prefix", 32, 8, 32), o.Int("client-ipv6-prefix", 64, 16, 128)};
+    const int shutdownSeconds = o.Int("shutdown-seconds", 10, 1, 3600);
     HttpLimits limits;
     limits.connectionsPerAddress = o.Int("connections-per-address", limits.connectionsPerAddress, 0, 1000000);
     limits.replyTimeout = std::chrono::milliseconds(
@@ -134,19 +145,27 @@ int Serve(int argc, char** argv) {
 
     {
         BatchWriter writer(*store, counts, writers, static_cast<std::size_t>(batch));
-        NewUserLimit limit(perHour);
-        Mailer mailer(Words(o.Get("mail-command", "")));
-        ProtestService service(catalog, counts, writer, limit, mailer, clock);
+        Allowance newUsers(perHour, prefixes), contacts(contactsPerHour, prefixes), allContacts(contactsPerHourAll);
+        Mailer mailer(*store, Words(o.Get("mail-command", "")), clock.now);
+        Housekeeper housekeeper(writer, clock, keepContactDays);
+        ProtestService service(catalog, counts, writer, {newUsers, contacts, allContacts}, mailer, clock);
         auto languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
         Router routes(service, catalog, std::move(languages), lookup,
                       RouterConfig{basePath, publicBase, o.All("trusted-proxy")});
         router = &routes;
         refresher.Start();
 
-        std::thread waiter([&http, signals] {
+        std::thread waiter([&http, signals, shutdownSeconds] {
             int received = 0;
             sigwait(&signals, &received);
             http.Stop();
+            // What is queued is committed on the way out; a store that does not answer must not keep the
+            // process from ending. Every acknowledged write is committed already.
+            std::thread([shutdownSeconds] {
+                std::this_thread::sleep_for(std::chrono::seconds(shutdownSeconds));
+                std::fprintf(stderr, "tolvane-server: not stopped after %d s; leaving now\n", shutdownSeconds);
+                std::_Exit(1);
+            }).detach();
         });
         std::printf("tolvane-server: listening on http://%s:%u%s (store %s, public address %s)\n",
                     hostForUrl.c_str(), static_cast<unsigned>(http.port()), basePath.c_str(),

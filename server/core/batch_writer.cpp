@@ -5,8 +5,9 @@
 
 namespace tolvane::server {
 
-BatchWriter::BatchWriter(Store& store, CountBook& counts, int threads, std::size_t maxBatch)
-    : store_(store), counts_(counts), maxBatch_(maxBatch < 1 ? 1 : maxBatch) {
+BatchWriter::BatchWriter(Store& store, CountBook& counts, int threads, std::size_t maxBatch,
+                         std::size_t maxQueued)
+    : store_(store), counts_(counts), maxBatch_(maxBatch < 1 ? 1 : maxBatch), maxQueued_(maxQueued) {
     for (int i = 0; i < (threads < 1 ? 1 : threads); ++i) threads_.emplace_back([this] { Loop(); });
 }
 
@@ -21,7 +22,11 @@ BatchWriter::~BatchWriter() {
 
 void BatchWriter::Submit(WriteOp op, Done done) {
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        if (queue_.size() >= maxQueued_) {
+            lock.unlock();
+            return done(std::nullopt);
+        }
         queue_.push_back({std::move(op), std::move(done)});
     }
     wake_.notify_one();

@@ -23,11 +23,14 @@ class BatchWriter {
     using Done = std::function<void(std::optional<WriteOutcome>)>;
 
     // threads: how many batches may commit at once (1 for SQLite, which has one writer anyway).
-    BatchWriter(Store& store, CountBook& counts, int threads, std::size_t maxBatch);
+    // maxQueued: writes that may wait; past it a write fails at once, so that a stalled store does not
+    // fill the memory with the retries of clients that were answered 503.
+    BatchWriter(Store& store, CountBook& counts, int threads, std::size_t maxBatch,
+                std::size_t maxQueued = 100000);
     // Commits what is queued, then stops.
     ~BatchWriter();
 
-    // Thread-safe. done runs on a writer thread; it must not block.
+    // Thread-safe. done runs on a writer thread (or at once when the queue is full); it must not block.
     void Submit(WriteOp op, Done done);
 
   private:
@@ -41,6 +44,7 @@ class BatchWriter {
     Store& store_;
     CountBook& counts_;
     const std::size_t maxBatch_;
+    const std::size_t maxQueued_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Pending> queue_;

@@ -1,10 +1,12 @@
 #include "core/mailer.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,12 +16,16 @@
 extern char** environ;
 
 namespace tolvane::server {
+namespace {
+constexpr auto kStopGrace = std::chrono::seconds(3);
+}  // namespace
 
 std::string MailText(const ContactMessage& m) {
     return "Reply-To: " + OneLine(m.sender) + "\nSubject: " + OneLine(m.subject) + "\n\n" + m.message + "\n";
 }
 
-Mailer::Mailer(std::vector<std::string> argv) : argv_(std::move(argv)) {
+Mailer::Mailer(Store& store, std::vector<std::string> argv, std::function<std::int64_t()> now, MailTiming timing)
+    : store_(store), argv_(std::move(argv)), now_(std::move(now)), timing_(timing) {
     if (enabled()) thread_ = std::thread([this] { Loop(); });
 }
 
@@ -32,34 +38,50 @@ Mailer::~Mailer() {
     if (thread_.joinable()) thread_.join();
 }
 
-void Mailer::Send(ContactMessage m) {
+void Mailer::Wake() {
     if (!enabled()) return;
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(m));
+        woken_ = true;
     }
     wake_.notify_one();
 }
 
 void Mailer::Loop() {
+    std::unique_lock lock(mutex_);
     for (;;) {
-        ContactMessage m;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) return;
-            m = std::move(queue_.front());
-            queue_.pop_front();
+        // Messages that wait for a retry, or that another server's mailer let go, are looked for now and
+        // then even without a wake.
+        wake_.wait_for(lock, std::chrono::seconds(60), [&] { return stopping_ || woken_; });
+        if (stopping_) return;
+        woken_ = false;
+        lock.unlock();
+        try {
+            while (MailOne()) {
+                std::lock_guard check(mutex_);
+                if (stopping_) return;
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tolvane-server: the mail queue could not be read: %s\n", e.what());
         }
-        Run(m);
+        lock.lock();
     }
 }
 
-void Mailer::Run(const ContactMessage& m) {
+bool Mailer::MailOne() {
+    const std::int64_t now = now_();
+    const auto hold = std::chrono::duration_cast<std::chrono::seconds>(timing_.commandLimit + timing_.retryAfter);
+    auto m = store_.ClaimUnmailed(now, now + hold.count());
+    if (!m) return false;
+    if (Run(*m)) store_.MarkMailed(m->id, now_());
+    return true;
+}
+
+bool Mailer::Run(const ContactMessage& m) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         std::fprintf(stderr, "tolvane-server: mail command: pipe: %s\n", std::strerror(errno));
-        return;
+        return false;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -74,8 +96,10 @@ void Mailer::Run(const ContactMessage& m) {
     if (rc != 0) {
         close(fds[1]);
         std::fprintf(stderr, "tolvane-server: mail command %s: %s\n", argv_[0].c_str(), std::strerror(rc));
-        return;
+        return false;
     }
+    // The message is far smaller than a pipe's buffer, so this write does not wait for the command.
+    fcntl(fds[1], F_SETFL, O_NONBLOCK);
     const std::string text = MailText(m);
     std::size_t written = 0;
     // The server ignores SIGPIPE, so a command that stops reading only makes this write fail.
@@ -86,11 +110,36 @@ void Mailer::Run(const ContactMessage& m) {
         written += static_cast<std::size_t>(n);
     }
     close(fds[1]);
+    // Waits for the command within its limit, and after a stop for a few seconds at most.
+    using Clock = std::chrono::steady_clock;
+    auto limit = Clock::now() + timing_.commandLimit;
+    bool stopSeen = false;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) break;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait_for(lock, std::chrono::milliseconds(20), [&] { return stopping_; });
+            if (stopping_ && !stopSeen) {
+                stopSeen = true;
+                limit = std::min(limit, Clock::now() + kStopGrace);
+            }
+        }
+        if (Clock::now() > limit) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            std::fprintf(stderr, "tolvane-server: mail command %s stopped before it finished; the message "
+                                 "is tried again later\n", argv_[0].c_str());
+            return false;
+        }
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::fprintf(stderr, "tolvane-server: mail command %s failed (status %d)\n", argv_[0].c_str(), status);
+    if (written < text.size() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "tolvane-server: mail command %s failed (status %d); the message is tried again later\n",
+                     argv_[0].c_str(), status);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tolvane::server

@@ -1,41 +1,59 @@
 // Hands stored contact messages to a mail command (for instance sendmail with the authors' address). The
 // command is run directly, never through a shell, and gets the message on its standard input, so nothing a
 // user typed can become part of a command line.
+//
+// The queue is the store: a message is mailed once it is stored and marked when the command succeeds, so
+// memory holds one message at a time, whatever arrives, and what was stored but not yet mailed at a crash
+// or a stop is mailed after the next start. A message whose command failed is tried again later.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
-#include <deque>
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "store/records.h"
+#include "store/store.h"
 
 namespace tolvane::server {
 
 // The mail text: Reply-To and Subject headers (values on one line), a blank line, the message.
 std::string MailText(const ContactMessage& m);
 
+struct MailTiming {
+    std::chrono::seconds commandLimit{60};  // a command still running then is killed, and tried later
+    std::chrono::seconds retryAfter{600};   // a message whose command failed waits this long
+};
+
 class Mailer {
   public:
     // argv[0] is the program (looked up in PATH), the rest its arguments. Empty: mail is not sent.
-    explicit Mailer(std::vector<std::string> argv);
-    ~Mailer();  // sends what is queued, then stops
+    // now: the wall clock, Unix seconds, that holds on messages are measured in.
+    Mailer(Store& store, std::vector<std::string> argv, std::function<std::int64_t()> now, MailTiming timing = {});
+    // Stops without mailing what waits: a command still running gets a few seconds, then is killed; its
+    // message stays stored and is mailed after the next start.
+    ~Mailer();
 
     bool enabled() const { return !argv_.empty(); }
-    // Queues the message; a background thread runs the command. Failures go to the log only: the message
-    // is already stored.
-    void Send(ContactMessage m);
+    // A message was stored.
+    void Wake();
 
   private:
     void Loop();
-    void Run(const ContactMessage& m);
+    bool MailOne();  // false when nothing was waiting
+    bool Run(const ContactMessage& m);
 
+    Store& store_;
     std::vector<std::string> argv_;
+    std::function<std::int64_t()> now_;
+    MailTiming timing_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<ContactMessage> queue_;
+    bool woken_ = true;  // what was left from before the start is mailed first
     bool stopping_ = false;
     std::thread thread_;
 };

@@ -29,8 +29,13 @@ bool GoodName(std::string_view name) {
 }
 
 ProtestService::ProtestService(CatalogCache& catalog, CountBook& counts, BatchWriter& writer,
-                               NewUserLimit& limit, Mailer& mailer, ServerClock clock)
-    : catalog_(catalog), counts_(counts), writer_(writer), limit_(limit), mailer_(mailer), clock_(std::move(clock)) {}
+                               Allowances allowances, Mailer& mailer, ServerClock clock)
+    : catalog_(catalog),
+      counts_(counts),
+      writer_(writer),
+      allowances_(allowances),
+      mailer_(mailer),
+      clock_(std::move(clock)) {}
 
 void ProtestService::Register(std::string_view user, std::string_view country, const std::string& client,
                               Reply reply) {
@@ -39,11 +44,11 @@ void ProtestService::Register(std::string_view user, std::string_view country, c
     const std::string key = NameKey(country);
     if (!catalog_.Current()->Country(key)) return reply(Result::NotSaved);
     // Over the allowance, a known id is still answered: only the making of new ids is limited.
-    const bool mayCreate = limit_.Take(client);
+    const bool mayCreate = allowances_.newUsers.Take(client);
     writer_.Submit(NewUser{std::string(user), key, mayCreate, clock_.now()},
                    [this, client, mayCreate, reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
                        const bool created = outcome == WriteOutcome::UserCreated;
-                       if (mayCreate && !created) limit_.GiveBack(client);
+                       if (mayCreate && !created) allowances_.newUsers.GiveBack(client);
                        if (!outcome) return reply(Result::Failed);
                        reply(*outcome == WriteOutcome::UserRefused ? Result::NotSaved : Result::Saved);
                    });
@@ -73,7 +78,7 @@ void ProtestService::Participate(std::string_view user, std::string_view country
 }
 
 void ProtestService::Contact(std::string_view from, std::string_view subject, std::string_view message,
-                             Reply reply) {
+                             const std::string& client, Reply reply) {
     if (!GoodEmail(from) || !Bounded(subject, FieldLimits::kSubject) || !Bounded(message, FieldLimits::kMessage))
         return reply(Result::NotSaved);
     // Line breaks and tabs are text; other control characters (a NUL above all, which a database text
@@ -85,13 +90,18 @@ void ProtestService::Contact(std::string_view from, std::string_view subject, st
         });
     };
     if (controls(subject) || controls(message)) return reply(Result::NotSaved);
+    if (!allowances_.contacts.Take(client)) return reply(Result::NotSaved);
+    if (!allowances_.allContacts.Take("")) {
+        allowances_.contacts.GiveBack(client);
+        return reply(Result::NotSaved);
+    }
     // A subject is one line: a line break in it could start a new mail header. The message's line ends
     // become LF, whatever the sender used: a bare CR is read as a line end by some mail programs and as
     // text by others.
     ContactMessage m{clock_.now(), std::string(from), OneLine(subject), UnixLines(message)};
-    writer_.Submit(m, [this, m, reply = std::move(reply)](std::optional<WriteOutcome> outcome) mutable {
+    writer_.Submit(std::move(m), [this, reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
         if (!outcome) return reply(Result::Failed);
-        mailer_.Send(std::move(m));
+        mailer_.Wake();
         reply(Result::Saved);
     });
 }

@@ -12,7 +12,7 @@
 #include "core/count_book.h"
 #include "core/day_figures.h"
 #include "core/mailer.h"
-#include "core/new_user_limit.h"
+#include "core/allowance.h"
 
 namespace tolvane::server {
 
@@ -29,12 +29,20 @@ struct FieldLimits {
 // character and none of the separators of the reply formats ("|", ":", "[").
 bool GoodName(std::string_view name);
 
+// What clients may do per hour: new user ids per client, contact messages per client and from all
+// clients together (the messages are stored, so without a bound anyone could fill the disk).
+struct Allowances {
+    Allowance& newUsers;
+    Allowance& contacts;
+    Allowance& allContacts;
+};
+
 class ProtestService {
   public:
     enum class Result { Saved, NotSaved, NotSavedUser, AlreadySaved, Failed };  // Failed: the store failed
     using Reply = std::function<void(Result)>;  // runs on a writer thread or at once
 
-    ProtestService(CatalogCache& catalog, CountBook& counts, BatchWriter& writer, NewUserLimit& limit,
+    ProtestService(CatalogCache& catalog, CountBook& counts, BatchWriter& writer, Allowances allowances,
                    Mailer& mailer, ServerClock clock);
 
     // A new user id, from a client address. Saved also when the id was known already.
@@ -43,8 +51,10 @@ class ProtestService {
     // days, and within one day of the server's own date.
     void Participate(std::string_view user, std::string_view country, std::string_view city,
                      std::string_view date, Reply reply);
-    // Stored first, then mailed when a mail command is set. NotSaved for a refused field.
-    void Contact(std::string_view from, std::string_view subject, std::string_view message, Reply reply);
+    // Stored first, then mailed when a mail command is set. NotSaved for a refused field, and past the
+    // client's or everyone's allowance.
+    void Contact(std::string_view from, std::string_view subject, std::string_view message,
+                 const std::string& client, Reply reply);
 
     struct Counted {
         std::int64_t country = 0;
@@ -63,7 +73,7 @@ class ProtestService {
     CatalogCache& catalog_;
     CountBook& counts_;
     BatchWriter& writer_;
-    NewUserLimit& limit_;
+    Allowances allowances_;
     Mailer& mailer_;
     ServerClock clock_;
 };

@@ -1,9 +1,30 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "store/connections.h"
 #include "store/sql_store.h"
 
 namespace tolvane::server {
+namespace {
+
+// The database holds who took part where: only the server's own user may read it. SQLite gives its
+// journal files the database file's permissions, so the file is made (or narrowed to) 0600 before SQLite
+// opens it.
+void PrivateFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) throw StoreError("cannot open " + path + ": " + std::strerror(errno));
+    const int rc = fchmod(fd, 0600);
+    const int error = errno;
+    close(fd);
+    if (rc != 0) throw StoreError("cannot make " + path + " private: " + std::strerror(error));
+}
+
+}  // namespace
 
 std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& dataDir, int poolSize) {
     if (url.starts_with("postgresql://") || url.starts_with("postgres://")) {
@@ -14,10 +35,12 @@ std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& data
     if (path.empty()) {
         if (dataDir.empty()) throw StoreError("no data folder and no store given");
         std::error_code ec;
-        std::filesystem::create_directories(dataDir, ec);
+        if (std::filesystem::create_directories(dataDir, ec))
+            std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, ec);
         if (ec) throw StoreError("cannot create the data folder " + dataDir + ": " + ec.message());
         path = (std::filesystem::path(dataDir) / "tolvane.db").string();
     }
+    PrivateFile(path);
     return std::make_unique<SqlStore>([path] { return ConnectSqlite(path); }, poolSize, "sqlite " + path);
 }
 

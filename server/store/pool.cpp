@@ -12,10 +12,10 @@ ConnectionPool::Lease ConnectionPool::Take() {
     std::unique_lock lock(mutex_);
     freed_.wait(lock, [&] { return !idle_.empty() || outstanding_ < size_; });
     ++outstanding_;
-    if (!idle_.empty()) {
+    while (!idle_.empty()) {
         auto c = std::move(idle_.back());
         idle_.pop_back();
-        return Lease(*this, std::move(c));
+        if (c->Healthy()) return Lease(*this, std::move(c));
     }
     lock.unlock();
     try {
@@ -23,6 +23,14 @@ ConnectionPool::Lease ConnectionPool::Take() {
     } catch (...) {
         Give(nullptr);
         throw;
+    }
+}
+
+void ConnectionPool::DropIdle() {
+    std::vector<std::unique_ptr<SqlConnection>> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped.swap(idle_);
     }
 }
 

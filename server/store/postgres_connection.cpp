@@ -74,6 +74,13 @@ class PostgresConnection final : public SqlConnection {
     void Rollback() noexcept override { PQclear(PQexec(conn_, "ROLLBACK")); }
     // Released at the end of the transaction; the number only has to be the same in every server.
     void LockSchema() override { Script("SELECT pg_advisory_xact_lock(7306150231)"); }
+    // A database that ended the connection (a restart) has sent its farewell and closed the socket; reading
+    // what is there, without waiting, shows it.
+    bool Healthy() noexcept override {
+        if (PQstatus(conn_) != CONNECTION_OK) return false;
+        PQconsumeInput(conn_);
+        return PQstatus(conn_) == CONNECTION_OK;
+    }
 
   private:
     void Check(const Result& r) {

@@ -34,9 +34,17 @@ struct ContactMessage {
     std::string sender;
     std::string subject;
     std::string message;
+    std::int64_t id = 0;  // given by the store
 };
 
-using WriteOp = std::variant<NewUser, Participation, ContactMessage>;
+// Deletes what is no longer needed: the links of users to days before firstOpenDay (the counts stay), and
+// contact messages handed over before handedBefore (Unix seconds).
+struct Forget {
+    Day firstOpenDay;
+    std::int64_t handedBefore = 0;
+};
+
+using WriteOp = std::variant<NewUser, Participation, ContactMessage, Forget>;
 
 enum class WriteOutcome {
     UserCreated,   // NewUser: the id was new
@@ -46,6 +54,7 @@ enum class WriteOutcome {
     AlreadySaved,  // Participation: this user already took part on that day
     UnknownUser,   // Participation: no such user id
     Stored,        // ContactMessage kept
+    Forgotten,     // Forget done
 };
 
 struct CountRow {

@@ -41,6 +41,8 @@ class SqlConnection {
     virtual void Rollback() noexcept = 0;
     // Inside a transaction: keeps other processes from migrating the schema at the same time.
     virtual void LockSchema() = 0;
+    // False when the connection is known to be dead (the database closed it). Never waits for the network.
+    virtual bool Healthy() noexcept { return true; }
 };
 
 // A fixed set of connections, handed out one at a time; callers wait when all are in use.
@@ -59,13 +61,18 @@ class ConnectionPool {
         SqlConnection& operator*() { return *c_; }
         // A connection that failed mid-use is dropped and replaced by a new one on next use.
         void Discard() { c_.reset(); }
+        bool valid() const { return c_ != nullptr; }
 
       private:
         ConnectionPool* pool_;
         std::unique_ptr<SqlConnection> c_;
     };
 
+    // An idle connection that is still healthy, or a new one.
     Lease Take();
+    // Drops every idle connection: after one turned out dead, the others (from before the same database
+    // restart) most likely are too.
+    void DropIdle();
 
   private:
     void Give(std::unique_ptr<SqlConnection> c);

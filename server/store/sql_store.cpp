@@ -1,7 +1,10 @@
 #include "store/sql_store.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <mutex>
+#include <random>
 #include <set>
 #include <tuple>
 
@@ -32,6 +35,23 @@ Day ToDay(const std::string& iso) {
     return *d;
 }
 
+// Contact ids follow the time of arrival, so that messages are mailed in order, with random low bits, so
+// that servers sharing one database need not agree on the next one.
+std::int64_t NewContactId() {
+    static std::mutex mutex;
+    static std::mt19937_64 random{std::random_device{}()};
+    static std::int64_t last = 0;
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+    std::lock_guard lock(mutex);
+    last = std::max<std::int64_t>(last + 1, micros * 1024 + static_cast<std::int64_t>(random() % 1024));
+    return last;
+}
+
+ContactMessage ToContact(const std::vector<std::string>& row) {
+    return {ToInt(row.at(0)), row.at(1), row.at(2), row.at(3), row.at(4).empty() ? 0 : ToInt(row.at(4))};
+}
+
 }  // namespace
 
 SqlStore::SqlStore(ConnectionPool::Factory factory, int poolSize, std::string description)
@@ -41,18 +61,34 @@ SqlStore::SqlStore(ConnectionPool::Factory factory, int poolSize, std::string de
 
 template <typename Body>
 auto SqlStore::InTransaction(Body&& body) {
-    auto c = pool_.Take();
-    try {
-        c->Begin();
-        auto result = body(*c);
-        c->Commit();
-        return result;
-    } catch (...) {
-        // The connection may be broken; a fresh one costs little next to a wrong state.
-        c->Rollback();
-        c.Discard();
-        throw;
+    auto run = [&](ConnectionPool::Lease& c, bool begun) {
+        try {
+            if (!begun) c->Begin();
+            auto result = body(*c);
+            c->Commit();
+            return result;
+        } catch (...) {
+            // The connection may be broken; a fresh one costs little next to a wrong state.
+            c->Rollback();
+            c.Discard();
+            throw;
+        }
+    };
+    {
+        auto c = pool_.Take();
+        try {
+            c->Begin();
+        } catch (const StoreError&) {
+            // Nothing of the transaction was sent yet, so trying again on a new connection cannot apply
+            // anything twice (a failed commit is never tried again: it may have been applied). The other
+            // idle connections most likely died with this one.
+            c.Discard();
+            pool_.DropIdle();
+        }
+        if (c.valid()) return run(c, true);
     }
+    auto fresh = pool_.Take();
+    return run(fresh, false);
 }
 
 void SqlStore::Migrate() {
@@ -78,7 +114,8 @@ std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
     auto key = [&](std::size_t i) {
         return std::visit(Overloaded{[](const NewUser& u) { return std::pair<int, std::string_view>{0, u.id}; },
                                      [](const Participation& p) { return std::pair<int, std::string_view>{1, p.user}; },
-                                     [](const ContactMessage&) { return std::pair<int, std::string_view>{2, {}}; }},
+                                     [](const ContactMessage&) { return std::pair<int, std::string_view>{2, {}}; },
+                                     [](const Forget&) { return std::pair<int, std::string_view>{3, {}}; }},
                           ops[i]);
     };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
@@ -93,7 +130,8 @@ std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
                         if (!u.mayCreate)
                             return c.Run(sql::kUserExists, {u.id}).rows.empty() ? WriteOutcome::UserRefused
                                                                                 : WriteOutcome::UserExisted;
-                        auto r = c.Run(sql::kInsertUser, {u.id, u.country, u.createdAt});
+                        // The day of registration is enough; the second would say when a person acted.
+                        auto r = c.Run(sql::kInsertUser, {u.id, u.country, u.createdAt - u.createdAt % 86400});
                         return r.changed > 0 ? WriteOutcome::UserCreated : WriteOutcome::UserExisted;
                     },
                     [&](const Participation& p) {
@@ -107,8 +145,13 @@ std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
                                                                                 : WriteOutcome::AlreadySaved;
                     },
                     [&](const ContactMessage& m) {
-                        c.Run(sql::kInsertContact, {m.receivedAt, m.sender, m.subject, m.message});
+                        c.Run(sql::kInsertContact, {m.receivedAt, m.sender, m.subject, m.message, NewContactId()});
                         return WriteOutcome::Stored;
+                    },
+                    [&](const Forget& f) {
+                        c.Run(sql::kForgetParticipations, {f.firstOpenDay.ToIso()});
+                        c.Run(sql::kForgetContacts, {f.handedBefore});
+                        return WriteOutcome::Forgotten;
                     },
                 },
                 ops[i]));
@@ -201,18 +244,29 @@ bool SqlStore::Publish(const AdminChange& change) {
     });
 }
 
-std::vector<ContactMessage> SqlStore::RecentContacts(int limit) {
-    auto c = pool_.Take();
-    SqlRows r;
-    try {
-        r = c->Run(sql::kContacts, {std::int64_t{limit}});
-    } catch (...) {
-        c.Discard();
-        throw;
-    }
-    std::vector<ContactMessage> out;
-    for (auto& row : r.rows) out.push_back({ToInt(row.at(0)), row.at(1), row.at(2), row.at(3)});
-    return out;
+std::vector<ContactMessage> SqlStore::ReadContacts(int limit, std::int64_t now) {
+    return InTransaction([&](SqlConnection& c) {
+        std::vector<ContactMessage> out;
+        for (auto& row : c.Run(sql::kContacts, {std::int64_t{limit}}).rows) out.push_back(ToContact(row));
+        for (const auto& m : out)
+            if (m.id != 0) c.Run(sql::kHandContact, {now, m.id});
+        return out;
+    });
+}
+
+std::optional<ContactMessage> SqlStore::ClaimUnmailed(std::int64_t now, std::int64_t holdUntil) {
+    return InTransaction([&](SqlConnection& c) -> std::optional<ContactMessage> {
+        // Another server's mailer may take the same message first; then the next one is tried.
+        for (auto& row : c.Run(sql::kUnmailed, {now, std::int64_t{8}}).rows) {
+            ContactMessage m = ToContact(row);
+            if (c.Run(sql::kClaimContact, {holdUntil, m.id, now}).changed > 0) return m;
+        }
+        return std::nullopt;
+    });
+}
+
+void SqlStore::MarkMailed(std::int64_t id, std::int64_t now) {
+    InTransaction([&](SqlConnection& c) { return c.Run(sql::kHandContact, {now, id}).changed; });
 }
 
 }  // namespace tolvane::server

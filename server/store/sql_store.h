@@ -17,7 +17,9 @@ class SqlStore final : public Store {
     std::vector<CountRow> LoadCounts(std::optional<DayRange> range) override;
     PublishedData LoadPublished() override;
     bool Publish(const AdminChange& change) override;
-    std::vector<ContactMessage> RecentContacts(int limit) override;
+    std::vector<ContactMessage> ReadContacts(int limit, std::int64_t now) override;
+    std::optional<ContactMessage> ClaimUnmailed(std::int64_t now, std::int64_t holdUntil) override;
+    void MarkMailed(std::int64_t id, std::int64_t now) override;
     std::string Describe() const override { return description_; }
 
   private:

@@ -19,7 +19,7 @@ inline constexpr SqlStatement kAddCount{
     "INSERT INTO counts (country, day, city, n) VALUES ($1, $2, $3, $4) "
     "ON CONFLICT (day, country, city) DO UPDATE SET n = counts.n + excluded.n"};
 inline constexpr SqlStatement kInsertContact{
-    4, "INSERT INTO contacts (received_at, sender, subject, message) VALUES ($1, $2, $3, $4)"};
+    4, "INSERT INTO contacts (received_at, sender, subject, message, id) VALUES ($1, $2, $3, $4, $5)"};
 inline constexpr SqlStatement kCountsAll{5, "SELECT country, day, city, n FROM counts"};
 inline constexpr SqlStatement kCountsRange{
     6, "SELECT country, day, city, n FROM counts WHERE day >= $1 AND day <= $2"};
@@ -50,11 +50,23 @@ inline constexpr SqlStatement kSetSetting{
     "INSERT INTO settings (name, value) VALUES ($1, $2) "
     "ON CONFLICT (name) DO UPDATE SET value = excluded.value"};
 inline constexpr SqlStatement kContacts{
-    25, "SELECT received_at, sender, subject, message FROM contacts ORDER BY received_at DESC LIMIT $1"};
+    25,
+    "SELECT received_at, sender, subject, message, id FROM contacts ORDER BY received_at DESC, id DESC LIMIT $1"};
 inline constexpr SqlStatement kMigrationVersions{26, "SELECT version FROM schema_migrations"};
 inline constexpr SqlStatement kAddMigration{27, "INSERT INTO schema_migrations (version) VALUES ($1)"};
 inline constexpr SqlStatement kCountryExists{28, "SELECT 1 FROM countries WHERE name = $1"};
-inline constexpr int kStatementCount = 29;
+inline constexpr SqlStatement kForgetParticipations{29, "DELETE FROM participations WHERE day < $1"};
+inline constexpr SqlStatement kForgetContacts{30, "DELETE FROM contacts WHERE handed_at < $1"};
+inline constexpr SqlStatement kUnmailed{
+    31,
+    "SELECT received_at, sender, subject, message, id FROM contacts "
+    "WHERE handed_at IS NULL AND claimed_until < $1 AND id IS NOT NULL ORDER BY received_at, id LIMIT $2"};
+// Taken only when no other mailer has taken it meanwhile.
+inline constexpr SqlStatement kClaimContact{
+    32, "UPDATE contacts SET claimed_until = $1 WHERE id = $2 AND handed_at IS NULL AND claimed_until < $3"};
+inline constexpr SqlStatement kHandContact{
+    33, "UPDATE contacts SET handed_at = $1 WHERE id = $2 AND handed_at IS NULL"};
+inline constexpr int kStatementCount = 34;
 
 inline constexpr const char* kCreateMigrationTable =
     "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY)";

@@ -42,8 +42,15 @@ class Store {
     // Returns false when the change found nothing to change (adding what is there, removing what is not).
     virtual bool Publish(const AdminChange& change) = 0;
 
-    // The latest contact messages, newest first.
-    virtual std::vector<ContactMessage> RecentContacts(int limit) = 0;
+    // The latest contact messages, newest first. Those not handed over yet count as handed over now: an
+    // admin has read them, and they are deleted some days later.
+    virtual std::vector<ContactMessage> ReadContacts(int limit, std::int64_t now) = 0;
+
+    // The mail queue is the stored messages not yet handed over, so it survives a restart.
+    // The oldest such message that no mailer holds, now held until holdUntil; nullopt when there is none.
+    virtual std::optional<ContactMessage> ClaimUnmailed(std::int64_t now, std::int64_t holdUntil) = 0;
+    // The message was mailed.
+    virtual void MarkMailed(std::int64_t id, std::int64_t now) = 0;
 
     // For the start-up log line: "sqlite /path" or "postgresql host:port/db" (never a password).
     virtual std::string Describe() const = 0;

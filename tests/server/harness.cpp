@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,20 +80,67 @@ std::string TempDir(const char* prefix) {
     return pattern;
 }
 
-// Runs one statement on the PostgreSQL server's maintenance database.
-void PostgresExec(const std::string& sql) {
-    PGconn* c = PQconnectdb(PostgresUrl().c_str());
+PGconn* PostgresConnect(const std::string& url) {
+    PGconn* c = PQconnectdb(url.c_str());
     if (PQstatus(c) != CONNECTION_OK) {
         std::string e = PQerrorMessage(c);
         PQfinish(c);
         throw std::runtime_error("PostgreSQL: " + e);
     }
+    return c;
+}
+
+std::vector<std::vector<std::string>> PostgresRun(PGconn* c, const std::string& sql) {
     PGresult* r = PQexec(c, sql.c_str());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const auto status = PQresultStatus(r);
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < PQntuples(r); ++i) {
+        auto& row = rows.emplace_back();
+        for (int j = 0; j < PQnfields(r); ++j) row.emplace_back(PQgetvalue(r, i, j));
+    }
     std::string e = PQresultErrorMessage(r);
     PQclear(r);
-    PQfinish(c);
-    if (!ok) throw std::runtime_error("PostgreSQL: " + e);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw std::runtime_error("PostgreSQL: " + e);
+    return rows;
+}
+
+// Runs one statement on a PostgreSQL database (the server's maintenance database by default).
+std::vector<std::vector<std::string>> PostgresExec(const std::string& sql, const std::string& url = PostgresUrl()) {
+    PGconn* c = PostgresConnect(url);
+    try {
+        auto rows = PostgresRun(c, sql);
+        PQfinish(c);
+        return rows;
+    } catch (...) {
+        PQfinish(c);
+        throw;
+    }
+}
+
+sqlite3* SqliteOpen(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open " + path);
+    }
+    sqlite3_busy_timeout(db, 10000);
+    return db;
+}
+
+std::vector<std::vector<std::string>> SqliteRun(sqlite3* db, const std::string& sql) {
+    std::vector<std::vector<std::string>> rows;
+    char* error = nullptr;
+    auto collect = [](void* out, int n, char** values, char**) {
+        auto& row = static_cast<std::vector<std::vector<std::string>>*>(out)->emplace_back();
+        for (int i = 0; i < n; ++i) row.emplace_back(values[i] ? values[i] : "");
+        return 0;
+    };
+    if (sqlite3_exec(db, sql.c_str(), collect, &rows, &error) != SQLITE_OK) {
+        std::string e = error ? error : "?";
+        sqlite3_free(error);
+        throw std::runtime_error("SQLite: " + e);
+    }
+    return rows;
 }
 
 std::string WithDatabase(const std::string& url, const std::string& db) {
@@ -200,6 +248,49 @@ TestStore::~TestStore() {
     }
 }
 
+std::vector<std::vector<std::string>> TestStore::Query(const std::string& sql) const {
+    if (postgres()) return PostgresExec(sql, url_);
+    sqlite3* db = SqliteOpen(data_ + "/tolvane.db");
+    try {
+        auto rows = SqliteRun(db, sql);
+        sqlite3_close(db);
+        return rows;
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+}
+
+void TestStore::DropConnections() const {
+    PostgresExec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + database_ + "'");
+}
+
+TestStore::WriteLock::WriteLock(const TestStore& store) {
+    if (store.postgres()) {
+        PGconn* c = PostgresConnect(store.url_);
+        postgres_ = c;
+        PostgresRun(c, "BEGIN");
+        PostgresRun(c, "LOCK TABLE participations IN EXCLUSIVE MODE");
+    } else {
+        sqlite3* db = SqliteOpen(store.data_ + "/tolvane.db");
+        sqlite_ = db;
+        SqliteRun(db, "BEGIN IMMEDIATE");
+    }
+}
+
+void TestStore::WriteLock::Release() {
+    if (postgres_) {
+        PostgresRun(static_cast<PGconn*>(postgres_), "ROLLBACK");
+        PQfinish(static_cast<PGconn*>(postgres_));
+        postgres_ = nullptr;
+    }
+    if (sqlite_) {
+        SqliteRun(static_cast<sqlite3*>(sqlite_), "ROLLBACK");
+        sqlite3_close(static_cast<sqlite3*>(sqlite_));
+        sqlite_ = nullptr;
+    }
+}
+
 std::vector<std::string> TestStore::Args() const {
     std::vector<std::string> a{"--data", data_};
     if (!url_.empty()) {
@@ -210,8 +301,10 @@ std::vector<std::string> TestStore::Args() const {
 }
 
 namespace {
-pid_t Spawn(const std::vector<std::string>& args, const std::string& logPath) {
-    std::vector<std::string> all{TOLVANE_SERVER_BIN};
+pid_t Spawn(const std::vector<std::string>& args, const std::string& logPath,
+            const std::vector<std::string>& wrapper = {}) {
+    std::vector<std::string> all = wrapper;
+    all.push_back(TOLVANE_SERVER_BIN);
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
@@ -256,12 +349,13 @@ std::string Admin(const TestStore& store, const std::vector<std::string>& words)
     return r.output;
 }
 
-ServerProcess::ServerProcess(const TestStore& store, const std::vector<std::string>& extra)
+ServerProcess::ServerProcess(const TestStore& store, const std::vector<std::string>& extra,
+                             const std::vector<std::string>& wrapper)
     : logPath_(store.data() + "/server-" + std::to_string(std::rand()) + ".log") {
     std::vector<std::string> args{"serve", "--listen", "127.0.0.1:0", "--threads", "4", "--refresh-ms", "200"};
     for (auto& a : store.Args()) args.push_back(a);
     args.insert(args.end(), extra.begin(), extra.end());
-    pid_ = Spawn(args, logPath_);
+    pid_ = Spawn(args, logPath_, wrapper);
     static const std::regex line("listening on http://127\\.0\\.0\\.1:([0-9]+)/");
     for (int i = 0; i < 1000; ++i) {  // up to 10 s for the store to open
         std::smatch m;

@@ -49,6 +49,24 @@ class TestStore {
     const std::string& data() const { return data_; }
     // "--data DIR" and, for PostgreSQL, "--store URL".
     std::vector<std::string> Args() const;
+    bool postgres() const { return !url_.empty(); }
+
+    // Runs constant SQL of the test on the store's database; every value as text.
+    std::vector<std::vector<std::string>> Query(const std::string& sql) const;
+    // PostgreSQL: ends every connection to the test's database, as a restart of the database does.
+    void DropConnections() const;
+
+    // Keeps every writer out of the participations until destroyed (or Release), as a frozen disk would.
+    class WriteLock {
+      public:
+        explicit WriteLock(const TestStore& store);
+        ~WriteLock() { Release(); }
+        void Release();
+
+      private:
+        void* sqlite_ = nullptr;
+        void* postgres_ = nullptr;
+    };
 
   private:
     std::string data_;
@@ -68,7 +86,9 @@ class ServerProcess {
   public:
     // Starts "serve" on 127.0.0.1 with a free port, with the store's args and extra ones; waits until it
     // logs the line with its address.
-    ServerProcess(const TestStore& store, const std::vector<std::string>& extra = {});
+    // wrapper: a program and its arguments that run the server (e.g. prlimit with its options and "--").
+    ServerProcess(const TestStore& store, const std::vector<std::string>& extra = {},
+                  const std::vector<std::string>& wrapper = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
 
@@ -76,6 +96,7 @@ class ServerProcess {
     std::string log() const;
     void Kill(int signal);  // sends the signal and reaps the process
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;

@@ -5,15 +5,15 @@
 #include "app/pages.h"
 #include "core/catalog.h"
 #include "core/count_book.h"
-#include "core/new_user_limit.h"
+#include "core/allowance.h"
 #include "core/protest_service.h"
 
 namespace tolvane::server {
 namespace {
 
-TEST(NewUserLimit, AllowsABurstThenTheHourlyRate) {
-    NewUserLimit limit(4);
-    const auto t0 = NewUserLimit::Clock::time_point{} + std::chrono::hours(1000);
+TEST(Allowance, AllowsABurstThenTheHourlyRate) {
+    Allowance limit(4);
+    const auto t0 = Allowance::Clock::time_point{} + std::chrono::hours(1000);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(limit.Take("198.51.100.1", t0));
     EXPECT_FALSE(limit.Take("198.51.100.1", t0));
     EXPECT_TRUE(limit.Take("198.51.100.2", t0));                            // each address has its own
@@ -22,8 +22,44 @@ TEST(NewUserLimit, AllowsABurstThenTheHourlyRate) {
     limit.GiveBack("198.51.100.1");
     EXPECT_TRUE(limit.Take("198.51.100.1", t0 + std::chrono::minutes(16)));
     EXPECT_FALSE(limit.Take("198.51.100.1", t0 + std::chrono::minutes(16)));
-    NewUserLimit none(0);
+    Allowance none(0);
     for (int i = 0; i < 1000; ++i) ASSERT_TRUE(none.Take("x", t0));
+}
+
+TEST(Allowance, CountsClientsByAddressPrefix) {
+    const auto t0 = Allowance::Clock::time_point{} + std::chrono::hours(1000);
+    struct Case {
+        PrefixLengths lengths;
+        const char* first;
+        const char* second;
+        bool shared;
+    } cases[] = {
+        {{}, "2001:db8:1:2::1", "2001:db8:1:2:ffff:1:2:3", true},  // one /64
+        {{}, "2001:db8:1:2::1", "2001:db8:1:3::1", false},
+        {{32, 48}, "2001:db8:1:2::1", "2001:db8:1:3::1", true},
+        {{32, 128}, "2001:db8:1:2::1", "2001:db8:1:2::2", false},
+        {{}, "198.51.100.1", "198.51.100.2", false},  // IPv4 stays per address
+        {{24, 64}, "198.51.100.1", "198.51.100.200", true},
+        {{24, 64}, "198.51.100.1", "198.51.101.1", false},
+        {{}, "198.51.100.1", "::ffff:198.51.100.1", true},  // the same address mapped into IPv6
+        {{}, "198.51.100.1", "::198.51.100.1", false},
+    };
+    for (const auto& c : cases) {
+        Allowance a(1, c.lengths);
+        ASSERT_TRUE(a.Take(c.first, t0));
+        EXPECT_EQ(a.Take(c.second, t0), !c.shared) << c.first << " " << c.second;
+    }
+}
+
+TEST(Allowance, ForgetsPrefixesThatAreFullAgain) {
+    Allowance a(1);
+    const auto t0 = Allowance::Clock::time_point{} + std::chrono::hours(1000);
+    for (int i = 0; i < 150000; ++i) a.Take("10." + std::to_string(i / 65536) + "." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256), t0);
+    EXPECT_EQ(a.tracked(), 150000u);
+    EXPECT_FALSE(a.Take("10.0.0.0", t0 + std::chrono::minutes(30)));  // half refilled: still remembered
+    EXPECT_EQ(a.tracked(), 150000u);
+    EXPECT_TRUE(a.Take("192.0.2.1", t0 + std::chrono::minutes(61)));
+    EXPECT_EQ(a.tracked(), 2u);  // the one touched at 30 minutes, and this one
 }
 
 TEST(ClientAddress, BelievesForwardedForOnlyFromTrustedProxies) {

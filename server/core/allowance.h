@@ -1,0 +1,65 @@
+// How many times a client may do something costly per hour: register a new user id (so that nobody
+// inflates a count by inventing users) or store a contact message. A token bucket per address prefix: a
+// burst of up to the hourly figure, then a steady rate.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <list>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tolvane::server {
+
+// How much of an address makes one client. One IPv6 subscriber gets a whole /64 and picks addresses in it
+// at will, so counting single IPv6 addresses would give one client an unlimited allowance.
+struct PrefixLengths {
+    int ipv4 = 32;
+    int ipv6 = 64;
+};
+
+// The prefix of an address as a key (an IPv4 address mapped into IPv6 counts as IPv4). Text that is not
+// an address is its own key.
+std::string AddressPrefix(const std::string& address, PrefixLengths lengths);
+
+class Allowance {
+  public:
+    using Clock = std::chrono::steady_clock;
+    // perHour 0 or less: no limit.
+    explicit Allowance(int perHour, PrefixLengths lengths = {}) : perHour_(perHour), lengths_(lengths) {}
+
+    // Takes one from the allowance of the address's prefix; false when it is used up.
+    bool Take(const std::string& address, Clock::time_point now = Clock::now());
+    // Gives back one that was not used after all (a registration of an id that was already known).
+    void GiveBack(const std::string& address);
+    // Prefixes whose allowance is not full again.
+    std::size_t tracked() const;
+
+    // Beyond this many tracked prefixes the longest untouched is forgotten (and starts full again).
+    static constexpr std::size_t kMaxTracked = 1'000'000;
+
+  private:
+    struct Bucket {
+        double tokens;
+        Clock::time_point last;
+        std::list<std::string>::iterator age;
+    };
+
+    const int perHour_;
+    const PrefixLengths lengths_;
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, Bucket> buckets_;
+    // Prefixes from the longest untouched to the last touched: a bucket untouched for an hour is full
+    // again and says nothing a new one would not, so the oldest are dropped from the front in constant
+    // time per call, however many prefixes are tracked.
+    std::list<std::string> byAge_;
+};
+
+// The address a request comes from. The forwarded-for header is believed only when the peer is one of the
+// trusted proxies, and then only up to the first hop that is not itself a trusted proxy.
+std::string ClientAddress(const std::string& peer, const std::string& forwardedFor,
+                          const std::vector<std::string>& trustedProxies);
+
+}  // namespace tolvane::server

@@ -1,0 +1,35 @@
+// Deletes what the server no longer needs, at start and then every period: the links of users to days
+// that take no participation any more (the counts stay), and contact messages some days after they were
+// mailed or read. The deletion goes through the writer, so it commits in order with the participations.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "core/batch_writer.h"
+#include "core/day.h"
+
+namespace tolvane::server {
+
+class Housekeeper {
+  public:
+    Housekeeper(BatchWriter& writer, ServerClock clock, int keepContactDays,
+                std::chrono::milliseconds period = std::chrono::minutes(1));
+    ~Housekeeper();
+
+  private:
+    void Loop();
+
+    BatchWriter& writer_;
+    ServerClock clock_;
+    const int keepContactDays_;
+    const std::chrono::milliseconds period_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace tolvane::server

@@ -1,0 +1,207 @@
+// The server under pressure: contact floods, a mail command that hangs, a store that stalls, a database
+// that drops its connections, and clients that take every descriptor.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "server_fixture.h"
+
+namespace tolvane::test {
+namespace {
+
+using PressureTest = ServerTest;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string One(const TestStore& store, const std::string& sql) {
+    const auto rows = store.Query(sql);
+    return rows.empty() || rows[0].empty() ? "(none)" : rows[0][0];
+}
+
+// A connection of our own, with a receive timeout, for holding descriptors of the server.
+class Connection {
+  public:
+    explicit Connection(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval t{3, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~Connection() { close(fd_); }
+    Connection(const Connection&) = delete;
+
+    // One kept-alive request; true when its reply arrived within the timeout.
+    bool Request() {
+        const std::string req = "GET /tolvane/countries.txt HTTP/1.1\r\nHost: x\r\n\r\n";
+        if (!connected_ || send(fd_, req.data(), req.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(req.size()))
+            return false;
+        std::string got;
+        char buf[4096];
+        while (got.find("France") == std::string::npos) {
+            const ssize_t n = recv(fd_, buf, sizeof buf, 0);
+            if (n <= 0) return false;
+            got.append(buf, static_cast<std::size_t>(n));
+        }
+        return got.starts_with("HTTP/1.1 200");
+    }
+
+  private:
+    int fd_;
+    bool connected_ = false;
+};
+
+// Processor seconds the process has used.
+double CpuSeconds(pid_t pid) {
+    std::istringstream in(ReadAll("/proc/" + std::to_string(pid) + "/stat"));
+    std::string field;
+    long ticks = 0;
+    for (int i = 1; in >> field && i <= 15; ++i)
+        if (i == 14 || i == 15) ticks += std::stol(field);  // utime, stime
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+int OpenDescriptors(pid_t pid) {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) ++n;
+    return n;
+}
+
+TEST_P(PressureTest, ContactMessagesAreLimitedPerClientAndInAll) {
+    Start({"--trusted-proxy", "127.0.0.1", "--contacts-per-hour", "2", "--contacts-per-hour-all", "3"});
+    auto send = [&](const std::string& from) {
+        return Post(port(), "/tolvane/contact_email.php", {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", "m"}},
+                    {{"X-Forwarded-For", from}})
+            .body;
+    };
+    EXPECT_EQ(send("198.51.100.1"), "emailok");
+    EXPECT_EQ(send("198.51.100.1"), "emailok");
+    EXPECT_EQ(send("198.51.100.1"), "emailnotok");
+    EXPECT_EQ(send("198.51.100.2"), "emailok");
+    EXPECT_EQ(send("198.51.100.3"), "emailnotok");  // everyone's allowance is spent
+    EXPECT_EQ(One(*store_, "SELECT COUNT(*) FROM contacts"), "3");
+}
+
+TEST_P(PressureTest, TheMailQueueIsTheStoreAndAStopDoesNotWaitForIt) {
+    Start({"--mail-command", "sleep 20"});
+    for (const char* m : {"one", "two", "three"})
+        ASSERT_EQ(Call("contact_email.php", {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", m}}), "emailok");
+    std::string held;
+    for (int i = 0; i < 100 && (held = One(*store_, "SELECT COUNT(*) FROM contacts WHERE claimed_until > 0")) != "1"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(held, "1");
+    const auto before = std::chrono::steady_clock::now();
+    server_->Kill(SIGTERM);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(8));
+
+    // Stored and not yet mailed: mailed after the restart (the one whose command was stopped waits its
+    // turn to be tried again).
+    const std::string mailed = store_->data() + "/mailed.txt";
+    Start({"--mail-command", "tee -a " + mailed});
+    std::string waiting;
+    for (int i = 0; i < 200 && (waiting = One(*store_, "SELECT COUNT(*) FROM contacts WHERE handed_at IS NULL")) != "1"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(waiting, "1");
+    EXPECT_EQ(ReadAll(mailed), "Reply-To: a@b.org\nSubject: s\n\ntwo\nReply-To: a@b.org\nSubject: s\n\nthree\n");
+}
+
+TEST_P(PressureTest, AStalledStoreAnswers503AndTheRetryCountsOnce) {
+    Start({"--reply-timeout-ms", "300"});
+    ASSERT_EQ(Register("S1"), "saved");
+    auto lock = std::make_unique<TestStore::WriteLock>(*store_);
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        lock->Release();
+    });
+    const Fields confirm{{"idUser", "S1"}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}};
+    EXPECT_EQ(Post(port(), "/tolvane/manif_confirm.php", confirm).status, 503);
+    release.join();
+    // The write committed once the store moved again; the client's retry does not count twice.
+    std::string again;
+    for (int i = 0; i < 100 && (again = Post(port(), "/tolvane/manif_confirm.php", confirm).body) != "alreadysaved"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(again, "alreadysaved");
+    EXPECT_EQ(Count("France", "Lyon"), "1|1");
+}
+
+TEST_P(PressureTest, ConnectionsTheDatabaseClosedAreReplacedWithoutAnError) {
+    if (GetParam() != StoreKind::Postgres) GTEST_SKIP() << "only a database server closes connections";
+    Start({"--new-users-per-hour", "0"});
+    std::vector<std::thread> warm;
+    for (int t = 0; t < 8; ++t)
+        warm.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) Register("R" + std::to_string(t) + "x" + std::to_string(i));
+        });
+    for (auto& t : warm) t.join();
+    store_->DropConnections();
+    for (int i = 0; i < 20; ++i) {
+        const auto r = Post(port(), "/tolvane/manif_confirm.php",
+                            {{"idUser", "R0x" + std::to_string(i)}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}});
+        EXPECT_EQ(r.status, 200) << i << ": " << r.body;
+        EXPECT_EQ(r.body, "saved") << i;
+    }
+}
+
+TEST_P(PressureTest, TheSoftDescriptorLimitIsRaisedToTheHardOne) {
+    server_ = std::make_unique<ServerProcess>(*store_, std::vector<std::string>{"--today", kToday},
+                                              std::vector<std::string>{"/usr/bin/prlimit", "--nofile=256:1500", "--"});
+    const std::string limits = ReadAll("/proc/" + std::to_string(server_->pid()) + "/limits");
+    EXPECT_NE(limits.find("Max open files            1500                 1500"), std::string::npos) << limits;
+}
+
+TEST_P(PressureTest, OutOfDescriptorsTheServerWaitsAndClosesIdleConnectionsFirst) {
+    constexpr int kLimit = 96;
+    server_ = std::make_unique<ServerProcess>(
+        *store_, std::vector<std::string>{"--today", kToday, "--connections-per-address", "0"},
+        std::vector<std::string>{"/usr/bin/prlimit", "--nofile=" + std::to_string(kLimit) + ":" + std::to_string(kLimit), "--"});
+    ASSERT_EQ(Get(port(), "/tolvane/countries.txt").status, 200);
+    const int more = kLimit - OpenDescriptors(server_->pid()) + 20;
+    {
+        // Connections that never send a byte take every descriptor; the accept must not spin meanwhile.
+        std::vector<std::unique_ptr<Connection>> silent;
+        for (int i = 0; i < more; ++i) silent.push_back(std::make_unique<Connection>(port()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const double cpu = CpuSeconds(server_->pid());
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_LT(CpuSeconds(server_->pid()) - cpu, 0.3);
+    }
+    // Kept-alive connections that wait for a next request give way to new clients.
+    std::vector<std::unique_ptr<Connection>> kept;
+    int answered = 0;
+    for (int i = 0; i < more; ++i) {
+        kept.push_back(std::make_unique<Connection>(port()));
+        answered += kept.back()->Request();
+    }
+    EXPECT_EQ(answered, more);
+    EXPECT_EQ(Get(port(), "/tolvane/countries.txt").status, 200);
+}
+
+TEST_P(PressureTest, ConnectionsAreCappedPerAddress) {
+    Start({"--connections-per-address", "3"});
+    std::vector<std::unique_ptr<Connection>> open;
+    for (int i = 0; i < 3; ++i) open.push_back(std::make_unique<Connection>(port()));
+    ASSERT_TRUE(open[0]->Request());
+    EXPECT_EQ(Get(port(), "/tolvane/countries.txt").status, 0);
+    open.pop_back();
+    int status = 0;
+    for (int i = 0; i < 40 && (status = Get(port(), "/tolvane/countries.txt").status) != 200; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(status, 200);
+}
+
+TOLVANE_ON_BOTH_STORES(PressureTest);
+
+}  // namespace
+}  // namespace tolvane::test

@@ -1,0 +1,109 @@
+// What the server keeps about people, and for how long: links of users to past days, the registration
+// time, contact messages once handed over, and who may read the files.
+#include <sys/stat.h>
+
+#include "server_fixture.h"
+
+namespace tolvane::test {
+namespace {
+
+using PrivacyTest = ServerTest;
+
+std::string One(const TestStore& store, const std::string& sql) {
+    const auto rows = store.Query(sql);
+    return rows.empty() || rows[0].empty() ? "(none)" : rows[0][0];
+}
+
+// Polls until the query gives the expected value, for work the server does in the background.
+std::string WaitFor(const TestStore& store, const std::string& sql, const std::string& expected) {
+    std::string got;
+    for (int i = 0; i < 100 && (got = One(store, sql)) != expected; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return got;
+}
+
+TEST_P(PrivacyTest, TwoDaysAfterAProtestDayNoUserIsLinkedToItAndItsCountsStay) {
+    Admin(*store_, {"day", "add", "France", "17/06/2030"});
+    Start();
+    for (const char* id : {"D1", "D2", "D3"}) {
+        ASSERT_EQ(Register(id), "saved");
+        ASSERT_EQ(Confirm(id, "France", id == std::string("D3") ? "Paris" : "Lyon"), "saved");
+    }
+    ASSERT_EQ(Confirm("D1", "France", "Lyon", kTomorrow), "notsaved");  // not a protest day
+    // Registration is kept to the day.
+    EXPECT_EQ(One(*store_, "SELECT COUNT(*) FROM users WHERE created_at % 86400 <> 0"), "0");
+    server_.reset();
+
+    // A day later the day still takes participations (time zones): the links stay.
+    server_ = std::make_unique<ServerProcess>(*store_, std::vector<std::string>{"--today", kTomorrow});
+    EXPECT_EQ(Count("France", "Lyon"), "3|2");
+    EXPECT_EQ(Confirm("D1", "France", "Lyon"), "alreadysaved");
+    EXPECT_EQ(One(*store_, "SELECT COUNT(*) FROM participations WHERE day = '2030-06-15'"), "3");
+    server_.reset();
+
+    server_ = std::make_unique<ServerProcess>(*store_, std::vector<std::string>{"--today", "17/06/2030"});
+    EXPECT_EQ(WaitFor(*store_, "SELECT COUNT(*) FROM participations WHERE day = '2030-06-15'", "0"), "0");
+    EXPECT_EQ(Count("France", "Lyon"), "3|2");
+    EXPECT_EQ(Detail("France"), "Lyon:2|Paris:1");
+    ASSERT_EQ(Confirm("D1", "France", "Lyon", "17/06/2030"), "saved");  // today's links are kept
+    server_.reset();
+    Start();  // counts read back from the store agree
+    EXPECT_EQ(Count("France", "Lyon"), "3|2");
+    EXPECT_EQ(One(*store_, "SELECT COUNT(*) FROM participations"), "1");
+}
+
+TEST_P(PrivacyTest, ContactsAreKeptUntilReadThenSomeDays) {
+    Start({"--keep-contacts-days", "0"});
+    auto send = [&](const std::string& message) {
+        return Call("contact_email.php", {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", message}});
+    };
+    ASSERT_EQ(send("first"), "emailok");
+    server_.reset();
+    Start({"--keep-contacts-days", "0"});
+    EXPECT_EQ(One(*store_, "SELECT COUNT(*) FROM contacts"), "1");  // nobody has read it: kept
+    EXPECT_NE(Admin(*store_, {"contacts"}).find("first"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // handed over a second ago
+    ASSERT_EQ(send("second"), "emailok");
+    server_.reset();
+    Start({"--keep-contacts-days", "0"});
+    EXPECT_EQ(WaitFor(*store_, "SELECT COUNT(*) FROM contacts", "1"), "1");
+    EXPECT_EQ(One(*store_, "SELECT message FROM contacts"), "second");
+}
+
+TEST_P(PrivacyTest, OnlyTheServersUserMayReadItsFiles) {
+    if (GetParam() == StoreKind::Postgres) GTEST_SKIP() << "PostgreSQL keeps its own files";
+    const std::string data = store_->data() + "/fresh";
+    ASSERT_EQ(RunServerCommand({"admin", "--data", data, "demo"}).exitCode, 0);
+    auto mode = [](const std::string& path) {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(mode(data), 0700);
+    EXPECT_EQ(mode(data + "/tolvane.db"), 0600);
+    // A file made readable by others before is narrowed when the server opens it.
+    chmod((data + "/tolvane.db").c_str(), 0644);
+    ServerProcess server(*store_, {"--data", data});
+    EXPECT_EQ(mode(data + "/tolvane.db"), 0600);
+    EXPECT_EQ(mode(data + "/tolvane.db-wal"), 0600);
+}
+
+TEST_P(PrivacyTest, NoLogLineHoldsAnIdAPositionOrAnAddress) {
+    Start({"--trusted-proxy", "127.0.0.1", "--new-users-per-hour", "1", "--mail-command", "false"});
+    Post(port(), "/tolvane/manif_add.php", {{"idUser", "SECRETID1"}, {"idCountry", "France"}},
+         {{"X-Forwarded-For", "198.51.100.77"}});
+    Post(port(), "/tolvane/manif_add.php", {{"idUser", "SECRETID2"}, {"idCountry", "France"}},
+         {{"X-Forwarded-For", "198.51.100.77"}});
+    Confirm("SECRETID1", "France", "Lyon");
+    Get(port(), "/tolvane/geocode?latitude=48.85661&longitude=2.352222");
+    Get(port(), "/tolvane/paypal/index_donation.php?ipv=SECRETID1&Title=x");
+    Call("contact_email.php", {{"idfrom", "secret@example.org"}, {"idsubject", "s"}, {"idmessage", "m"}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the failing mail command logs
+    const std::string log = server_->log();
+    for (const char* secret : {"SECRETID", "198.51.100.77", "48.85", "2.35", "secret@"})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in:\n" << log;
+}
+
+TOLVANE_ON_BOTH_STORES(PrivacyTest);
+
+}  // namespace
+}  // namespace tolvane::test
