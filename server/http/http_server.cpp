@@ -129,7 +129,9 @@ class Session : public std::enable_shared_from_this<Session> {
             if (bytes.size() >= shared_->limits.headerBytes) return Fail(431, "request header too large");
             for (auto lf = bytes.find('\n'); lf != std::string_view::npos; lf = bytes.find('\n', lf + 1))
                 if (lf == 0 || bytes[lf - 1] != '\r') return Fail(400, "malformed request");
-            stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+            // Room for a whole header at once, so that a too large one is usually read whole before it is
+            // refused (a close with unread bytes resets the connection, and the reply may be lost).
+            stream_.async_read_some(buffer_.prepare(2 * shared_->limits.headerBytes), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                 self->worker_.idle.erase(self.get());
                 if (ec) return self->Close();  // closed, reset or timed out before a whole header
                 self->buffer_.commit(n);
