@@ -1,11 +1,7 @@
 #pragma once
-// The windows of the calendar and information areas on the fake platform: the panels in the app's order,
-// the main window's controller (never started, so only its refresh pacing is used) and the real builders
-// of the Info, Calendar, Villes, VillesDetail and Contact panels.
+// The windows of the calendar and information areas in the test world, the start-up not run: each case
+// opens the window it tests.
 
-#include <gtest/gtest.h>
-
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,10 +9,9 @@
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
 #include "app/core/ManageApp.h"
+#include "app/core/StateFile.h"
 #include "app/core/WebClass.h"
-#include "app/scene/BuildScene.h"
-#include "platform/fake/fake_platform.h"
-#include "platform/scene.h"
+#include "tests/world/TestWorld.h"
 
 namespace tolvane {
 
@@ -31,44 +26,12 @@ inline Fields FormOf(const RequestState* request) {
     return out;
 }
 
-class WindowsScene {
+class WindowsScene : public TestWorld {
 public:
-    explicit WindowsScene(DateTime now = {2021, 9, 14, 12, 0, 0}) : fake(now), scene(fake.platform) {
-        AccountClass::ResetForTests();
-        WebClass::ResetForTests();
-        LanguageClass::ResetForTests();
+    explicit WindowsScene(DateTime now = kTuesdayNoon)
+        : TestWorld(now, Settings{kBase, "https://fallback.test/tolvane/", "1234567"}) {
         LanguageClass::CreateEnglishText();
-        WebClass::Configure(kBase, "https://fallback.test/tolvane/");
-        for (const char* panel : {"Start", "Main", "Popup", "Info", "Calendar", "Villes", "VillesDetail", "Contact",
-                                  "Donate", "DonateWeb"})
-            Add(scene.Root(), panel, kPanel, std::string_view(panel) == "Start");
-        scene.Attach<ManageApp>(*scene.Find("Main")).GoPopup = scene.Find("Popup");
-        BuildInfoPanel(scene);
-        BuildCalendarPanels(scene);
-        BuildContactPanel(scene);
     }
-
-    // The element at a path; a missing one fails the test at once.
-    Element& E(const std::string& path) {
-        Element* e = scene.Find(path);
-        if (!e) throw std::runtime_error("no element " + path);
-        return *e;
-    }
-    void Frames(int n = 1) { fake.RunFrames(scene, n); }
-    // Activates a panel and runs the frame in which its window fills itself.
-    void Open(const std::string& panel) {
-        E(panel).SetActive(true);
-        Frames();
-    }
-    void Click(const std::string& path) {
-        if (!E(path).Click()) throw std::runtime_error("not clickable: " + path);
-    }
-    std::string Text(const std::string& path) { return E(path).Text(); }
-    bool Active(const std::string& path) { return E(path).ActiveSelf(); }
-    static std::string T(const std::string& key) { return LanguageClass::Text(key); }
-
-    FakePlatform fake;
-    Scene scene;
 };
 
 }  // namespace tolvane

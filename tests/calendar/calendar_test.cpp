@@ -51,7 +51,7 @@ TEST(CalendarGrid, PlacesTheMonthUnderItsWeekdays) {
         EXPECT_EQ(w.Text("Calendar/HeaderLabel"), c.header);
         EXPECT_EQ(AccountClass::Compte.MoisAnneeManif, c.moisAnnee);
         EXPECT_EQ(w.Text("Calendar/MessagePaysDate"), w.T("CP_Calendar_Info"));
-        EXPECT_FALSE(w.Active("Calendar/DetailsButton"));
+        EXPECT_FALSE(w.ActiveSelf("Calendar/DetailsButton"));
     }
 }
 
@@ -142,8 +142,8 @@ TEST(CalendarWindow, ReopensOnTheMonthShownLast) {
     w.E("Calendar/DetailsButton").SetActive(true);
     AccountClass::Compte.DisplayDayDetail = "10/09/2021";
     w.Click("Calendar/CloseWindow");
-    EXPECT_FALSE(w.Active("Calendar"));
-    EXPECT_FALSE(w.Active("Calendar/DetailsButton"));
+    EXPECT_FALSE(w.ActiveSelf("Calendar"));
+    EXPECT_FALSE(w.ActiveSelf("Calendar/DetailsButton"));
     EXPECT_EQ(AccountClass::Compte.DisplayDayDetail, "10/09/2021");
     EXPECT_EQ(AccountClass::Compte.MoisAnneeManif, "10/2021");
 
@@ -170,7 +170,7 @@ TEST_F(CalendarDetail, DoesNothingWithoutASelectedDay) {
     w.Click("Calendar/DetailsButton");
     w.Frames(3);
     EXPECT_TRUE(w.fake.http.Requests().empty());
-    EXPECT_FALSE(w.Active("VillesDetail"));
+    EXPECT_FALSE(w.ActiveSelf("VillesDetail"));
 }
 
 TEST_F(CalendarDetail, ListsTheBreakdownAndOpensTheDetailWindow) {
@@ -181,13 +181,13 @@ TEST_F(CalendarDetail, ListsTheBreakdownAndOpensTheDetailWindow) {
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->method, "POST");
     EXPECT_EQ(FormOf(sent), (Fields{{"idCountry", "Côte d Ivoire"}, {"idDate", "10/09/2021"}}));
-    EXPECT_FALSE(w.Active("VillesDetail"));
+    EXPECT_FALSE(w.ActiveSelf("VillesDetail"));
 
     w.Frames(2);
     EXPECT_EQ(WebClass::AllVillesManifsDetail,
               (std::vector<std::string>{"Paris: 120", "Saint'Denis: 7", "SIMULATION'du'jour", "Sans'compte"}));
-    EXPECT_TRUE(w.Active("VillesDetail"));
-    EXPECT_TRUE(w.Active("Calendar"));
+    EXPECT_TRUE(w.ActiveSelf("VillesDetail"));
+    EXPECT_TRUE(w.ActiveSelf("Calendar"));
     w.Frames();
     EXPECT_EQ(w.Text("VillesDetail/TextDateSearch"), "10/09/2021");
     EXPECT_EQ(w.Text("VillesDetail/ScrollTextVilles"), "Paris: 120\nSaint'Denis: 7\nSIMULATION'du'jour\nSans'compte\n");
@@ -209,10 +209,10 @@ TEST_F(CalendarDetail, AFailedRequestReportsAndKeepsTheOldList) {
         w.fake.http.Route(url, reply);
         w.Click("Calendar/DetailsButton");
         w.Frames(2);
-        EXPECT_FALSE(w.Active("Calendar/DetailsButton"));
+        EXPECT_FALSE(w.ActiveSelf("Calendar/DetailsButton"));
         EXPECT_EQ(AccountClass::Compte.MessagePopupText, w.T("CP_ErrorNetwork") + "|1");
-        EXPECT_TRUE(w.Active("Popup"));
-        EXPECT_FALSE(w.Active("VillesDetail"));
+        EXPECT_TRUE(w.ActiveSelf("Popup"));
+        EXPECT_FALSE(w.ActiveSelf("VillesDetail"));
         EXPECT_EQ(WebClass::AllVillesManifsDetail, std::vector<std::string>{"before"});
     }
 }
@@ -225,11 +225,11 @@ TEST_F(CalendarDetail, AReplyAfterTheWindowClosedStillOpensTheList) {
     w.Click("Calendar/DetailsButton");
     w.Click("Calendar/CloseWindow");
     w.Frames(2);
-    EXPECT_FALSE(w.Active("VillesDetail"));
+    EXPECT_FALSE(w.ActiveSelf("VillesDetail"));
     w.fake.http.Release(url);
     w.Frames(2);
     EXPECT_EQ(WebClass::AllVillesManifsDetail, std::vector<std::string>{"Lyon: 3"});
-    EXPECT_TRUE(w.Active("VillesDetail"));
+    EXPECT_TRUE(w.ActiveSelf("VillesDetail"));
 }
 
 }  // namespace

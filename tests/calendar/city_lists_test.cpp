@@ -81,7 +81,7 @@ TEST_F(CityList, ClosingEmptiesTheSearchAndReopeningReadsTheList) {
     w.Open("Villes");
     Search("zzz");
     w.Click("Villes/CloseWindow");
-    EXPECT_FALSE(w.Active("Villes"));
+    EXPECT_FALSE(w.ActiveSelf("Villes"));
     EXPECT_EQ(w.E("Villes/InputSearchVille").InputText(), "");
     EXPECT_EQ(WebClass::AllVillesManifs, std::vector<std::string>{"Paris"});
 
@@ -103,7 +103,7 @@ TEST_F(CityList, TheDetailWindowShowsTheDayAndSearchesTheCounts) {
     EXPECT_EQ(w.Text("Villes/ScrollTextVilles"), "") << "the other window is not touched";
 
     w.Click("VillesDetail/CloseWindow");
-    EXPECT_FALSE(w.Active("VillesDetail"));
+    EXPECT_FALSE(w.ActiveSelf("VillesDetail"));
     EXPECT_EQ(w.Text("VillesDetail/TextDateSearch"), "");
     EXPECT_EQ(w.E("VillesDetail/InputSearchVille").InputText(), "");
 

@@ -21,14 +21,7 @@ protected:
     }
     void ClickDay(int day) { w.Click("Calendar/DayLabels[" + std::to_string(day + 1) + "]"); }
     std::string Label() { return w.Text("Calendar/MessagePaysDate"); }
-    bool DetailsShown() { return w.Active("Calendar/DetailsButton"); }
-    std::string StateFile() {
-        std::string content;
-        w.fake.files.ReadAll(w.fake.files.PersistentDataPath() + ManageApp::GALLERY_PATH_ANDROID +
-                                 ManageApp::filecounterdata,
-                             content);
-        return content;
-    }
+    bool DetailsShown() { return w.ActiveSelf("Calendar/DetailsButton"); }
 
     const std::string url = kBase + "manif_number.php";
     WindowsScene w;
@@ -73,7 +66,7 @@ TEST_F(DayView, AFailedCountReportsAndKeepsTheLabel) {
     ClickDay(10);
     w.Frames(2);
     EXPECT_EQ(AccountClass::Compte.MessagePopupText, w.T("CP_ErrorNetwork") + "|1");
-    EXPECT_TRUE(w.Active("Popup"));
+    EXPECT_TRUE(w.ActiveSelf("Popup"));
     EXPECT_EQ(Label(), "France: 12\n10/09/2021");
     EXPECT_FALSE(DetailsShown());
     EXPECT_EQ(AccountClass::Compte.DisplayDayDetail, "");
@@ -94,11 +87,11 @@ TEST_F(DayView, TodayWithinTheRefreshDelayIsRefusedWithoutARequest) {
 }
 
 TEST_F(DayView, TodayAfterTheRefreshDelayUsesTheAllowanceAndAsks) {
-    ASSERT_TRUE(w.fake.files.CreateDirectory(w.fake.files.PersistentDataPath() + ManageApp::GALLERY_PATH_ANDROID));
+    ASSERT_TRUE(w.fake.files.CreateDirectory(StateFileFolder(w.fake.files)));
     w.fake.http.Route(url, FakeReply::Ok("1523|87"));
     ClickDay(14);
     EXPECT_EQ(AccountClass::Compte.LastUpdate, "2021/09/14/12/0/0");
-    EXPECT_EQ(StateFile(), ManageApp::StateRecord());
+    EXPECT_EQ(w.StateFile(), ManageApp::StateRecord());
     EXPECT_EQ(FormOf(w.fake.http.Last(url)).back().second, "14/09/2021");
     w.Frames(2);
     EXPECT_EQ(Label(), "France: 1523\n14/09/2021");

@@ -14,15 +14,7 @@ namespace {
 class MainWindowTest : public StartupTest {
 protected:
     void SetUp() override { Serve(); }
-    void WriteState(const std::string& content) {
-        std::filesystem::create_directories(StateFileFolder(fake.files));
-        std::ofstream(StateFile(), std::ios::binary) << content;
-    }
-    std::string ReadState() {
-        std::ifstream in(StateFile(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    ManageApp& App() { return *dynamic_cast<ManageApp*>(E("Main").Controllers().at(0)); }
+    ManageApp& App() { return ControllerAt<ManageApp>("Main"); }
     // Opens the main window and runs its start-up to the hand-over.
     void StartUp() {
         OpenMainWindow();
@@ -34,7 +26,7 @@ TEST_F(MainWindowTest, FirstStartMakesANewUser) {
     OpenMainWindow();
     fake.RunFrames(scene, 1);
     EXPECT_EQ(fake.android.Messages(), std::vector<std::string>{"Data File created."});
-    EXPECT_TRUE(std::filesystem::is_regular_file(StateFile()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(StateFilePath(fake.files)));
     EXPECT_EQ(App().StateFolder(), fake.files.PersistentDataPath() + "/../../../../DCIM/VideoRecorders/");
     Advance(0.95);
     EXPECT_EQ(HandOvers(), 0);  // not before the 1-second pause
@@ -49,7 +41,7 @@ TEST_F(MainWindowTest, FirstStartMakesANewUser) {
     EXPECT_EQ(a.LastUpdate, "2021/09/13/12/0/1");
     EXPECT_EQ(a.LastVideo, a.LastUpdate);
     EXPECT_FALSE(Active("Main/WindowMask"));
-    EXPECT_EQ(ReadState(), "");  // a new user is stored only once registered
+    EXPECT_EQ(StateFile(), "");  // a new user is stored only once registered
 
     Advance(1.5);  // the location step registers the new identity
     ASSERT_EQ(Registrations(), 1);
@@ -57,7 +49,7 @@ TEST_F(MainWindowTest, FirstStartMakesANewUser) {
 }
 
 TEST_F(MainWindowTest, LaterStartRestoresTheUser) {
-    WriteState("FFEEDDCCBBAA|Belgium|Brussels|14/09/2021|2021/09/14/18/5/3|2021/09/13/18/4/59");
+    WriteStateFile("FFEEDDCCBBAA|Belgium|Brussels|14/09/2021|2021/09/14/18/5/3|2021/09/13/18/4/59");
     StartUp();
     EXPECT_EQ(fake.android.Messages(), (std::vector<std::string>{"Data File created.", "not empty file"}));
     EXPECT_EQ(HandOvers(), 1);
@@ -67,13 +59,13 @@ TEST_F(MainWindowTest, LaterStartRestoresTheUser) {
 
     Advance(1.5);  // a restored user is not registered again; the looked-up place is stored
     EXPECT_EQ(Registrations(), 0);
-    EXPECT_EQ(ReadState(), "FFEEDDCCBBAA|France|Paris|14/09/2021|2021/09/14/18/5/3|2021/09/13/18/4/59");
+    EXPECT_EQ(StateFile(), "FFEEDDCCBBAA|France|Paris|14/09/2021|2021/09/14/18/5/3|2021/09/13/18/4/59");
 }
 
 TEST_F(MainWindowTest, ParticipationWaitsForTheEndOfTheStartUp) {
     // The mask is gone a second in, but the protest dates are not loaded yet: a press then would announce
     // a simulation on a protest day, so the button only takes presses once the start-up has finished.
-    WriteState("FFEEDDCCBBAA|France|Paris|13/09/2021|2021/09/13/18/5/3|2021/09/13/18/4/59");
+    WriteStateFile("FFEEDDCCBBAA|France|Paris|13/09/2021|2021/09/13/18/5/3|2021/09/13/18/4/59");
     StartUp();
     EXPECT_FALSE(Active("Main/WindowMask"));
     EXPECT_FALSE(E("Main/ButonManifest").Click());
@@ -97,8 +89,7 @@ TEST(MainWindowStateTest, FieldCountsOfTheStateFile) {
         SCOPED_TRACE(c.content);
         StartupWorld w;
         w.Serve();
-        std::filesystem::create_directories(StateFileFolder(w.fake.files));
-        std::ofstream(w.StateFile(), std::ios::binary) << c.content;
+        w.WriteStateFile(c.content);
         w.OpenMainWindow();
         w.Advance(1.1);
         EXPECT_EQ(w.HandOvers(), 1);
@@ -109,11 +100,11 @@ TEST(MainWindowStateTest, FieldCountsOfTheStateFile) {
 }
 
 TEST_F(MainWindowTest, DamagedStateFileIsLoggedAndReadAsEmpty) {
-    WriteState("half|written");
+    WriteStateFile("half|written");
     StartUp();
     EXPECT_TRUE(fake.device.Logged("half|written"));
     EXPECT_EQ(fake.android.Messages(), (std::vector<std::string>{"Data File created.", "empty file"}));
-    EXPECT_EQ(ReadState(), "half|written");  // left as it was until the next write
+    EXPECT_EQ(StateFile(), "half|written");  // left as it was until the next write
     Advance(1.5);
     EXPECT_EQ(Registrations(), 1);
 }
@@ -148,18 +139,18 @@ TEST(MainWindowIdentityTest, IdentityFromTheInterfaces) {
 }
 
 TEST_F(MainWindowTest, WriteStuffToFileReplacesTheWholeFile) {
-    WriteState("old|content|that|is|longer|than|the|new|one");
+    WriteStateFile("old|content|that|is|longer|than|the|new|one");
     StartUp();
     fake.android.toasts.clear();
     App().WriteStuffToFile("id|France|Paris|14/09/2021|2021/09/14/12/0/1|2021/09/13/12/0/1");
-    EXPECT_EQ(ReadState(), "id|France|Paris|14/09/2021|2021/09/14/12/0/1|2021/09/13/12/0/1");
+    EXPECT_EQ(StateFile(), "id|France|Paris|14/09/2021|2021/09/14/12/0/1|2021/09/13/12/0/1");
     EXPECT_EQ(fake.android.Messages(), (std::vector<std::string>{"Saving data file...", "Data file saved."}));
 }
 
 // Something in the state file's place that is not a file: no file to read, a new user, and writes that
 // say they failed.
 TEST_F(MainWindowTest, UnusableStateFileIsReported) {
-    std::filesystem::create_directories(StateFile());
+    std::filesystem::create_directories(StateFilePath(fake.files));
     StartUp();
     EXPECT_EQ(HandOvers(), 1);
     EXPECT_TRUE(Active("Main/WindowMask"));  // the read never found the file

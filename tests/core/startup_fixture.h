@@ -1,5 +1,5 @@
 #pragma once
-// The Start, Main and Popup panels on the fake platform, with the shared statics reset for each case.
+// The app's start-up in the test world: a canned server for the handshake and the location step after it.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,7 @@
 #include "app/core/LanguageClass.h"
 #include "app/core/WebClass.h"
 #include "app/main/GeoReply.h"
-#include "app/scene/BuildScene.h"
-#include "platform/fake/fake_platform.h"
+#include "tests/world/TestWorld.h"
 
 namespace tolvane {
 
@@ -22,25 +21,10 @@ inline const std::string kGeo = "https://geo.test/rev?lat=|&lon=|&fmt=txt";
 inline const std::string kHandshake =
     kGeo + "[txt|Hello there|http://news.test/2021[https://store.test/app[rewardedVideo[false[15";
 
-// One app: the fake platform and its scene, with fresh shared state.
-class StartupWorld {
+// One app in the test world, its start-up running from the first frame as in the app.
+class StartupWorld : public TestWorld {
 public:
-    StartupWorld() {
-        AccountClass::ResetForTests();
-        WebClass::ResetForTests();
-        LanguageClass::ResetForTests();
-        for (const char* panel : {"Start", "Main", "Popup", "Info"})
-            Add(scene.Root(), panel, kPanel, std::string(panel) == "Start");
-        WebClass::Configure(kPrimary, kFallback);
-        BuildStartupPanels(scene, Settings{});
-    }
-
-    Element& E(const std::string& path) {
-        Element* e = scene.Find(path);
-        if (!e) ADD_FAILURE() << "no element " << path;
-        return e ? *e : scene.Root();
-    }
-    bool Active(const std::string& path) { return E(path).ActiveInScene(); }
+    StartupWorld() : TestWorld(kTuesdayNoon, Settings{kPrimary, kFallback, ""}, StartUp::Runs) {}
 
     // A server that answers the handshake with `reply`, opens France and Belgium, and answers the
     // location step that follows the main window's start-up (Paris, France; registration "saved").
@@ -65,12 +49,7 @@ public:
         for (int i = 0; i < 200 && !Active("Main"); ++i) fake.RunFrames(scene, 1);
         ASSERT_TRUE(Active("Main"));
     }
-    void Advance(double seconds) { fake.RunFor(scene, seconds); }
-
-    std::string StateFile() { return StateFilePath(fake.files); }
-
-    FakePlatform fake;
-    Scene scene{fake.platform};
+    void Advance(double seconds) { RunFor(seconds); }
 };
 
 class StartupTest : public ::testing::Test, public StartupWorld {};

@@ -114,9 +114,9 @@ TEST_F(ContactForm, ChecksTheEntriesInOrderAndSendsNothingWhenOneFails) {
         w.Click("Contact/SendMessage");
         w.Frames(2);
         EXPECT_EQ(AccountClass::Compte.MessagePopupText, w.T(c.error) + "|1");
-        EXPECT_TRUE(w.Active("Popup"));
+        EXPECT_TRUE(w.ActiveSelf("Popup"));
         EXPECT_EQ(Entries(), (std::vector<std::string>{c.email, c.subject, c.message}));
-        EXPECT_TRUE(w.Active("Contact"));
+        EXPECT_TRUE(w.ActiveSelf("Contact"));
     }
     EXPECT_TRUE(w.fake.http.Requests().empty());
 }
@@ -131,7 +131,7 @@ TEST_F(ContactForm, AnAcceptedMessageClosesTheForm) {
     w.Frames(2);
     EXPECT_EQ(w.fake.android.Messages(), std::vector<std::string>{w.T("CP_Contact_Email_Sent")});
     EXPECT_TRUE(w.fake.device.Logged(w.T("CP_Contact_Email_Sent")));
-    EXPECT_FALSE(w.Active("Contact"));
+    EXPECT_FALSE(w.ActiveSelf("Contact"));
     EXPECT_EQ(Entries(), (std::vector<std::string>{"", "", ""}));
 
     w.Open("Contact");
@@ -147,7 +147,7 @@ TEST_F(ContactForm, AMessageTheServerDidNotTakeStaysInTheForm) {
         w.Click("Contact/SendMessage");
         w.Frames(2);
         EXPECT_EQ(w.fake.android.Messages(), std::vector<std::string>{w.T("CP_Contact_Email_Not_Sent")});
-        EXPECT_TRUE(w.Active("Contact"));
+        EXPECT_TRUE(w.ActiveSelf("Contact"));
         EXPECT_EQ(Entries(), (std::vector<std::string>{"me@example.org", "Hi", "Text"}));
     }
 }
@@ -160,7 +160,7 @@ TEST_F(ContactForm, AFailedRequestReportsAndKeepsTheEntries) {
         w.Frames(2);
         EXPECT_EQ(AccountClass::Compte.MessagePopupText, w.T("CP_ErrorNetwork") + "|1");
         EXPECT_TRUE(w.fake.android.toasts.empty());
-        EXPECT_TRUE(w.Active("Contact"));
+        EXPECT_TRUE(w.ActiveSelf("Contact"));
         EXPECT_EQ(Entries(), (std::vector<std::string>{"me@example.org", "Hi", "Text"}));
     }
 }
@@ -180,7 +180,7 @@ TEST_F(ContactForm, EachSendCarriesTheValuesOfItsOwnPress) {
     w.fake.http.Release(url);
     w.Frames(2);
     EXPECT_EQ(w.fake.android.Messages().size(), 2u);
-    EXPECT_FALSE(w.Active("Contact"));
+    EXPECT_FALSE(w.ActiveSelf("Contact"));
 }
 
 }  // namespace

@@ -30,12 +30,12 @@ TEST(InfoWindow, OpensTheOtherWindowsOnTopOfItself) {
         const std::string text = w.Text("Info/MessagePopup");
         w.Click(c.button);
         w.Frames();
-        EXPECT_TRUE(w.Active(c.panel));
-        EXPECT_TRUE(w.Active("Info"));
+        EXPECT_TRUE(w.ActiveSelf(c.panel));
+        EXPECT_TRUE(w.ActiveSelf("Info"));
         w.Click(c.closeButton);
         w.Frames();
-        EXPECT_FALSE(w.Active(c.panel));
-        EXPECT_TRUE(w.Active("Info"));
+        EXPECT_FALSE(w.ActiveSelf(c.panel));
+        EXPECT_TRUE(w.ActiveSelf("Info"));
         EXPECT_EQ(w.Text("Info/MessagePopup"), text);
     }
 }
@@ -44,18 +44,18 @@ TEST(InfoWindow, TheDonationFormReplacesIt) {
     WindowsScene w;
     w.Open("Info");
     w.Click("Info/OpenDonateWindow");
-    EXPECT_TRUE(w.Active("Donate"));
-    EXPECT_FALSE(w.Active("Info"));
+    EXPECT_TRUE(w.ActiveSelf("Donate"));
+    EXPECT_FALSE(w.ActiveSelf("Info"));
     w.E("Donate").SetActive(false);
     w.Frames(3);
-    EXPECT_FALSE(w.Active("Info"));
+    EXPECT_FALSE(w.ActiveSelf("Info"));
 }
 
 TEST(InfoWindow, ReopeningReadsTheTranslationTableAgain) {
     WindowsScene w;
     w.Open("Info");
     w.Click("Info/CloseWindow");
-    EXPECT_FALSE(w.Active("Info"));
+    EXPECT_FALSE(w.ActiveSelf("Info"));
     LanguageClass::LaLangue["CP_Text_Info"] = "Cette application compte les manifestants.";
     LanguageClass::LaLangue["CP_Btn_OK"] = "Fermer";
     w.Frames();

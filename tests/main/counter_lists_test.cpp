@@ -125,29 +125,28 @@ TEST_F(Lists, AFileThatCannotBeHadClosesTheApp) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakePlatform fresh;  // a quit is final: every case gets a device of its own
-        Scene s(fresh.platform);
-        Element& panel = s.Root().AddChild("Main");
-        panel.SetActive(false);  // no start-up: only the list downloads run
-        ManageApp& a = s.Attach<ManageApp>(panel);
-        a.GoPopup = &s.Root().AddChild("Popup");
-        fresh.http.Route(kDates, FakeReply::Ok("14/09/2021\n"));
-        fresh.http.Route(c.url, c.reply);
+        // A quit is final: every case gets an app of its own, its main window not started (only the list
+        // downloads run).
+        TestWorld fresh(kTuesdayNoon, Settings{kBase, "http://fallback.test/tolvane/", "1234567"});
+        LanguageClass::CreateEnglishText();
+        ManageApp& a = fresh.ControllerAt<ManageApp>("Main");
+        fresh.fake.http.Route(kDates, FakeReply::Ok("14/09/2021\n"));
+        fresh.fake.http.Route(c.url, c.reply);
         WebClass::AllManifsDates = {"previous"};
         WebClass::AllVillesManifs = {"Paris"};
         Account().Country = "France";
 
         (void)a.LoadManifs();
-        fresh.RunFor(s, 0.1);
+        fresh.RunFor(0.1);
         EXPECT_EQ(Account().MessagePopupText, Message(c.key, "0"));
-        EXPECT_EQ(fresh.http.Count(kCities), c.citiesAsked ? 1 : 0);
+        EXPECT_EQ(fresh.fake.http.Count(kCities), c.citiesAsked ? 1 : 0);
         EXPECT_EQ(WebClass::AllManifsDates, c.citiesAsked ? std::vector<std::string>{"14/09/2021"}
                                                           : std::vector<std::string>{});
         EXPECT_EQ(WebClass::AllVillesManifs, std::vector<std::string>{"Paris"});
-        fresh.RunFor(s, 5.8);
-        EXPECT_EQ(fresh.device.quits, 0);
-        fresh.RunFor(s, 0.2);
-        EXPECT_EQ(fresh.device.quits, 1);
+        fresh.RunFor(5.8);
+        EXPECT_EQ(fresh.fake.device.quits, 0);
+        fresh.RunFor(0.2);
+        EXPECT_EQ(fresh.fake.device.quits, 1);
     }
 }
 

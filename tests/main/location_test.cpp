@@ -51,7 +51,7 @@ TEST_F(Location, LookupAskedWithTheFixInGeneralForm) {
     fake.http.Route("https://geo.test/reverse?lat=-5E-05&lon=10.5&lang=en", FakeReply::Ok(GeoReplyFor("Spain", "Madrid")));
     fake.http.Route(kBase + "manifsSpain.txt", FakeReply::Ok("14/09/2021\n"));
     fake.http.Route(kBase + "manifsvillesSpain.txt", FakeReply::Ok(""));
-    app.StartVerifyUserLocation(3);
+    app.StartVerifyUserLocation(ManageApp::kRestart);
     fake.RunFor(scene, 3);
     EXPECT_EQ(Account().Country, "Spain");
     EXPECT_EQ(Account().City, "Madrid");
@@ -61,7 +61,7 @@ TEST_F(Location, AStoppedServiceCountsAsAFixAndKeepsTheLastOne) {
     Settled();  // the last fix is Paris
     fake.location.outcome = LocationStatus::Stopped;
     fake.location.fix = {1, 1};
-    app.StartVerifyUserLocation(3);
+    app.StartVerifyUserLocation(ManageApp::kRestart);
     fake.RunFor(scene, 3);
     EXPECT_EQ(fake.http.Count(kGeoUrl), 1);
     EXPECT_EQ(Account().MessagePopupText, "");
@@ -76,7 +76,7 @@ TEST_F(Location, TheTwentiethWaitIsOneTooMany) {
         fake.http.ClearLog();
         fake.location.Stop();
         fake.location.initSeconds = settles;
-        app.StartVerifyUserLocation(3);
+        app.StartVerifyUserLocation(ManageApp::kRestart);
         EXPECT_EQ(E("MessageText").Text(), "Location of your city...");
         fake.RunFor(scene, 25);
         EXPECT_EQ(fake.http.Count(kGeoUrl), settles < 19 ? 1 : 0);

@@ -1,7 +1,7 @@
 #pragma once
-// A main window of our own on the fake platform: the Main panel with ManageApp and every element it
-// points at, and a bare Popup panel (raising a popup shows in the account record and the panel's flag).
-// A canned server answers every exchange of the participation; tests change one route to make a fault.
+// The main window in the test world, the start-up not run: each case opens the main window as a start
+// or a restart. A canned server answers every exchange of the participation; tests change one route to
+// make a fault.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,7 @@
 #include "app/core/LanguageClass.h"
 #include "app/core/ManageApp.h"
 #include "app/core/WebClass.h"
-#include "platform/fake/fake_platform.h"
-#include "platform/scene.h"
+#include "tests/world/TestWorld.h"
 
 namespace tolvane::testing {
 
@@ -34,25 +33,13 @@ inline std::string GeoReplyFor(const std::string& country, const std::string& ci
            eol + "}";
 }
 
-class Participation : public ::testing::Test {
+class Participation : public ::testing::Test, public TestWorld {
 protected:
-    // Tuesday 14/09/2021 at noon, a protest day in France.
-    FakePlatform fake{DateTime{2021, 9, 14, 12, 0, 0}};
-    Scene scene{fake.platform};
-    Element& main = Panel("Main");
-    Element& popup = Panel("Popup");
-    ManageApp& app = scene.Attach<ManageApp>(main);
-
-    Participation() {
-        AccountClass::ResetForTests();
-        WebClass::ResetForTests();
-        LanguageClass::ResetForTests();
+    Participation() : TestWorld(kTuesdayNoon, Settings{kBase, "http://fallback.test/tolvane/", "1234567"}) {
         LanguageClass::CreateEnglishText();
-        WebClass::Configure(kBase, "http://fallback.test/tolvane/");
         WebClass::WebSite.GeoLoc = kGeoTemplate;
         WebClass::AllCountriesOpened = {"Spain", "France", "C\xC3\xB4te d'Ivoire"};
         AccountClass::Compte.MessageNotification = "none";
-        Wire();
         fake.location.initSeconds = 0.5;
         fake.http.Route(kGeoUrl, FakeReply::Ok(GeoReplyFor("France", "Paris")));
         fake.http.Route(kDates, FakeReply::Ok("01/09/2021\n14/09/2021\n15/09/2021\n"));
@@ -61,22 +48,21 @@ protected:
         fake.http.Route(kConfirm, FakeReply::Ok("ok"));
         fake.http.Route(kNumber, FakeReply::Ok("1523|87"));
     }
-    ~Participation() override {
-        AccountClass::ResetForTests();
-        WebClass::ResetForTests();
-        LanguageClass::ResetForTests();
-    }
+
+    Element& main = TestWorld::E("Main");
+    Element& popup = TestWorld::E("Popup");
+    ManageApp& app = ControllerAt<ManageApp>("Main");
 
     // A first start: no state file; the new user is registered and the mask lifts 5 s after the lookup.
     void StartNewUser() {
         main.SetActive(true);
-        fake.RunFor(scene, 9);
+        RunFor(9);
     }
     // A restart from this state file.
     void Restart(const std::string& stateFile) {
         WriteStateFile(stateFile);
         main.SetActive(true);
-        fake.RunFor(scene, 9);
+        RunFor(9);
     }
     // A restarted user who has not taken part today, the start-up over and the popup cleared.
     void Settled() {
@@ -84,6 +70,8 @@ protected:
         ASSERT_EQ(Account().MessagePopupText, "");
         fake.http.ClearLog();
     }
+    // The participation button, pressed.
+    void LetsProtest() { Click("Main/ButonManifest"); }
 
     // The location service back to switched on, stopped, and settling on Paris in 0.5 s.
     void ResetLocation() {
@@ -95,50 +83,14 @@ protected:
     }
     static AccountClass::Account& Account() { return AccountClass::Compte; }
     static std::string Message(const char* key, const char* kind) { return LanguageClass::Text(key) + "|" + kind; }
-    Element& E(const char* name) { return *scene.Find(std::string("Main/") + name); }
-    std::string StatePath() { return StateFilePath(fake.files); }
-    std::string StateFile() {
-        std::string content;
-        return fake.files.ReadAll(StatePath(), content) ? content : "none";
-    }
-    void WriteStateFile(const std::string& content) {
-        fake.files.CreateDirectory(StateFileFolder(fake.files));
-        ASSERT_TRUE(fake.files.WriteAll(StatePath(), content));
-    }
+    // An element of the main window.
+    Element& E(const char* name) { return TestWorld::E(std::string("Main/") + name); }
     // The form fields of the last request to `url`, as "name=value" in order.
     std::vector<std::string> Fields(const std::string& url) {
         std::vector<std::string> out;
         if (auto* r = fake.http.Last(url))
             for (auto& f : r->form) out.push_back(f.name + "=" + f.value);
         return out;
-    }
-
-private:
-    Element& Panel(const char* name) {
-        Element& p = scene.Root().AddChild(name);
-        p.SetActive(false);
-        return p;
-    }
-    Element& Child(const char* name, unsigned kinds, bool active = true) {
-        Element& e = main.AddChild(name, kinds);
-        e.SetActive(active);
-        return e;
-    }
-    void Wire() {
-        app.ThisWindow = &main;
-        app.GoPopup = &popup;
-        app.WindowMask = &Child("WindowMask", kImage);
-        app.MessageBackground = &Child("MessageBackground", kImage, false);
-        app.MessagePaysDate = &Child("MessagePaysDate", kLabel);
-        app.ButonRefresh = &Child("ButonRefresh", kButton, false);
-        app.ButonManifest = &Child("ButonManifest", kButton);
-        app.ButonManifestText = &Child("ButonManifestText", kLabel);
-        app.MessageText = &Child("MessageText", kLabel);
-        app.ButonInfo = &Child("ButonInfo", kPanel, false);
-        app.ButonQuitText = &Child("ButonQuitText", kLabel);
-        app.ButonNotif = &Child("ButonNotif", kButton);
-        // The scene gives the participation button its start-up state: not clickable until set up.
-        app.ButonManifest->SetInteractable(false);
     }
 };
 

@@ -58,7 +58,7 @@ using Registration = Participation;
 
 TEST_F(Registration, AcceptedParticipationIsStoredAndCounted) {
     Settled();
-    app.LetsProtest();
+    LetsProtest();
     EXPECT_FALSE(E("ButonManifest").Interactable());
     fake.RunFor(scene, 0.9);
     EXPECT_FALSE(E("ButonManifest").Interactable());  // still locating
@@ -81,7 +81,7 @@ TEST_F(Registration, AcceptedParticipationIsStoredAndCounted) {
 
     // A second press the same day: refused at once, without a lookup.
     const int starts = fake.location.starts;
-    app.LetsProtest();
+    LetsProtest();
     fake.RunFor(scene, 3);
     EXPECT_EQ(Account().MessagePopupText, Message("CP_OnlyOnePerDay", "1"));
     EXPECT_EQ(fake.location.starts, starts);
@@ -91,7 +91,7 @@ TEST_F(Registration, AcceptedParticipationIsStoredAndCounted) {
     // After midnight the same user may take part again.
     fake.clock.SetNow({2021, 9, 15, 0, 0, 30});
     Account().MessagePopupText.clear();
-    app.LetsProtest();
+    LetsProtest();
     fake.RunFor(scene, 1.5);
     EXPECT_EQ(fake.http.Count(kConfirm), 2);
     EXPECT_EQ(Fields(kConfirm).back(), "idDate=15/09/2021");
@@ -112,7 +112,7 @@ TEST_F(Registration, RefusedParticipationChangesNothingStored) {
         SCOPED_TRACE(key);
         fake.http.Route(kConfirm, reply);
         Account().MessagePopupText.clear();
-        app.LetsProtest();
+        LetsProtest();
         fake.RunFor(scene, 3);
         EXPECT_EQ(Account().MessagePopupText, Message(key, "1"));
         EXPECT_TRUE(E("ButonManifest").Interactable());
@@ -133,7 +133,7 @@ TEST_F(Registration, AnyOtherReplyAccepts) {
         fake.http.Route(kConfirm, FakeReply::Ok(reply));
         Account().LaDate = "13/09/2021";
         WriteStateFile(stored);
-        app.LetsProtest();
+        LetsProtest();
         fake.RunFor(scene, 3);
         EXPECT_EQ(Account().LaDate, "14/09/2021");
         EXPECT_TRUE(StateFile().starts_with("0A1B2C3D4E5F|France|Paris|14/09/2021|2021/09/14/"));
@@ -151,7 +151,7 @@ TEST_F(Registration, ApostrophesBecomeBlanksExceptForTheRegistration) {
     EXPECT_EQ(Fields(kAdd), (std::vector<std::string>{"idUser=0A1B2C3D4E5F", "idCountry=" + ivory}));
     EXPECT_EQ(Account().MessagePopupText, "");
 
-    app.LetsProtest();
+    LetsProtest();
     fake.RunFor(scene, 2);
     EXPECT_EQ(Fields(kConfirm), (std::vector<std::string>{"idUser=0A1B2C3D4E5F", "idCountry=C\xC3\xB4te d Ivoire",
                                                           "idCity=M Bahiakro", "idDate=14/09/2021"}));
@@ -165,7 +165,7 @@ TEST_F(Registration, ADayWithoutAProtestIsASimulation) {
     fake.http.Route(kDates, FakeReply::Ok("01/09/2021\n15/09/2021\n"));
     Settled();
     const std::string stored = StateFile();
-    app.LetsProtest();
+    LetsProtest();
     EXPECT_EQ(Account().MessagePopupText, Message("CP_NoManif", "1"));
     EXPECT_TRUE(E("ButonManifest").Interactable());
     fake.RunFor(scene, 3);
@@ -191,7 +191,7 @@ TEST_F(Registration, TodayMustBeAWholeLineOfTheDateFile) {
         (void)app.LoadManifs();
         fake.RunFor(scene, 0.1);
         Account().MessagePopupText.clear();
-        app.LetsProtest();
+        LetsProtest();
         EXPECT_EQ(Account().ManifToday, protestDay);
         EXPECT_EQ(E("ButonManifest").Interactable(), !protestDay);
         EXPECT_EQ(Account().MessagePopupText, protestDay ? "" : Message("CP_NoManif", "1"));
@@ -207,7 +207,7 @@ TEST_F(Registration, AcceptedWithoutACountryRecordsNothing) {
     fake.http.Route(kBase + "manifsvilles0.txt", FakeReply::Ok(""));
     Restart("0A1B2C3D4E5F|0|0|13/09/2021|2021/09/13/18/5/3|2021/09/13/18/4/59");
     const std::string stored = StateFile();
-    app.LetsProtest();
+    LetsProtest();
     fake.RunFor(scene, 3);
     EXPECT_EQ(fake.http.Count(kConfirm), 1);
     EXPECT_TRUE(E("ButonManifest").Interactable());
@@ -220,13 +220,13 @@ TEST_F(Registration, AcceptedWithoutACountryRecordsNothing) {
 TEST_F(Registration, LocationSwitchedOffAtThePress) {
     Settled();
     fake.location.enabled = false;
-    app.LetsProtest();  // a protest day: the button is released again at once
+    LetsProtest();  // a protest day: the button is released again at once
     EXPECT_EQ(Account().MessagePopupText, Message("CP_Activate_Location", "1"));
     EXPECT_TRUE(E("ButonManifest").Interactable());
 
     // On a day without a protest both messages are written in the same step; the later one stays.
     WebClass::AllManifsDates = {"15/09/2021"};
-    app.LetsProtest();
+    LetsProtest();
     EXPECT_EQ(Account().MessagePopupText, Message("CP_Activate_Location", "1"));
     fake.RunFor(scene, 3);
     EXPECT_EQ(fake.location.starts, 1);  // the restart's only

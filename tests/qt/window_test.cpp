@@ -18,6 +18,7 @@
 #include "shell/qt/ShellState.h"
 #include "shell/qt/ShellWindow.h"
 #include "shell/qt/platform/QtRewardedVideo.h"
+#include "tests/world/TestWorld.h"
 #include "shell/qt/platform/QtShareSheet.h"
 #include "shell/qt/platform/QtToasts.h"
 #include "shell/qt/platform/QtWebViews.h"
@@ -30,6 +31,7 @@ const char* const kWindows[] = {"Main", "Popup", "Info", "Calendar", "Villes", "
 
 class Window : public ::testing::Test {
 protected:
+    SharedStateGuard guard;  // first: resets the shared records before and after everything below
     std::vector<std::string> events;
     std::function<void(const std::string&)> sink = [this](const std::string& l) { events.push_back(l); };
     FakePlatform fake;
@@ -42,17 +44,7 @@ protected:
     std::unique_ptr<ShellWindow> window;
 
     void SetUp() override {
-        AccountClass::ResetForTests();
-        WebClass::ResetForTests();
-        LanguageClass::ResetForTests();
         fake.permissions.answers["android.permission.INTERNET"] = PermissionResult::Denied;  // no start-up chain
-    }
-    void TearDown() override {
-        window.reset();
-        scene.reset();
-        AccountClass::ResetForTests();
-        WebClass::ResetForTests();
-        LanguageClass::ResetForTests();
     }
     void Open(bool rightToLeft = false) {
         state.rightToLeft = rightToLeft;

@@ -35,7 +35,6 @@ TEST(DonationAmount, AcceptsFromTheMinimumAndWritesTheParsedNumberBack) {
 class DonationForm : public SupportTest {
 protected:
     void SetUp() override {
-        Build();
         AccountClass::Compte.MacIdUser = "0A1B2C3D4E5F";
         E("Donate").SetActive(true);
         Frames(1);

@@ -8,7 +8,6 @@ namespace {
 class Sharing : public SupportTest {
 protected:
     void SetUp() override {
-        Build();
         E("Main").SetActive(true);
         Frames(1);
     }

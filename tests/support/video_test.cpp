@@ -18,7 +18,6 @@ protected:
 
     // A fresh scene whose form opens with the handshake's values in place, run until the ads are set up.
     void OpenForm(int minimumMinutes) {
-        scene.reset();
         fake.ads = FakeAds{};
         auto& account = AccountClass::Compte;
         account.VideoTypeDisplay = kPlacement;
@@ -32,18 +31,13 @@ protected:
         account.LastVideo = "2021/09/13/12/0/0";
         account.MessagePopupText.clear();
         // The main window is there (for the state file) but not open.
-        Build(fake.platform, [](Scene& s) { s.Attach<ManageApp>(*s.Find("Main")).ThisWindow = s.Find("Main"); });
+        Rebuild(fake.platform);
         fake.files.CreateDirectory(StateFileFolder(fake.files));
         fake.ads.ready = {kPlacement};
         E("Donate").SetActive(true);
-        fake.RunFor(*scene, 0.25);
+        fake.RunFor(scene, 0.25);
     }
     std::string Ago(int seconds) { return FormatStamp(fake.clock.ToLocal(fake.clock.NowUnix() - seconds)); }
-    std::string StateFile() {
-        std::string content;
-        return fake.files.ReadAll(StateFilePath(fake.files), content) ? content
-                                                                                                     : "<none>";
-    }
     void Press() { ASSERT_TRUE(E("Donate/ButtonPlay").Click()); }
     static std::string Wait(int minutes) {
         return "You can watch a new video in \n\n" + std::to_string(minutes) + " minute(s).|1";
@@ -52,14 +46,13 @@ protected:
 
 TEST_F(RewardedVideo, SetsUpTheAdsServiceWithTheHandshakeValuesAfterAFifthOfASecond) {
     // A form of its own, to look at its first fifth of a second.
-    scene.reset();
     fake.ads = FakeAds{};
-    Build(fake.platform, [](Scene&) {});
+    Rebuild(fake.platform);
     E("Donate").SetActive(true);
-    fake.RunFor(*scene, 0.15);
+    fake.RunFor(scene, 0.15);
     EXPECT_TRUE(fake.ads.inits.empty());
     AccountClass::Compte.VideoTypeDisplay = "late";  // still in time: read at 0.2 s
-    fake.RunFor(*scene, 0.1);
+    fake.RunFor(scene, 0.1);
     ASSERT_EQ(fake.ads.inits.size(), 1u);
     EXPECT_EQ(fake.ads.inits[0].gameId, kGameId);
     EXPECT_FALSE(fake.ads.inits[0].testMode);
@@ -70,7 +63,7 @@ TEST_F(RewardedVideo, SetsUpTheAdsServiceWithTheHandshakeValuesAfterAFifthOfASec
     Press();
     EXPECT_EQ(fake.ads.shown, std::vector<std::string>{"late"});
 
-    scene.reset();  // a controller that is gone hears no more events
+    DestroyScene();  // a controller that is gone hears no more events
     EXPECT_TRUE(fake.ads.listeners.empty());
 }
 
@@ -134,7 +127,7 @@ TEST_F(RewardedVideo, NoVideoReadyInitialisesAgainAndAsksToWait) {
     EXPECT_EQ(fake.ads.inits.size(), 2u);
     EXPECT_TRUE(fake.ads.shown.empty());
     EXPECT_EQ(AccountClass::Compte.LastVideo, before);
-    EXPECT_EQ(StateFile(), "<none>");
+    EXPECT_EQ(StateFile(), "none");
 }
 
 TEST_F(RewardedVideo, EndOfTheVideoThanksOrReportsTheFailure) {

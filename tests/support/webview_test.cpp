@@ -32,7 +32,6 @@ protected:
 };
 
 TEST_F(WebViewWindow, NetworkAddressLoadsWithBlanksEscapedAndReportsTheUserAgent) {
-    Build();
     Open("http://h.example/tolvane/paypal/index_donation.php?Title=Don pour é&desc=a&b c");
 
     EXPECT_EQ(Log(), (std::vector<std::string>{
@@ -62,7 +61,6 @@ TEST_F(WebViewWindow, NetworkAddressLoadsWithBlanksEscapedAndReportsTheUserAgent
 }
 
 TEST_F(WebViewWindow, AssetPageIsCopiedWithItsPictureAndScriptThenTheCopyShown) {
-    Build();
     const std::string assets = fake.files.AssetsPath();
     fake.files.WriteAll(assets + "/my page.jpg", std::string("\xFF\xD8jpg", 5));
     fake.files.WriteAll(assets + "/my page.js", "js();");
@@ -77,7 +75,6 @@ TEST_F(WebViewWindow, AssetPageIsCopiedWithItsPictureAndScriptThenTheCopyShown) 
 }
 
 TEST_F(WebViewWindow, AddressInCapitalsIsAnAssetNameNotANetworkAddress) {
-    Build();
     Open("HTTP://h.example/page.html");
     Frames(6);
     // Taken as an asset name: its path holds "://", so it is fetched from the asset folder's address.
@@ -92,7 +89,6 @@ TEST_F(WebViewWindow, AddressInCapitalsIsAnAssetNameNotANetworkAddress) {
 }
 
 TEST_F(WebViewWindow, MissingAssetPageIsReportedAndNothingLoaded) {
-    Build();
     Open("absent.html");
     EXPECT_FALSE(Loaded("file://"));
     EXPECT_EQ(E("DonateWeb/status").Text(), "Page not found: absent.html");
@@ -107,8 +103,8 @@ public:
 
 class PackedAssetPage : public WebViewWindow {
 protected:
-    void SetUp() override { Build(platform, [](Scene&) {}); }
-    ~PackedAssetPage() override { scene.reset(); }  // before the platform below goes
+    void SetUp() override { Rebuild(platform); }
+    ~PackedAssetPage() override { DestroyScene(); }  // before the platform below goes
     PackedAssets files{fake.storageRoot, "org.tolvane.app", ""};
     Platform platform{fake.clock,       fake.http,    fake.location, files,         fake.text,     fake.netif,
                       fake.permissions, fake.android, fake.device,   fake.webviews, fake.share, fake.ads};
@@ -150,7 +146,6 @@ TEST_F(PackedAssetPage, ClosedWhileFetchingShowsNothing) {
 TEST_F(WebViewWindow, CancelButtonIsPlacedFromTheScreenAndClosesTheWindow) {
     fake.device.width = 1080;
     fake.device.height = 2341;
-    Build();
     Open("http://h.example/page");
     Frames(1);
     Element& cancel = E("DonateWeb/ButtonCancel");
@@ -171,7 +166,6 @@ TEST_F(WebViewWindow, CancelButtonIsPlacedFromTheScreenAndClosesTheWindow) {
 }
 
 TEST_F(WebViewWindow, DisplayingAgainWithoutClosingRemovesTheEarlierView) {
-    Build();
     Open("http://h.example/one");
     View().DisplayWebPage();
     EXPECT_EQ(fake.webviews.created, 2);
