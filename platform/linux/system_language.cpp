@@ -1,5 +1,6 @@
 #include "platform/linux/system_language.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -75,6 +76,14 @@ constexpr Entry kLanguages[] = {
 };
 
 }  // namespace
+
+std::vector<std::string> LanguageNames() {
+    std::vector<std::string> out;
+    for (const Entry& e : kLanguages)
+        if (std::find(out.begin(), out.end(), e.name) == out.end()) out.emplace_back(e.name);
+    out.emplace_back("Unknown");
+    return out;
+}
 
 bool IsLanguageName(const std::string& name) {
     if (name == "Unknown") return true;

@@ -3,12 +3,15 @@
 // instead ("fr_FR.UTF-8"). These functions translate between the two.
 
 #include <string>
+#include <vector>
 
 namespace tolvane {
 
 // Whether `name` is one of the language names: the 43 a phone reports ("French", "ChineseSimplified",
 // "Unknown", …) and Persian, Hindi, Urdu, Bengali, Burmese and Swahili.
 bool IsLanguageName(const std::string& name);
+// Every language name once, "Unknown" last.
+std::vector<std::string> LanguageNames();
 // Whether the language is written from right to left (Arabic, Hebrew, Persian, Urdu).
 bool IsRightToLeft(const std::string& name);
 // The language name of a POSIX locale name ("fr_FR.UTF-8" gives "French", "zh_TW" gives

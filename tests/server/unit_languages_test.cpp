@@ -1,16 +1,21 @@
 // Every language file the server publishes has the keys of the app's built-in English texts, one text
-// each, in the shapes the app relies on (texts it joins with numbers, the seven day names, the donation
-// labels that travel in an address unescaped); those of the dashboard have the keys of its English file.
+// each, in the shapes the app relies on (texts it joins with numbers, the seven day names whose first two
+// characters head the calendar's columns, the donation labels that travel in an address unescaped), and
+// every language a phone can report but "Unknown" has its file; those of the dashboard have the keys of its
+// English file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
 #include "app/core/LanguageClass.h"
+#include "platform/linux/system_language.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -24,15 +29,15 @@ std::vector<std::pair<std::string, std::string>> Entries(const std::filesystem::
     return out;
 }
 
-TEST(LanguageFiles, KeepTheKeysAndShapesOfTheEnglishFile) {
+TEST(LanguageFiles, KeepTheKeysAndShapesOfTheBuiltInEnglish) {
     const std::filesystem::path dir = TOLVANE_LANGUAGES_DIR;
     std::vector<std::pair<std::string, std::string>> english;
     for (const auto& [key, text] : tolvane::LanguageClass::EnglishTexts()) english.emplace_back(key, text);
-    int files = 0;
+    std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".txt") continue;
-        ++files;
-        const std::string name = entry.path().filename().string();
+        const std::string name = entry.path().stem().string();
+        files.insert(name);
         const auto entries = Entries(entry.path());
         ASSERT_EQ(entries.size(), english.size()) << name;
         std::map<std::string, std::string> text;
@@ -47,11 +52,23 @@ TEST(LanguageFiles, KeepTheKeysAndShapesOfTheEnglishFile) {
         EXPECT_TRUE(text["CP_MaxVideo1"].starts_with(" ")) << name;
         EXPECT_TRUE(text["CP_Paypal_Donate_Web_Amount"].ends_with(" ")) << name;
         EXPECT_TRUE(text["CP_ErrorDonation"].ends_with("€")) << name;
-        EXPECT_EQ(std::count(text["CP_Days"].begin(), text["CP_Days"].end(), ','), 6) << name;
         for (const char* key : {"CP_Paypal_Donate_Web_Title", "CP_Paypal_Donate_Web_text", "CP_Paypal_Donate_Web_Amount"})
             EXPECT_EQ(text[key].find_first_of("&%#?"), std::string::npos) << name << " " << key;
+
+        const auto days = tolvane::Split(text["CP_Days"], ',');
+        ASSERT_EQ(days.size(), 7u) << name;
+        std::set<std::string> heads;
+        for (const auto& day : days) {
+            EXPECT_FALSE(day.empty()) << name;
+            heads.insert(tolvane::ClipUtf16(day, 2));
+        }
+        // Hungarian's usual short forms name Wednesday and Saturday alike ("Sz"); its columns say which.
+        EXPECT_EQ(heads.size(), name == "Hungarian" ? 6u : 7u) << name << ": " << text["CP_Days"];
     }
-    EXPECT_GE(files, 2);
+    std::set<std::string> expected;
+    for (const std::string& language : tolvane::LanguageNames())
+        if (language != "Unknown") expected.insert(language);
+    EXPECT_EQ(files, expected);
 }
 
 TEST(LanguageFiles, DashboardFilesKeepTheKeysOfItsEnglishFile) {
