@@ -126,7 +126,7 @@ TEST_F(AppAgainstServer, FirstStartParticipationSecondPressAndRestart) {
     EXPECT_EQ(first[2], "Paris");
     EXPECT_EQ(first[3], yesterday);
     EXPECT_EQ(first[4].rfind(yesterdayStamp, 0), 0u) << first[4];
-    EXPECT_EQ(app->Text("Main/MessageText"), "France\nParis\nSeting up... Please wait.");
+    EXPECT_EQ(app->Text("Main/MessageText"), "France\nParis\nSetting up... Please wait.");
     ASSERT_TRUE(app->Send("wait 5").Ok());
     EXPECT_EQ(app->Attribute("Popup/MessagePopup", "active"), "0");
     EXPECT_EQ(app->Text("Main/MessageText"), "");
@@ -214,7 +214,7 @@ TEST_F(AppAgainstServer, CountryNotOpenClosesTheApp) {
     auto app = Start("phone", "none", kBerlin);
     ASSERT_TRUE(app->Send("wait 4").Ok());
     EXPECT_EQ(app->Text("Popup/MessagePopup"),
-              "Germany\n\nThis App is not available yet in this country. Please try again later.");
+              "Germany\n\nThis app is not available in this country yet. Please try again later.");
     EXPECT_EQ(app->State(), "") << "the state file stays empty: nothing is registered or stored";
     Answer end = app->Send("wait 10");
     EXPECT_EQ(end.status, "");
