@@ -8,7 +8,6 @@
 #include "app/core/ManagePopup.h"
 #include "app/core/ServerName.h"
 #include "app/core/WebClass.h"
-#include "app/core/Wiring.h"
 #include "platform/text.h"
 
 namespace tolvane {
@@ -36,11 +35,11 @@ void CalendarPopup::Awake() {
 }
 
 void CalendarPopup::Update() {
-    if (!ThisWindow || !ThisWindow->ActiveInScene() || ThisWindowActive) return;
+    if (!ThisWindow->ActiveInScene() || ThisWindowActive) return;
     ThisWindowActive = true;
     DisplayLanguage();
     CreateCalendar();
-    SetText(MessagePaysDate, LanguageClass::Text("CP_Calendar_Info"));
+    MessagePaysDate->SetText(LanguageClass::Text("CP_Calendar_Info"));
 }
 
 void CalendarPopup::CreateMonths() {
@@ -59,14 +58,14 @@ void CalendarPopup::DisplayLanguage() {
     // A translation with fewer names, or shorter ones, fills what it can and leaves the rest empty.
     const std::vector<std::string> names = Split(LanguageClass::Text("CP_Days"), ',');
     for (std::size_t i = 0; i < DayText.size(); ++i)
-        SetText(DayText[i], i < names.size() ? ClipUtf16(names[i], 2) : std::string());
-    SetText(OkText, LanguageClass::Text("CP_Btn_OK"));
-    SetText(DetailsText, LanguageClass::Text("CP_Btn_Details"));
+        DayText[i]->SetText(i < names.size() ? ClipUtf16(names[i], 2) : std::string());
+    OkText->SetText(LanguageClass::Text("CP_Btn_OK"));
+    DetailsText->SetText(LanguageClass::Text("CP_Btn_Details"));
 }
 
 void CalendarPopup::CreateCalendar() {
-    SetText(MessagePaysDate, "");
-    Show(DetailsButton, false);
+    MessagePaysDate->SetText("");
+    DetailsButton->SetActive(false);
     clearLabels();
     SetMonthYearManif();
 
@@ -75,7 +74,7 @@ void CalendarPopup::CreateCalendar() {
     for (curDisplay = iMonth; curDisplay.month == iMonth.month;
          curDisplay = platform().clock.AddDays(curDisplay, 1)) {
         const int cell = curDisplay.day + offset - 1;
-        if (cell < 0 || cell >= kDayCells || !DayLabels[cell]) continue;
+        if (cell < 0 || cell >= kDayCells) continue;
         const std::string dayText = TwoDigits(curDisplay.day);
         if (IsDateManif(dayText + "/" + AccountClass::Compte.MoisAnneeManif)) DayLabels[cell]->SetColor(Color::Black());
         DayLabels[cell]->SetText(dayText);
@@ -94,14 +93,13 @@ bool CalendarPopup::IsDateManif(const std::string& testDate) const {
 
 void CalendarPopup::clearLabels() {
     for (Element* cell : DayLabels) {
-        if (!cell) continue;
         cell->SetText("");
         cell->SetColor(Color::White());
     }
 }
 
 void CalendarPopup::SetHeader() {
-    SetText(HeaderLabel, platform().text.ToUpper(Months[monthCounter]) + " " + std::to_string(baseYear + yearCounter));
+    HeaderLabel->SetText(platform().text.ToUpper(Months[monthCounter]) + " " + std::to_string(baseYear + yearCounter));
 }
 
 void CalendarPopup::nextMonth() { StepMonth(1); }
@@ -135,18 +133,18 @@ Task CalendarPopup::WaitForCounterDetail() {
                                          {"idDate", account.DisplayDayDetail}});
     co_await www;
     if (www.Failed()) {
-        Show(DetailsButton, false);
+        DetailsButton->SetActive(false);
         RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);
         co_return;
     }
     WebClass::AllVillesManifsDetail = ParseDetailReply(www.Text());
-    Show(WindowDetail, true);
+    WindowDetail->SetActive(true);
 }
 
 void CalendarPopup::CloseWindow() {
-    SetText(MessagePaysDate, "");
-    Show(DetailsButton, false);
-    Show(ThisWindow, false);
+    MessagePaysDate->SetText("");
+    DetailsButton->SetActive(false);
+    ThisWindow->SetActive(false);
     ThisWindowActive = false;
 }
 

@@ -8,7 +8,6 @@
 #include "app/core/ServerName.h"
 #include "app/core/Toast.h"
 #include "app/core/WebClass.h"
-#include "app/core/Wiring.h"
 #include "platform/text.h"
 
 namespace tolvane {
@@ -54,14 +53,14 @@ void CalendarPopupDay::DisplayDay() {
         WaitForCounter(DateToDisplay);
         return;
     }
-    Show(DetailsButton, false);
-    SetText(MessagePaysDate, "");
+    DetailsButton->SetActive(false);
+    MessagePaysDate->SetText("");
 }
 
 void CalendarPopupDay::ClearDay() {
     AccountClass::Compte.DisplayDayDetail.clear();
-    SetText(MessagePaysDate, "");
-    Show(DetailsButton, false);
+    MessagePaysDate->SetText("");
+    DetailsButton->SetActive(false);
 }
 
 Task CalendarPopupDay::WaitForCounter(std::string datedisplay) {
@@ -73,21 +72,21 @@ Task CalendarPopupDay::WaitForCounter(std::string datedisplay) {
     co_await www;
     if (www.Failed()) {
         account.DisplayDayDetail.clear();
-        Show(DetailsButton, false);
+        DetailsButton->SetActive(false);
         RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);
         co_return;
     }
     const DayCount day = ParseDayCount(www.Text());
-    SetText(MessagePaysDate, account.Country + ": " + day.shown + "\n" + datedisplay);
+    MessagePaysDate->SetText(account.Country + ": " + day.shown + "\n" + datedisplay);
     if (day.count <= 0) {
         account.DisplayDayDetail.clear();
-        Show(DetailsButton, false);
+        DetailsButton->SetActive(false);
         co_return;
     }
     // The day this reply counts, not the cell's latest click: the cell may have been clicked again in
     // another month while the request was out, and the details must match the count on screen.
     account.DisplayDayDetail = datedisplay;
-    Show(DetailsButton, true);
+    DetailsButton->SetActive(true);
 }
 
 }  // namespace tolvane

@@ -6,14 +6,14 @@
 namespace tolvane {
 
 void ManageManifsVillesDetail::SetTextLanguage() {
-    if (TextDateSearch) TextDateSearch->SetText(AccountClass::Compte.DisplayDayDetail);
+    TextDateSearch->SetText(AccountClass::Compte.DisplayDayDetail);
     CityListWindow::SetTextLanguage();
 }
 
 void ManageManifsVillesDetail::DisplayVillesManifDetail() { ShowWholeList(); }
 
 void ManageManifsVillesDetail::CloseWindow() {
-    if (TextDateSearch) TextDateSearch->SetText("");
+    TextDateSearch->SetText("");
     CityListWindow::CloseWindow();
 }
 

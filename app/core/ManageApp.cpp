@@ -39,7 +39,7 @@ Task ManageApp::ReadStufFromFile() {
         InitUserDatas();
         co_return;
     }
-    if (WindowMask) WindowMask->SetActive(false);
+    WindowMask->SetActive(false);
     std::string content;
     if (!files.ReadAll(file, content)) platform().device.Log("ManageApp: cannot read the state file " + file);
 
@@ -97,11 +97,11 @@ void ManageApp::WriteStuffToFile(const std::string& stuff) {
 }
 
 void ManageApp::Update() {
-    if (!ThisWindow || !ThisWindow->ActiveInScene() || IsWindowActive) return;
+    if (!ThisWindow->ActiveInScene() || IsWindowActive) return;
     TranslateTexts();
     IsWindowActive = true;
     // Only the exact word "none" means the server has no notice.
-    if (ButonNotif) ButonNotif->SetActive(AccountClass::Compte.MessageNotification != "none");
+    ButonNotif->SetActive(AccountClass::Compte.MessageNotification != "none");
 }
 
 Task ManageApp::TranslateTexts() {
@@ -110,8 +110,8 @@ Task ManageApp::TranslateTexts() {
 }
 
 void ManageApp::SetTextLanguagePageStart() {
-    if (ButonManifestText) ButonManifestText->SetText(LanguageClass::Text("CP_Btn_Manifeste"));
-    if (ButonQuitText) ButonQuitText->SetText(LanguageClass::Text("CP_Btn_Quit"));
+    ButonManifestText->SetText(LanguageClass::Text("CP_Btn_Manifeste"));
+    ButonQuitText->SetText(LanguageClass::Text("CP_Btn_Quit"));
 }
 
 void ManageApp::Popup(const std::string& text, const char* kind) { RaisePopup(GoPopup, text, kind); }

@@ -4,29 +4,21 @@
 #include "app/core/LanguageClass.h"
 #include "app/core/ManageApp.h"
 #include "app/core/WebClass.h"
-#include "app/core/Wiring.h"
 #include "platform/text.h"
 
 namespace tolvane {
-namespace {
-
-void Label(Element* e, const std::string& key) {
-    if (e) e->SetText(LanguageClass::Text(key));
-}
-
-}  // namespace
 
 std::string PopupMessage(const std::string& text, const char* kind) { return text + "|" + kind; }
 
 void RaisePopup(Element* goPopup, const std::string& text, const char* kind) {
     AccountClass::Compte.MessagePopupText = PopupMessage(text, kind);
-    if (goPopup) goPopup->SetActive(true);
+    goPopup->SetActive(true);
 }
 
 void ManagePopup::Awake() { CallManageApp = FindController<ManageApp>(WindowApp); }
 
 void ManagePopup::Update() {
-    if (!ThisWindow || !ThisWindow->ActiveInScene() || ThisWindowActive) return;
+    if (!ThisWindow->ActiveInScene() || ThisWindowActive) return;
     LocateAgain = false;
     ThisWindowActive = true;
     DisplayMessage();
@@ -39,37 +31,37 @@ void ManagePopup::DisplayMessage() {
         return;
     }
     const auto fields = Split(message, '|');
-    if (MessagePopup) MessagePopup->SetText(fields[0]);
-    Label(OkText, "CP_Btn_OK");
+    MessagePopup->SetText(fields[0]);
+    OkText->SetText(LanguageClass::Text("CP_Btn_OK"));
 
     // Compared as text: "01" or "1 " is no kind and shows no button.
     const std::string kind = fields.size() > 1 ? fields[1] : std::string();
     if (kind == PopupKind::Ok) {
-        Show(ButtonOk, true);
-        Label(OkText, "CP_Btn_OK");
+        ButtonOk->SetActive(true);
+        OkText->SetText(LanguageClass::Text("CP_Btn_OK"));
     } else if (kind == PopupKind::Update || kind == PopupKind::Notice) {
         UrlToGo = kind == PopupKind::Notice ? AccountClass::Compte.MessageNotificationUrl : WebClass::WebSite.AppUpdate;
-        Show(ButtonOk, true);
-        Label(OkText, "CP_Btn_Cancel");
-        Show(ButtonUpdate, true);
-        Label(ButtonUpdateText, "CP_Btn_Update");
+        ButtonOk->SetActive(true);
+        OkText->SetText(LanguageClass::Text("CP_Btn_Cancel"));
+        ButtonUpdate->SetActive(true);
+        ButtonUpdateText->SetText(LanguageClass::Text("CP_Btn_Update"));
     } else if (kind == PopupKind::SetUpAgain) {
-        Show(ButtonOk, true);
-        Label(OkText, "CP_Btn_OK");
+        ButtonOk->SetActive(true);
+        OkText->SetText(LanguageClass::Text("CP_Btn_OK"));
         LocateAgain = true;
     } else if (kind == PopupKind::Thanks) {
-        Show(ButtonOk, true);
-        Label(OkText, "CP_Btn_OK");
-        Show(ImageCoeur, true);
+        ButtonOk->SetActive(true);
+        OkText->SetText(LanguageClass::Text("CP_Btn_OK"));
+        ImageCoeur->SetActive(true);
     }
 }
 
 void ManagePopup::CloseWindow() {
-    Show(ButtonUpdate, false);
-    Show(ButtonOk, false);
-    Show(ThisWindow, false);
+    ButtonUpdate->SetActive(false);
+    ButtonOk->SetActive(false);
+    ThisWindow->SetActive(false);
     ThisWindowActive = false;
-    Show(ImageCoeur, false);
+    ImageCoeur->SetActive(false);
     AccountClass::Compte.MessagePopupText.clear();
     if (!LocateAgain) return;
     // Cleared before the call, so one SetUpAgain message sets the user up once, however often the window is
@@ -82,11 +74,11 @@ void ManagePopup::CloseWindow() {
 }
 
 void ManagePopup::UpdateApp() {
-    Show(ImageCoeur, false);
-    Show(ButtonUpdate, false);
-    Show(ButtonOk, false);
+    ImageCoeur->SetActive(false);
+    ButtonUpdate->SetActive(false);
+    ButtonOk->SetActive(false);
     AccountClass::Compte.MessagePopupText.clear();
-    Show(ThisWindow, false);
+    ThisWindow->SetActive(false);
     ThisWindowActive = false;
     // The handshake may have delivered no download address: there is nothing to open then.
     if (UrlToGo.empty()) {

@@ -83,8 +83,8 @@ Task WebClass::LoadCountries() {
     if (!www.Failed()) {
         AllCountriesOpened = NonEmptyLines(www.Text());
         if (!AllCountriesOpened.empty()) {
-            if (GoApp) GoApp->SetActive(true);
-            if (BackgroundImage) BackgroundImage->SetPicture(ImageClose);
+            GoApp->SetActive(true);
+            BackgroundImage->SetPicture(ImageClose);
             co_return;
         }
     }

@@ -7,24 +7,13 @@
 #include "platform/text.h"
 
 namespace tolvane {
-namespace {
-
-void SetKey(Element* e, const char* key) {
-    if (e) e->SetText(LanguageClass::Text(key));
-}
-std::string Typed(const Element* label) { return label ? label->Text() : std::string(); }
-void Clear(Element* input) {
-    if (input) input->SetInputText("");
-}
-
-}  // namespace
 
 void ManageContacts::Awake() {
-    if (InputMessageLimit) InputMessageLimit->SetCharacterLimit(tpnmesmaxssize);
+    InputMessageLimit->SetCharacterLimit(tpnmesmaxssize);
 }
 
 void ManageContacts::Update() {
-    if (ThisWindow && ThisWindow->ActiveInScene() && !IsWindowActive) {
+    if (ThisWindow->ActiveInScene() && !IsWindowActive) {
         SetTextLanguage();
         IsWindowActive = true;
     }
@@ -32,20 +21,20 @@ void ManageContacts::Update() {
 }
 
 void ManageContacts::SetTextLanguage() {
-    SetKey(InputEmailText, "CP_Contact_Email");
-    SetKey(InputSubjectText, "CP_Contact_Subject");
-    SetKey(InputMessageText, "CP_Contact_Message");
-    if (TotalMessageSize) TotalMessageSize->SetText("0/" + std::to_string(tpnmesmaxssize));
-    SetKey(ButonQuitText, "CP_Btn_OK");
-    SetKey(ButonSendText, "CP_Contact_Send");
+    InputEmailText->SetText(LanguageClass::Text("CP_Contact_Email"));
+    InputSubjectText->SetText(LanguageClass::Text("CP_Contact_Subject"));
+    InputMessageText->SetText(LanguageClass::Text("CP_Contact_Message"));
+    TotalMessageSize->SetText("0/" + std::to_string(tpnmesmaxssize));
+    ButonQuitText->SetText(LanguageClass::Text("CP_Btn_OK"));
+    ButonSendText->SetText(LanguageClass::Text("CP_Contact_Send"));
 }
 
 // Rebuilt every frame; the length is in 16-bit units, as the field's limit counts it.
 void ManageContacts::UpdateSizeCounter() {
-    const std::string message = Typed(InputMessage);
+    const std::string message = InputMessage->Text();
     if (!message.empty()) tpnmesssize = Utf16Length(message);
     const std::int32_t shown = message.empty() ? 0 : tpnmesssize;
-    if (TotalMessageSize) TotalMessageSize->SetText(std::to_string(shown) + "/" + std::to_string(tpnmesmaxssize));
+    TotalMessageSize->SetText(std::to_string(shown) + "/" + std::to_string(tpnmesmaxssize));
 }
 
 bool ManageContacts::VerifyEmail(Text& text, const std::optional<std::string>& LeEmail) {
@@ -53,9 +42,9 @@ bool ManageContacts::VerifyEmail(Text& text, const std::optional<std::string>& L
 }
 
 void ManageContacts::SendMessage() {
-    LeEmail = Typed(InputEmail);
-    LeSubject = Typed(InputSubject);
-    LeMessage = Typed(InputMessage);
+    LeEmail = InputEmail->Text();
+    LeSubject = InputSubject->Text();
+    LeMessage = InputMessage->Text();
     const char* error = nullptr;
     if (LeEmail.empty() || !VerifyEmail(platform().text, LeEmail))
         error = "CP_Contact_Email_Error";
@@ -87,11 +76,11 @@ Task ManageContacts::WaitForSendingMessageContact() {
 }
 
 void ManageContacts::CloseWindow() {
-    Clear(InputEmailLimit);
-    Clear(InputSubjectLimit);
-    Clear(InputMessageLimit);
+    InputEmailLimit->SetInputText("");
+    InputSubjectLimit->SetInputText("");
+    InputMessageLimit->SetInputText("");
     IsWindowActive = false;
-    if (ThisWindow) ThisWindow->SetActive(false);
+    ThisWindow->SetActive(false);
 }
 
 }  // namespace tolvane

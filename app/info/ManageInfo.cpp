@@ -3,41 +3,33 @@
 #include "app/core/LanguageClass.h"
 
 namespace tolvane {
-namespace {
-
-void Open(Element* panel) {
-    if (panel) panel->SetActive(true);
-}
-
-}  // namespace
 
 void ManageInfo::Update() {
-    if (!ThisWindow || !ThisWindow->ActiveInScene() || ThisWindowActive) return;
+    if (!ThisWindow->ActiveInScene() || ThisWindowActive) return;
     ThisWindowActive = true;
     DisplayMessage();
 }
 
 // Read from the table at every opening, so a language file that arrived late shows the next time.
 void ManageInfo::DisplayMessage() {
-    if (MessagePopup)
-        MessagePopup->SetText(LanguageClass::Text("CP_Text_Info") + "\n" + LanguageClass::Text("CP_Text_Info1"));
-    if (OkText) OkText->SetText(LanguageClass::Text("CP_Btn_OK"));
-    if (DonateText) DonateText->SetText(LanguageClass::Text("CP_Btn_Donate"));
+    MessagePopup->SetText(LanguageClass::Text("CP_Text_Info") + "\n" + LanguageClass::Text("CP_Text_Info1"));
+    OkText->SetText(LanguageClass::Text("CP_Btn_OK"));
+    DonateText->SetText(LanguageClass::Text("CP_Btn_Donate"));
 }
 
-void ManageInfo::OpenContact() { Open(ContactWindow); }
+void ManageInfo::OpenContact() { ContactWindow->SetActive(true); }
 
-void ManageInfo::OpenCalendar() { Open(CalendarWindow); }
+void ManageInfo::OpenCalendar() { CalendarWindow->SetActive(true); }
 
-void ManageInfo::OpenVillesManif() { Open(VillesWindow); }
+void ManageInfo::OpenVillesManif() { VillesWindow->SetActive(true); }
 
 void ManageInfo::OpenDonateWindow() {
-    Open(DonateWindow);
+    DonateWindow->SetActive(true);
     CloseWindow();
 }
 
 void ManageInfo::CloseWindow() {
-    if (ThisWindow) ThisWindow->SetActive(false);
+    ThisWindow->SetActive(false);
     ThisWindowActive = false;
 }
 

@@ -17,15 +17,15 @@ void ManageApp::OpenNotification() {
     if (has(account.MessageNotificationType, "maj"))
         account.MessagePopupText = PopupMessage(account.MessageNotification, PopupKind::Update);
     // Opened even when nothing matched: with no message pending the popup closes itself at once.
-    if (GoPopup) GoPopup->SetActive(true);
+    GoPopup->SetActive(true);
 }
 
 void ManageApp::OpenInfo() {
-    if (ButonInfo) ButonInfo->SetActive(true);
+    ButonInfo->SetActive(true);
 }
 
 void ManageApp::QuitWindow() {
-    if (ThisWindow) ThisWindow->SetActive(false);
+    ThisWindow->SetActive(false);
     IsWindowActive = false;
     // Screen sleep goes back to the system setting in the quit hooks.
     platform().device.Quit();
@@ -33,7 +33,7 @@ void ManageApp::QuitWindow() {
 
 Task ManageApp::AppQuit() {
     co_await Wait(6);
-    if (ThisWindow) ThisWindow->SetActive(false);
+    ThisWindow->SetActive(false);
     IsWindowActive = false;
     platform().device.SetSleepTimeout(SleepTimeout::SystemSetting);
     platform().device.Quit();

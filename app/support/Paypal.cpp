@@ -14,7 +14,7 @@ namespace tolvane {
 void Paypal::Awake() { ManagePaypalView = FindController<PaypalClassWebView>(DonateWindow); }
 
 void Paypal::Update() {
-    if (ThisWindow && ThisWindow->ActiveInScene() && !IsPaypalWindowActive) {
+    if (ThisWindow->ActiveInScene() && !IsPaypalWindowActive) {
         SetTextLanguagePagePaypal();
         IsPaypalWindowActive = true;
     }
@@ -22,7 +22,7 @@ void Paypal::Update() {
 
 void Paypal::SetTextLanguagePagePaypal() {
     auto set = [](Element* label, const char* key) {
-        if (label) label->SetText(LanguageClass::Text(key));
+        label->SetText(LanguageClass::Text(key));
     };
     set(DonateSpeach, "CP_btn_Donate_text");
     set(DonateAmountText, "CP_Donation_Amount");
@@ -32,7 +32,7 @@ void Paypal::SetTextLanguagePagePaypal() {
 }
 
 void Paypal::ConnectPaypal() {
-    std::optional<float> amount = AcceptedDonation(DonateAmount ? DonateAmount->InputText() : std::string());
+    std::optional<float> amount = AcceptedDonation(DonateAmount->InputText());
     if (!amount) {
         RefuseAmount();
         return;
@@ -48,7 +48,7 @@ void Paypal::ConnectPaypal() {
     query.amountLabel = LanguageClass::Text("CP_Paypal_Donate_Web_Amount");
     AccountClass::Compte.WebDonatePlayer = DonationAddress(query);
 
-    if (DonateWindow) DonateWindow->SetActive(true);
+    DonateWindow->SetActive(true);
     CloseWindow();
     if (ManagePaypalView)
         ManagePaypalView->DisplayWebPage();
@@ -57,14 +57,14 @@ void Paypal::ConnectPaypal() {
 }
 
 void Paypal::RefuseAmount() {
-    if (DonateAmount) DonateAmount->SetInputText("");
+    DonateAmount->SetInputText("");
     RaisePopup(PopupWindow, LanguageClass::Text("CP_ErrorDonation"), PopupKind::Ok);
 }
 
 void Paypal::CloseWindow() {
-    if (DonateAmount) DonateAmount->SetInputText("");
+    DonateAmount->SetInputText("");
     IsPaypalWindowActive = false;
-    if (ThisWindow) ThisWindow->SetActive(false);
+    ThisWindow->SetActive(false);
 }
 
 }  // namespace tolvane

@@ -18,7 +18,6 @@ constexpr const char* kUserAgentScript = "tolvane.postMessage(\"ua=\" + navigato
 }  // namespace
 
 void PaypalClassWebView::Awake() {
-    if (!ButtonCancel) return;
     // Anchored at the panel's centre: this puts the button 145 px from the left edge and 50 px below the
     // top, inside the web view's top margin.
     int w = platform().device.ScreenWidth();
@@ -27,14 +26,14 @@ void PaypalClassWebView::Awake() {
 }
 
 void PaypalClassWebView::Update() {
-    if (ThisWindow && ThisWindow->ActiveInScene() && !IsWindowActive) {
+    if (ThisWindow->ActiveInScene() && !IsWindowActive) {
         SetTextLanguagePage();
         IsWindowActive = true;
     }
 }
 
 void PaypalClassWebView::SetTextLanguagePage() {
-    if (ButtonCancelText) ButtonCancelText->SetText(LanguageClass::Text("CP_Btn_OK"));
+    ButtonCancelText->SetText(LanguageClass::Text("CP_Btn_OK"));
 }
 
 void PaypalClassWebView::DisplayWebPage() {
@@ -51,12 +50,11 @@ void PaypalClassWebView::ClosePaypal() {
 void PaypalClassWebView::CloseWindowIframe() {
     ClosePaypal();
     IsWindowActive = false;
-    if (ThisWindow) ThisWindow->SetActive(false);
+    ThisWindow->SetActive(false);
 }
 
 void PaypalClassWebView::ShowStatus(const std::string& event, const std::string& text) {
     platform().device.Log(event + " [" + text + "]");
-    if (!status) return;
     status->SetText(text);
     status->PlayAnimation();
 }

@@ -24,7 +24,7 @@ Task RewardedAdsScript::InitVideoAds() {
     // The handshake has delivered the placement and the test flag by now.
     mySurfacingId = AccountClass::Compte.VideoTypeDisplay;
     testMode = AccountClass::Compte.VideoTestMode;
-    if (ButtonPlay && ButtonPlay->Is(kButton)) ButtonPlay->AddClickHandler([this] { ShowRewardedVideo(); });
+    ButtonPlay->AddClickHandler([this] { ShowRewardedVideo(); });
     platform().ads.AddListener(this);
     platform().ads.Initialize(gameId, testMode);
 }
