@@ -48,6 +48,8 @@ std::string Texts(const LanguageFiles& languages) {
     return out + "}";
 }
 
+constexpr const char* kJson = "application/json; charset=utf-8";
+
 std::string Replace(std::string text, std::string_view mark, std::string_view by) {
     for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
         text.replace(at, mark.size(), by);
@@ -90,7 +92,7 @@ Response Dashboard::Live(std::string_view query) const {
 
     const auto catalog = catalog_.Current();
     const auto& countries = catalog->data().countries;
-    const PublishedCountry* country = nullptr;
+    const PublishedCountry* country = nullptr;  // none when no country is open
     if (!countryName.empty()) {
         country = GoodName(countryName) ? catalog->Country(NameKey(countryName)) : nullptr;
         if (!country) return reply::Error(404, "no such open country");
@@ -98,6 +100,20 @@ Response Dashboard::Live(std::string_view query) const {
         country = &countries.front();
     }
 
+    // The live figures, which every open page asks for every 30 s, are made at most once a second.
+    if (asked) return reply::Text(Figures(*catalog, country, asked), kJson);
+    const std::string key = country ? country->name : "";
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(cacheMutex_);
+    auto& cached = cache_[key];
+    if (cached.body.empty() || now - cached.made >= std::chrono::seconds(1))
+        cached = {now, Figures(*catalog, country, asked)};
+    return reply::Text(cached.body, kJson);
+}
+
+std::string Dashboard::Figures(const Catalog& catalog, const PublishedCountry* country,
+                               std::optional<Day> asked) const {
+    const auto& countries = catalog.data().countries;
     const Day today = service_.Today();
     std::string out = "{\"countries\":[";
     for (const auto& c : countries) {
@@ -105,12 +121,12 @@ Response Dashboard::Live(std::string_view query) const {
         AppendJsonString(out, c.name);
     }
     out += "],\"today\":\"" + today.ToIso() + "\"";
-    if (!country) return reply::Text(out + "}", "application/json; charset=utf-8");
+    if (!country) return out + "}";
 
     const std::string key = NameKey(country->name);
     const auto days = PublishedDays(*country, today);
     const Day shown = asked ? *asked : days.empty() ? today : days.back();
-    const DayFigures figures = FiguresOf(*catalog, service_.counts(), key, shown);
+    const DayFigures figures = FiguresOf(catalog, service_.counts(), key, shown);
     out += ",\"country\":";
     AppendJsonString(out, country->name);
     out += ",\"day\":\"" + shown.ToIso() + "\",\"simulated\":" + (figures.simulated ? "true" : "false") +
@@ -126,11 +142,11 @@ Response Dashboard::Live(std::string_view query) const {
     out += "],\"history\":[";
     for (std::size_t i = 0; i < days.size(); ++i) {
         out += i ? ",[\"" : "[\"";
-        out += days[i].ToIso() + "\"," + std::to_string(TotalOf(*catalog, service_.counts(), key, days[i])) +
-               ",";
+        out +=
+            days[i].ToIso() + "\"," + std::to_string(TotalOf(catalog, service_.counts(), key, days[i])) + ",";
         out += Catalog::Simulation(*country, days[i]) ? "true]" : "false]";
     }
-    return reply::Text(out + "]}", "application/json; charset=utf-8");
+    return out + "]}";
 }
 
 }  // namespace tolvane::server

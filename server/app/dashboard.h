@@ -1,12 +1,15 @@
 // The live page for organisers and the press: for each open country the day's figure, its cities as a
 // table and a bar chart, the history of its protest days and the breakdown of any day, which its script
 // refreshes from "dashboard/live.json". Everything comes from memory: the page is made once at start, the
-// JSON from the catalogue and the counts in memory, never from the store.
+// JSON from the catalogue and the counts in memory, never from the store, and today's at most once a second.
 #pragma once
 
+#include <chrono>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "app/languages.h"
 #include "core/catalog.h"
@@ -29,9 +32,19 @@ class Dashboard {
     Response Live(std::string_view query) const;
 
   private:
+    std::string Figures(const Catalog& catalog, const PublishedCountry* country,
+                        std::optional<Day> asked) const;
+
+    struct Made {
+        std::chrono::steady_clock::time_point made;
+        std::string body;
+    };
+
     const ProtestService& service_;
     CatalogCache& catalog_;
     std::string page_;
+    mutable std::mutex cacheMutex_;
+    mutable std::unordered_map<std::string, Made> cache_;  // today's figures by open country
 };
 
 }  // namespace tolvane::server
