@@ -97,8 +97,13 @@ test('the day, its cities, the bars and the history, refreshed every 30 s', asyn
     assert.equal(await page.locator('#breakdown-simulated').isVisible(), true);
     assert.match(await page.locator('#breakdown-simulated').textContent(), /^Simulation: /);
 
-    // A participation shows at the next refresh, not before.
+    // A participation shows at the next refresh, not before. The server makes today's figures at most
+    // once a second: first wait until it gives the new one.
     await participate('Lyon');
+    const lyon = async () => (await (await fetch(`${server.base}dashboard/live.json?country=France`)).json())
+        .cities.find(([name]) => name === 'Lyon')[1];
+    for (let i = 0; i < 40 && (await lyon()) !== 9; ++i) await new Promise((r) => setTimeout(r, 100));
+    assert.equal(await lyon(), 9);
     const asked = () => requests.filter((u) => u.includes('/dashboard/live.json')).length;
     const before = asked();
     await page.clock.runFor(29000);
