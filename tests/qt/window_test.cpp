@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <cmath>
 
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
@@ -86,6 +90,28 @@ protected:
             if (!p->isVisible()) return false;
         return item->width() > 0 && item->height() > 0;
     }
+    // The names of every button a screen reader reaches in the window.
+    QStringList ReadableButtons() {
+        QStringList out;
+        std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* a, int depth) {
+            if (!a || depth > 60) return;
+            if (a->role() == QAccessible::Button && !a->state().invisible) out << a->text(QAccessible::Name);
+            for (int i = 0; i < a->childCount(); ++i) walk(a->child(i), depth + 1);
+        };
+        walk(QAccessible::queryAccessibleInterface(window->Window()), 0);
+        return out;
+    }
+    // Opens `name` over the main window and lets it settle, as a press of the button that opens it does.
+    void OpenOverMain(const std::string& name) {
+        Show("Main");
+        scene->Find(name)->SetActive(true);
+        // The start-up popup (the refused permission) comes back now and then; only `name` is wanted.
+        if (name != "Popup") scene->Find("Popup")->SetActive(false);
+        Frames(3);
+        window->Window()->requestActivate();
+        QTest::qWait(1);  // the window on top takes the focus once it is drawn
+        Frames(1);
+    }
     static bool Inside(QQuickItem* item, QQuickItem* ancestor) {
         for (QQuickItem* p = item; p; p = p->parentItem())
             if (p == ancestor) return true;
@@ -150,6 +176,171 @@ TEST_F(Window, TheKeyboardAloneReachesAndPressesTheButtonsOfTheWindowOnTop) {
     ASSERT_NE(close, nullptr) << "Tab never reached the close button";
     QTest::keyClick(window->Window(), Qt::Key_Space);
     EXPECT_FALSE(scene->Find("Info")->ActiveSelf()) << "Space on the close button closes the window";
+}
+
+TEST_F(Window, TheWindowOnTopTakesTheFocusOnItsFirstControlAndEscapeClosesIt) {
+    Open();
+    struct Case {
+        const char* window;
+        const char* first;  // the control that has the focus when the window comes up
+    } cases[] = {{"Info", "Info/OpenCalendar"},          {"Calendar", "Calendar/previousMonth"},
+                 {"Villes", "Villes/InputSearchVille"}, {"Contact", "Contact/InputEmailLimit"},
+                 {"Donate", "Donate/DonateAmount"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        OpenOverMain(c.window);
+        QQuickItem* focused = window->Window()->activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        QQuickItem* first = Item(c.first);
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(focused == first || Inside(focused, first)) << focused->metaObject()->className();
+        EXPECT_FALSE(focused->property("visualFocus").toBool()) << "no focus ring before the keyboard is used";
+        QTest::keyClick(window->Window(), Qt::Key_Escape);
+        Frames(1);
+        EXPECT_FALSE(scene->Find(c.window)->ActiveSelf()) << "Escape closes it";
+    }
+}
+
+TEST_F(Window, TheArrowKeysMoveBetweenTheDaysInTheDirectionOnScreen) {
+    for (bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        Open(rtl);
+        OpenOverMain("Calendar");
+        // The first cell with a day, then: right, down, left, up.
+        int start = -1;
+        for (int i = 0; i < 42 && start < 0; ++i)
+            if (!scene->Find("Calendar/DayLabels[" + std::to_string(i) + "]")->Text().empty()) start = i;
+        ASSERT_GE(start, 0);
+        Item(QString("Calendar/DayLabels[%1]").arg(start))->forceActiveFocus(Qt::TabFocusReason);
+        struct Step {
+            Qt::Key key;
+            int to;
+        } steps[] = {{rtl ? Qt::Key_Left : Qt::Key_Right, start + 1}, {Qt::Key_Down, start + 8},
+                     {rtl ? Qt::Key_Right : Qt::Key_Left, start + 7}, {Qt::Key_Up, start}};
+        for (const Step& step : steps) {
+            QTest::keyClick(window->Window(), step.key);
+            QQuickItem* focused = window->Window()->activeFocusItem();
+            ASSERT_NE(focused, nullptr);
+            EXPECT_EQ(focused->property("path").toString(), QString("Calendar/DayLabels[%1]").arg(step.to));
+        }
+        QTest::keyClick(window->Window(), Qt::Key_Up);  // no day above the first week: the focus stays
+        EXPECT_EQ(window->Window()->activeFocusItem()->property("path").toString(),
+                  QString("Calendar/DayLabels[%1]").arg(start));
+        window.reset();
+        scene.reset();
+    }
+}
+
+TEST_F(Window, AScreenReaderReachesOnlyTheWindowOnTop) {
+    Open();
+    Show("Main");
+    EXPECT_TRUE(ReadableButtons().contains("Information"));
+    for (const char* over : {"Calendar", "Popup"}) {
+        SCOPED_TRACE(over);
+        OpenOverMain(over);
+        QStringList names = ReadableButtons();
+        EXPECT_FALSE(names.contains("Information")) << names.join(", ").toStdString();
+        if (std::string(over) == "Calendar") {
+            EXPECT_TRUE(names.contains("Previous month")) << names.join(", ").toStdString();
+        }
+        scene->Find(over)->SetActive(false);
+        Frames(2);
+        EXPECT_TRUE(ReadableButtons().contains("Information"));
+    }
+}
+
+TEST_F(Window, ProtestDaysAndTodayAreToldApartByMoreThanColour) {
+    Open();
+    OpenOverMain("Calendar");
+    // Mark a day as the scene does for a protest day.
+    Element* day = nullptr;
+    for (int i = 0; i < 42 && !day; ++i)
+        if (scene->Find("Calendar/DayLabels[" + std::to_string(i) + "]")->Text() == "23")
+            day = scene->Find("Calendar/DayLabels[" + std::to_string(i) + "]");
+    ASSERT_NE(day, nullptr);
+    day->SetColor(Color::Black());
+    Frames(1);
+    QQuickItem* cell = Item(QString::fromStdString(day->Path()));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(QQmlProperty(cell, "Accessible.name", qmlContext(cell)).read().toString(), "23, protest day");
+
+    const int today = fake.clock.Now().day;
+    QQuickItem* todayCell = nullptr;
+    Walk(window->Window()->contentItem(), [&](QQuickItem* i) {
+        QString path = i->property("path").toString();
+        if (path.startsWith("Calendar/DayLabels[") && scene->Find(path.toStdString())->Text() == std::to_string(today))
+            todayCell = i;
+    });
+    ASSERT_NE(todayCell, nullptr);
+    EXPECT_TRUE(todayCell->property("today").toBool());
+    EXPECT_TRUE(QQmlProperty(todayCell, "Accessible.name", qmlContext(todayCell)).read().toString().endsWith(", today"));
+    QTest::mouseClick(window->Window(), Qt::LeftButton, {},
+                      Item("Calendar/nextMonth")->mapToScene(QPointF(24, 24)).toPoint());
+    Frames(1);
+    EXPECT_FALSE(todayCell->property("today").toBool()) << "next month has no today";
+}
+
+TEST_F(Window, AButtonWaitingForItsRequestShowsItIsSending) {
+    Open();
+    OpenOverMain("Contact");
+    const std::string url = WebClass::WebSite.Address + WebClass::WebSite.ContactEmail;
+    FakeReply held = FakeReply::Ok("emailok");
+    held.hold = true;
+    fake.http.Route(url, held);
+    scene->Find("Contact/InputEmailLimit")->Type("ada@example.org");
+    scene->Find("Contact/InputSubjectLimit")->Type("Hello");
+    scene->Find("Contact/InputMessageLimit")->Type("Thank you.");
+    Frames(1);
+    QQuickItem* send = Item("Contact/SendMessage");
+    ASSERT_NE(send, nullptr);
+    EXPECT_FALSE(send->property("busy").toBool());
+    QTest::mouseClick(window->Window(), Qt::LeftButton, {}, send->mapToScene(QPointF(send->width() / 2, 24)).toPoint());
+    Frames(20);
+    EXPECT_TRUE(send->property("busy").toBool()) << "the message is on its way";
+    EXPECT_EQ(QQmlProperty(send, "Accessible.description", qmlContext(send)).read().toString(), QString::fromUtf8("Sending…"));
+    fake.http.Release(url);
+    Frames(3);
+    EXPECT_FALSE(send->property("busy").toBool()) << "the answer came";
+
+    // A press that sends nothing (a window opening) is never shown as busy.
+    OpenOverMain("Info");
+    QQuickItem* calendar = Item("Info/OpenCalendar");
+    ASSERT_NE(calendar, nullptr);
+    QTest::mouseClick(window->Window(), Qt::LeftButton, {}, calendar->mapToScene(QPointF(24, 24)).toPoint());
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        EXPECT_EQ(window->Bridge().busyPath(), "");
+    }
+}
+
+TEST_F(Window, ThePaletteReadsWellEnough) {
+    Open();
+    QQmlComponent component(qmlEngine(window->Window()));
+    component.setData("import QtQuick\nimport Tolvane\nQtObject { property var pairs: Theme.pairs }", QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+    // Relative luminance and contrast ratio as the web's accessibility guidelines define them.
+    auto luminance = [](QColor c) {
+        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    auto over = [](QColor top, QColor under) {  // a translucent colour as it shows on another
+        double a = top.alphaF();
+        return QColor::fromRgbF(top.redF() * a + under.redF() * (1 - a), top.greenF() * a + under.greenF() * (1 - a),
+                                top.blueF() * a + under.blueF() * (1 - a));
+    };
+    const QVariantList pairs = object->property("pairs").toList();
+    ASSERT_GT(pairs.size(), 10);
+    for (const QVariant& v : pairs) {
+        QVariantMap pair = v.toMap();
+        QColor bg = pair.value("bg").value<QColor>();
+        if (pair.contains("over")) bg = over(bg, pair.value("over").value<QColor>());
+        QColor fg = over(pair.value("fg").value<QColor>(), bg);
+        double a = luminance(fg), b = luminance(bg);
+        double ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+        EXPECT_GE(ratio, pair.value("min").toDouble()) << pair.value("what").toString().toStdString() << ": "
+                                                       << fg.name().toStdString() << " on " << bg.name().toStdString();
+    }
 }
 
 TEST_F(Window, WhatAPersonTypesReachesTheSceneClippedToTheFieldsLimit) {

@@ -14,6 +14,7 @@ Window {
     visible: true
     title: "Tolvane"
     color: Theme.background
+    Component.onCompleted: Texts.table = Scene
 
     Item {
         id: root

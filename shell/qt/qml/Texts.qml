@@ -1,13 +1,13 @@
 pragma Singleton
 import QtQuick
-import Tolvane
 
-// The shell's own texts, from the app's translation table (`Scene.texts`): the names of sign buttons, the
-// share sheet, the video, the busy line. The calendar's legend and the web view's loading line have no key
-// in the table yet and stay in English.
+// The shell's own texts, from the app's translation table (`Scene.texts`, set as `table` by the window):
+// the names of sign buttons, the share sheet, the video, the busy line. The calendar's legend and the web
+// view's loading line have no key in the table yet and stay in English.
 QtObject {
+    property QtObject table: null
     function get(key, english) {
-        const text = Scene.texts[key]
+        const text = table ? table.texts[key] : undefined
         return text !== undefined && text.length > 0 ? text : english
     }
 
