@@ -93,11 +93,12 @@ bool CommandDriver::Execute(const std::string& rawLine, std::ostream& out) {
         window_.Bridge().Sync();
         DrawnBox box = window_.Drawn(QString::fromStdString(path));
         const QRectF& r = box.rect;
-        if (r.isEmpty())
+        if (!box.drawn)
             out << path << " drawn=0\n";
         else
             out << path << " drawn=1 x=" << std::lround(r.x()) << " y=" << std::lround(r.y())
-                << " w=" << std::lround(r.width()) << " h=" << std::lround(r.height()) << " whole=" << box.whole
+                << " w=" << std::lround(r.width()) << " h=" << std::lround(r.height()) << " size="
+                << std::lround(box.size.width()) << "x" << std::lround(box.size.height()) << " whole=" << box.whole
                 << " role=" << box.role.toStdString() << " item=" << box.item.toStdString() << "\n";
         out << "ok\n";
         return true;

@@ -2,9 +2,11 @@
 // --commands: the headless shell's command lines from standard input, carried out by its session against
 // the window's scene, plus the window's own commands:
 //   screenshot FILE   a PNG of the window as drawn now
-//   drawn PATH        where the topmost visible item bound to PATH is drawn (the part that shows):
-//                     "PATH drawn=1 x=X y=Y w=W h=H whole=0|1 role=control|scroll|text|surface item=PATH",
-//                     or "PATH drawn=0"
+//   drawn PATH        where the topmost visible item bound to PATH is drawn: the part that shows
+//                     (x y w h; w=0 h=0 when it is scrolled away), its whole size, whether all of it can
+//                     be seen (whole=1; in a scrolling area, a scroll away), its kind and the element the
+//                     item stands for: "PATH drawn=1 x=X y=Y w=W h=H size=WxH whole=0|1
+//                     role=control|scroll|text|surface item=PATH", or "PATH drawn=0"
 // Every answer ends in "ok" or "error: WHY", as the session's do. The app ends at the end of the input or
 // when it quits.
 

@@ -140,10 +140,10 @@ DrawnBox ShellWindow::Drawn(const QString& path) const {
     QRectF whole = found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
     const QRectF window(0, 0, window_->width(), window_->height());
     auto holds = [](const QRectF& outer, const QRectF& inner) { return outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(inner); };
-    // What shows of it: within the window and within every ancestor that clips. Inside a scrolling area
-    // only the area itself must fit: the rest of its content is a scroll away.
-    QRectF shown = whole.intersected(window);
+    // Whether all of it can be seen: it lies within the window and within every ancestor that clips, except
+    // that inside a scrolling area only the area itself must: the rest of its content is a scroll away.
     QRectF measured = whole;
+    QRectF shown = whole.intersected(window);
     bool cut = false;
     for (const QQuickItem* p = found->parentItem(); p; p = p->parentItem()) {
         if (!p->clip()) continue;
@@ -154,8 +154,9 @@ DrawnBox ShellWindow::Drawn(const QString& path) const {
         else if (!holds(area, measured))
             cut = true;
     }
-    if (shown.isEmpty()) return box;
-    box.rect = shown;
+    box.drawn = true;
+    box.rect = shown.isEmpty() ? QRectF() : shown;
+    box.size = whole.size();
     box.whole = !cut && holds(window, measured);
     box.role = found->property("drawRole").toString();
     QVariant item = found->property("drawItem");

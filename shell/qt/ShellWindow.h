@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -18,12 +19,14 @@ class Scene;
 class SceneBridge;
 class ShellState;
 
-// Where an item bound to an element is drawn, in window units: the part that shows (empty when none), whether
-// that is all of it, what kind of item it is ("control", "scroll" for a scrolling text, "text" or
-// "surface") and the path of the element
-// the item itself stands for (a button, for its label).
+// Where an item bound to an element is drawn, in window units: the part that shows (empty when it is
+// scrolled away), its whole size, whether all of it can be seen (within the window and what clips it, or a
+// scroll away inside a scrolling area), what kind of item it is ("control", "scroll" for a scrolling text,
+// "text" or "surface") and the path of the element the item itself stands for (a button, for its label).
 struct DrawnBox {
+    bool drawn = false;  // some visible item stands for the element
     QRectF rect;
+    QSizeF size;
     bool whole = false;
     QString role;
     QString item;

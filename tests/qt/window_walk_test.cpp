@@ -1,6 +1,6 @@
 // The app in its window, as a person meets it: `tolvane --commands` under the offscreen platform against
-// a scripted server on loopback, at the sizes of the most common phone (360 x 640) and of the smallest one
-// drawn for (320 x 560). The behaviour behind each window is tested at the controller level; this walk
+// a scripted server on loopback, at the sizes of the most common phone (360 x 640), of the smallest one
+// drawn for (320 x 560) and of the common one on its side (640 x 360). The behaviour behind each window is tested at the controller level; this walk
 // checks what the window draws: every element active in the scene is drawn by an item, each window's texts
 // are on the screenshot, no screenshot is blank, and every item of the window on top lies whole inside the
 // window, overlaps no other (a backdrop aside), and is at least 48 high when it is to be touched; the
@@ -36,7 +36,8 @@ std::string GeoReply(const std::string& city) {
 }
 
 struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
+    int x = 0, y = 0, w = 0, h = 0;  // the part that shows
+    int width = 0, height = 0;       // its whole size; 0 when nothing is drawn for it
     bool whole = false;
     std::string role, item;
     bool Overlaps(const Rect& o) const {
@@ -78,6 +79,7 @@ protected:
     std::string storage;
     std::string shots;
     std::unique_ptr<HeadlessSession> app;
+    bool sheetOnTop = false;  // the shell's video or share sheet covers the windows
 
     void SetUp() override {
         ::signal(SIGPIPE, SIG_IGN);  // an app that died shows as a failed answer, not a killed test
@@ -128,8 +130,8 @@ protected:
         if (!a.Ok() || a.lines.empty()) return r;
         char role[16] = "", item[128] = "";
         int whole = 0;
-        std::sscanf(a.lines[0].c_str() + path.size(), " drawn=1 x=%d y=%d w=%d h=%d whole=%d role=%15s item=%127s", &r.x,
-                    &r.y, &r.w, &r.h, &whole, role, item);
+        std::sscanf(a.lines[0].c_str() + path.size(), " drawn=1 x=%d y=%d w=%d h=%d size=%dx%d whole=%d role=%15s item=%127s",
+                    &r.x, &r.y, &r.w, &r.h, &r.width, &r.height, &whole, role, item);
         r.whole = whole == 1, r.role = role, r.item = item;
         return r;
     }
@@ -152,12 +154,12 @@ protected:
         for (const std::string& path : paths) {
             if (path.rfind(top + "/", 0) != 0) continue;
             Rect r = Drawn(path);
-            if (r.w == 0) continue;
+            if (r.width == 0) continue;
             EXPECT_TRUE(r.whole) << path << " is cut off at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
             if (r.role == "control" && r.item == path) {  // a label or a scrollbar is part of its control
-                EXPECT_GE(r.h, 48) << path;
+                EXPECT_GE(r.height, 48) << path;
                 if (path.find("/DayLabels[") == std::string::npos) {
-                    EXPECT_GE(r.w, 48) << path;
+                    EXPECT_GE(r.width, 48) << path;
                 }
             }
             boxes.push_back({path, r});
@@ -169,10 +171,11 @@ protected:
                 EXPECT_FALSE(a.Overlaps(b)) << boxes[i].first << " overlaps " << boxes[j].first;
             }
         Rect toast = Drawn("Shell/Toast");
-        if (toast.w > 0)
+        if (toast.w > 0 && !sheetOnTop)  // over the shell's own video or share sheet it covers nothing of this
             for (const auto& [path, r] : boxes) {
                 if (r.role == "control") {
-                    EXPECT_FALSE(toast.Overlaps(r)) << "the toast covers " << path;
+                    EXPECT_FALSE(toast.Overlaps(r)) << "the toast at " << toast.x << "," << toast.y << " " << toast.w << "x"
+                                                    << toast.h << " covers " << path << " at " << r.x << "," << r.y;
                 }
             }
     }
@@ -185,7 +188,7 @@ protected:
             bool emptyLabel = line.find(" text=\"\"") != std::string::npos && line.find("clickable=") == std::string::npos;
             bool webHost = path.find("/WebViewHost") != std::string::npos;  // the web view draws over it
             if (emptyLabel || webHost) continue;
-            if (Drawn(path).w == 0) out.push_back(path);
+            if (Drawn(path).width == 0) out.push_back(path);
         }
         return out;
     }
@@ -206,8 +209,11 @@ protected:
         for (const std::string& path : texts) {
             EXPECT_NE(app->Text(path), "") << path << " has no text";
             Rect r = Drawn(path);
-            EXPECT_GT(r.w, 0) << path << " is not drawn";
-            EXPECT_TRUE(Shows(image, r)) << path << " shows nothing where it is drawn";
+            EXPECT_GT(r.width, 0) << path << " is not drawn";
+            // On a phone on its side part of a window may be a scroll away.
+            if (r.w > 0 || GetParam().width < GetParam().height) {
+                EXPECT_TRUE(Shows(image, r)) << path << " shows nothing where it is drawn";
+            }
         }
         if (const char* keep = std::getenv("TOLVANE_UPDATE_SCREENSHOTS"); GetParam().keep && keep && std::string(keep) == "1") {
             fs::create_directories(TOLVANE_SCREENSHOTS);
@@ -319,7 +325,9 @@ TEST_P(WindowWalk, FirstStartParticipationAndEveryWindow) {
     Do("wait 1");
     Do("click Donate/ButtonPlay");
     Do("wait 1");
+    sheetOnTop = true;
     Shot("14-video", {});
+    sheetOnTop = false;
     Do("wait 6");
     EXPECT_GT(Drawn("Popup/ImageCoeur").w, 0);
     Shot("15-popup-heart", {"Popup/MessagePopup", "Popup/OkText"});
@@ -329,6 +337,7 @@ TEST_P(WindowWalk, FirstStartParticipationAndEveryWindow) {
     // The share sheet.
     Do("click Main/ClickShare");
     Do("wait 0.2");
+    sheetOnTop = true;
     Shot("16-share", {});
     Answer events = app->Send("events");
     bool shared = false;
@@ -336,7 +345,7 @@ TEST_P(WindowWalk, FirstStartParticipationAndEveryWindow) {
     EXPECT_TRUE(shared);
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, WindowWalk, ::testing::Values(Size{360, 640, true}, Size{320, 560, false}),
+INSTANTIATE_TEST_SUITE_P(Phones, WindowWalk, ::testing::Values(Size{360, 640, true}, Size{320, 560, false}, Size{640, 360, false}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });

@@ -29,10 +29,25 @@ SPanel {
         columnSpacing: Theme.gap
         rowSpacing: Theme.gap
 
-        ColumnLayout {
+        // The counts and the status line; on a low window (a phone on its side) they scroll beside the
+        // button.
+        Flickable {
+            id: side
             Layout.fillWidth: true
             Layout.preferredWidth: 1
-            Layout.alignment: Qt.AlignVCenter
+            Layout.fillHeight: main.landscape
+            Layout.preferredHeight: info.implicitHeight
+            readonly property bool scrolls: info.implicitHeight > height + 0.5
+            contentWidth: width
+            contentHeight: info.implicitHeight
+            clip: scrolls
+            interactive: scrolls
+            boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: info
+            width: side.width
+            y: side.scrolls ? 0 : (side.height - implicitHeight) / 2
             spacing: Theme.gap
 
             RowLayout {
@@ -85,13 +100,14 @@ SPanel {
                 }
             }
         }
+        }
 
         Item {
             id: buttonArea
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredWidth: 1
-            Layout.minimumHeight: 96
+            Layout.minimumHeight: Theme.target
             SButton {
                 path: "Main/ButonManifest"
                 labelPath: "Main/ButonManifestText"
@@ -99,7 +115,7 @@ SPanel {
                 round: true
                 labelSize: 22
                 anchors.centerIn: parent
-                width: Math.max(96, Math.min(parent.width, parent.height, 230))
+                width: Math.max(Theme.target, Math.min(parent.width, parent.height, 230))
                 height: width
                 tint: "#F2FFFFFF"
                 done: main.refresh.active

@@ -54,7 +54,7 @@ Item {
     }
     ScrollBar {
         property string path: box.scrollPath
-        readonly property string drawRole: "control"
+        readonly property string drawRole: "scroll"
         readonly property string drawItem: box.path  // part of the list
         orientation: Qt.Vertical
         size: flick.visibleArea.heightRatio

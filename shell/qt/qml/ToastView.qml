@@ -2,7 +2,7 @@ import QtQuick
 import Tolvane
 
 // The toast: a short message that goes by itself, placed over no control: the lowest band of the window
-// that nothing to touch crosses; where there is none, the lowest that crosses only a scrolling text; else
+// that nothing to touch on the windows in sight crosses; where there is none, the lowest that crosses only a scrolling text; else
 // the top of the window. It moves when the window under it changes.
 Rectangle {
     id: toast
@@ -31,7 +31,7 @@ Rectangle {
     }
 
     function collect(item, withScrolling, out) {
-        if (!item.visible || item === toast) return
+        if (!item.visible || item === toast || item.covered === true) return  // a window under another
         if ((item.drawRole === "control" || (withScrolling && item.drawRole === "scroll")) && item.width > 0 && item.height > 0)
             out.push(item.mapToItem(area, 0, 0, item.width, item.height))
         for (let i = 0; i < item.children.length; ++i) collect(item.children[i], withScrolling, out)

@@ -3,10 +3,13 @@ import QtWebEngine
 import QtWebChannel
 
 // One page in the web engine. The page reaches the app with tolvane.postMessage(text): the shell's start-up
-// script defines it in every page and carries it over the web channel to `page`.
+// script defines it in every page and carries it over the web channel to `page`. Each view has a profile of
+// its own, kept in memory only (nothing of the donation page stays on disk) and released with the view.
 WebEngineView {
     id: view
     property var page
+    profile: ownProfile
+    WebEngineProfile { id: ownProfile; offTheRecord: true }
     url: page ? page.url : ""
     zoomFactor: page ? page.zoom : 1
     backgroundColor: page && page.transparent ? "transparent" : "white"

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Tolvane
 
@@ -28,11 +29,25 @@ SPanel {
             font.pixelSize: Theme.title
             font.bold: true
         }
-        ColumnLayout {
-            id: column
+        // The body takes the height between the title and the foot; when the window is too low for it (a
+        // phone on its side) it scrolls there.
+        Flickable {
+            id: scroller
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: Theme.gap
+            readonly property bool scrolls: column.implicitHeight > height + 0.5
+            contentWidth: width
+            contentHeight: column.height
+            clip: scrolls
+            interactive: scrolls
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: scroller.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
+            ColumnLayout {
+                id: column
+                width: scroller.width - (scroller.scrolls ? 12 : 0)
+                height: Math.max(scroller.height, implicitHeight)
+                spacing: Theme.gap
+            }
         }
         RowLayout {
             id: footRow
