@@ -6,6 +6,10 @@
 
 namespace tolvane {
 
+// The app's package name. On a phone it names the app's own folders in shared storage
+// ("Android/data/<package>/files"); every platform that lays its storage out as a phone does uses it.
+inline constexpr const char* kAppPackage = "org.tolvane.app";
+
 class Files {
 public:
     virtual ~Files() = default;

@@ -11,9 +11,6 @@
 
 namespace tolvane {
 
-// The app's package name, which names its folders below the storage root.
-inline constexpr const char* kAppPackage = "org.tolvane.app";
-
 class LocalFiles : public Files {
 public:
     // Creates the data and cache folders when they are missing. `assets` is the read-only asset folder.
