@@ -301,11 +301,8 @@ std::vector<std::string> TestStore::Args() const {
 }
 
 namespace {
-pid_t Spawn(const std::vector<std::string>& args, const std::string& logPath,
-            const std::vector<std::string>& wrapper = {}) {
-    std::vector<std::string> all = wrapper;
-    all.push_back(TOLVANE_SERVER_BIN);
-    all.insert(all.end(), args.begin(), args.end());
+// all: the program (found on PATH) and its arguments.
+pid_t SpawnProgram(std::vector<std::string> all, const std::string& logPath) {
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -315,10 +312,26 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& logPath,
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error("cannot start " + all[0]);
     return pid;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::string& logPath,
+            const std::vector<std::string>& wrapper = {}) {
+    std::vector<std::string> all = wrapper;
+    all.push_back(TOLVANE_SERVER_BIN);
+    all.insert(all.end(), args.begin(), args.end());
+    return SpawnProgram(std::move(all), logPath);
+}
+
+void KillAndReap(pid_t& pid, int signal) {
+    if (pid <= 0) return;
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -381,12 +394,23 @@ ServerProcess::~ServerProcess() {
 
 std::string ServerProcess::log() const { return ReadFile(logPath_); }
 
-void ServerProcess::Kill(int signal) {
-    if (pid_ <= 0) return;
-    kill(pid_, signal);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
+void ServerProcess::Kill(int signal) { KillAndReap(pid_, signal); }
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& logPath) {
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    pid_ = SpawnProgram(std::move(all), logPath);
+}
+
+ChildProcess::~ChildProcess() { Kill(SIGTERM); }
+
+void ChildProcess::Kill(int signal) { KillAndReap(pid_, signal); }
+
+int FreePort() {
+    net::io_context io;
+    tcp::acceptor probe(io, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
+    return probe.local_endpoint().port();
 }
 
 std::string AppDay(int offsetDays) {

@@ -104,6 +104,21 @@ class ServerProcess {
     std::string logPath_;
 };
 
+// Another program a test needs (HAProxy), with its output in logPath; stopped with SIGTERM at the end.
+class ChildProcess {
+  public:
+    ChildProcess(const std::string& program, const std::vector<std::string>& args, const std::string& logPath);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    void Kill(int signal);  // sends the signal and reaps the process
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// A TCP port on 127.0.0.1 that nobody listened on a moment ago, for programs that cannot take port 0.
+int FreePort();
+
 // Today's date of this machine, "dd/MM/yyyy", offset by some days.
 std::string AppDay(int offsetDays = 0);
 
