@@ -145,10 +145,11 @@ int Serve(int argc, char** argv) {
 
     {
         BatchWriter writer(*store, counts, writers, static_cast<std::size_t>(batch));
-        Allowance newUsers(perHour, prefixes), contacts(contactsPerHour, prefixes), allContacts(contactsPerHourAll);
+        Allowance contacts(contactsPerHour, prefixes), allContacts(contactsPerHourAll);
         Mailer mailer(*store, Words(o.Get("mail-command", "")), clock.now);
         Housekeeper housekeeper(writer, clock, keepContactDays);
-        ProtestService service(catalog, counts, writer, {newUsers, contacts, allContacts}, mailer, clock);
+        ProtestService service(catalog, counts, writer, {SharedAllowance{perHour, prefixes}, contacts, allContacts},
+                               mailer, clock);
         auto languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
         Router routes(service, catalog, std::move(languages), lookup,
                       RouterConfig{basePath, publicBase, o.All("trusted-proxy")});

@@ -29,6 +29,16 @@ std::string AddressPrefix(const std::string& address, PrefixLengths lengths) {
     return "6" + Masked(bytes, 16, lengths.ipv6);
 }
 
+std::string SharedAllowance::Key(const std::string& address) const {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char c : AddressPrefix(address, lengths)) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
 bool Allowance::Take(const std::string& address, Clock::time_point now) {
     if (perHour_ <= 0) return true;
     const std::string key = AddressPrefix(address, lengths_);

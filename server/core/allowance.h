@@ -24,6 +24,15 @@ struct PrefixLengths {
 // an address is its own key.
 std::string AddressPrefix(const std::string& address, PrefixLengths lengths);
 
+// The allowance of new user ids. It is kept in the store (see NewUser), so that every server on one
+// database draws on the same one and a restart does not fill it again.
+struct SharedAllowance {
+    int perHour = 0;  // 0 or less: no limit
+    PrefixLengths lengths;
+    // The address's prefix as the store keeps it: printable, the same in every server.
+    std::string Key(const std::string& address) const;
+};
+
 class Allowance {
   public:
     using Clock = std::chrono::steady_clock;

@@ -22,7 +22,9 @@ void Housekeeper::Loop() {
     do {
         // A day takes participations while it is within one day of the server's date; before that, the
         // once-per-day rule has nothing left to check, so no user needs to be linked to it.
-        const Forget forget{clock_.today().Plus(-1), clock_.now() - std::int64_t{keepContactDays_} * 86400};
+        // An allowance untouched for an hour is full again: its row says nothing a new one would not.
+        const Forget forget{clock_.today().Plus(-1), clock_.now() - std::int64_t{keepContactDays_} * 86400,
+                            clock_.now() - 3600};
         writer_.Submit(forget, [](std::optional<WriteOutcome>) {});  // a failure is logged by the writer
     } while (!wake_.wait_for(lock, period_, [&] { return stopping_; }));
 }

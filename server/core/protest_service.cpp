@@ -44,11 +44,10 @@ void ProtestService::Register(std::string_view user, std::string_view country, c
     const std::string key = NameKey(country);
     if (!catalog_.Current()->Country(key)) return reply(Result::NotSaved);
     // Over the allowance, a known id is still answered: only the making of new ids is limited.
-    const bool mayCreate = allowances_.newUsers.Take(client);
-    writer_.Submit(NewUser{std::string(user), key, mayCreate, clock_.now()},
-                   [this, client, mayCreate, reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
-                       const bool created = outcome == WriteOutcome::UserCreated;
-                       if (mayCreate && !created) allowances_.newUsers.GiveBack(client);
+    const auto& allowance = allowances_.newUsers;
+    writer_.Submit(NewUser{std::string(user), key, allowance.perHour > 0 ? allowance.Key(client) : std::string(),
+                           std::max(allowance.perHour, 0), clock_.now()},
+                   [reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
                        if (!outcome) return reply(Result::Failed);
                        reply(*outcome == WriteOutcome::UserRefused ? Result::NotSaved : Result::Saved);
                    });

@@ -32,7 +32,7 @@ bool GoodName(std::string_view name);
 // What clients may do per hour: new user ids per client, contact messages per client and from all
 // clients together (the messages are stored, so without a bound anyone could fill the disk).
 struct Allowances {
-    Allowance& newUsers;
+    SharedAllowance newUsers;
     Allowance& contacts;
     Allowance& allContacts;
 };

@@ -16,9 +16,12 @@ namespace tolvane::server {
 struct NewUser {
     std::string id;
     std::string country;
-    // False when the client address has used up its allowance: the id is then only looked up, so that a
-    // known user is still answered and no new one is made.
-    bool mayCreate = true;
+    // The client's allowance of new ids, kept in the store so that every server on it draws on the same
+    // one: the client's address prefix as a key, and how many new ids it may make per hour (a burst of
+    // that many, then that many per hour; 0: no limit). Past it, the id is only looked up, so that a known
+    // user is still answered and no new one is made.
+    std::string allowanceKey;
+    int perHour = 0;
     std::int64_t createdAt = 0;  // Unix seconds
 };
 
@@ -42,6 +45,7 @@ struct ContactMessage {
 struct Forget {
     Day firstOpenDay;
     std::int64_t handedBefore = 0;
+    std::int64_t allowancesBefore = 0;  // allowances untouched since then (Unix seconds) are full again
 };
 
 using WriteOp = std::variant<NewUser, Participation, ContactMessage, Forget>;

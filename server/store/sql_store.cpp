@@ -121,18 +121,37 @@ std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
     return InTransaction([&](SqlConnection& c) {
         std::vector<WriteOutcome> out(ops.size());
+        // First the allowances of the new ids, in the order of their keys and before any user row, so that
+        // batches of several servers lock the same rows in the same order. An id that exists costs nothing.
+        std::vector<std::optional<WriteOutcome>> decided(ops.size());
+        std::vector<std::size_t> limited;
+        for (const std::size_t i : order)
+            if (const auto* u = std::get_if<NewUser>(&ops[i]); u && u->perHour > 0) limited.push_back(i);
+        std::stable_sort(limited.begin(), limited.end(), [&](std::size_t a, std::size_t b) {
+            return std::get<NewUser>(ops[a]).allowanceKey < std::get<NewUser>(ops[b]).allowanceKey;
+        });
+        for (const std::size_t i : limited) {
+            const auto& u = std::get<NewUser>(ops[i]);
+            if (!c.Run(sql::kUserExists, {u.id}).rows.empty()) {
+                decided[i] = WriteOutcome::UserExisted;
+                continue;
+            }
+            c.Run(sql::kRefillAllowance, {u.allowanceKey, u.createdAt, std::int64_t{u.perHour}});
+            if (c.Run(sql::kTakeAllowance, {u.allowanceKey}).changed == 0) decided[i] = WriteOutcome::UserRefused;
+        }
         // Counts are added once per (country, day, city) and batch, not once per participation.
         std::map<std::tuple<std::string_view, std::string, std::string_view>, std::int64_t> added;
         for (const std::size_t i : order) {
             out[i] = (std::visit(
                 Overloaded{
                     [&](const NewUser& u) {
-                        if (!u.mayCreate)
-                            return c.Run(sql::kUserExists, {u.id}).rows.empty() ? WriteOutcome::UserRefused
-                                                                                : WriteOutcome::UserExisted;
+                        if (decided[i]) return *decided[i];
                         // The day of registration is enough; the second would say when a person acted.
                         auto r = c.Run(sql::kInsertUser, {u.id, u.country, u.createdAt - u.createdAt % 86400});
-                        return r.changed > 0 ? WriteOutcome::UserCreated : WriteOutcome::UserExisted;
+                        if (r.changed > 0) return WriteOutcome::UserCreated;
+                        // Made meanwhile by another batch: what this one took is not used.
+                        if (u.perHour > 0) c.Run(sql::kGiveBackAllowance, {u.allowanceKey});
+                        return WriteOutcome::UserExisted;
                     },
                     [&](const Participation& p) {
                         const std::string day = p.day.ToIso();
@@ -151,6 +170,7 @@ std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
                     [&](const Forget& f) {
                         c.Run(sql::kForgetParticipations, {f.firstOpenDay.ToIso()});
                         c.Run(sql::kForgetContacts, {f.handedBefore});
+                        c.Run(sql::kForgetAllowances, {f.allowancesBefore});
                         return WriteOutcome::Forgotten;
                     },
                 },

@@ -66,7 +66,23 @@ inline constexpr SqlStatement kClaimContact{
     32, "UPDATE contacts SET claimed_until = $1 WHERE id = $2 AND handed_at IS NULL AND claimed_until < $3"};
 inline constexpr SqlStatement kHandContact{
     33, "UPDATE contacts SET handed_at = $1 WHERE id = $2 AND handed_at IS NULL"};
-inline constexpr int kStatementCount = 34;
+// Allowances count in 1/3600 of a new id, so that the hourly refill is whole per second: perHour units a
+// second up to perHour * 3600, one id costs 3600. The insert makes a full allowance; the update refills
+// one for the time since it was last touched (never backwards, should servers' clocks differ).
+inline constexpr SqlStatement kRefillAllowance{
+    34,
+    "INSERT INTO allowances (prefix, units, at) VALUES ($1, CAST($3 AS BIGINT) * 3600, CAST($2 AS BIGINT)) "
+    "ON CONFLICT (prefix) DO UPDATE SET "
+    "units = CASE WHEN excluded.at <= allowances.at THEN allowances.units "
+    "WHEN allowances.units + (excluded.at - allowances.at) * (excluded.units / 3600) >= excluded.units "
+    "THEN excluded.units "
+    "ELSE allowances.units + (excluded.at - allowances.at) * (excluded.units / 3600) END, "
+    "at = CASE WHEN excluded.at > allowances.at THEN excluded.at ELSE allowances.at END"};
+inline constexpr SqlStatement kTakeAllowance{
+    35, "UPDATE allowances SET units = units - 3600 WHERE prefix = $1 AND units >= 3600"};
+inline constexpr SqlStatement kGiveBackAllowance{36, "UPDATE allowances SET units = units + 3600 WHERE prefix = $1"};
+inline constexpr SqlStatement kForgetAllowances{37, "DELETE FROM allowances WHERE at < $1"};
+inline constexpr int kStatementCount = 38;
 
 inline constexpr const char* kCreateMigrationTable =
     "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY)";

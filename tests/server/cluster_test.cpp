@@ -181,5 +181,23 @@ TEST_F(ClusterTest, AServerKilledMidBurstLosesNothingAndTheBurstGoesOn) {
     }
 }
 
+TEST_F(ClusterTest, TheNewUserAllowanceIsOneForAllServersAndSurvivesTheirRestart) {
+    auto add = [](const Cluster& c, const std::string& id, const std::vector<std::pair<std::string, std::string>>& headers = {}) {
+        return Post(c.port(), "/tolvane/manif_add.php", {{"idUser", id}, {"idCountry", "France"}}, headers).body;
+    };
+    {
+        Cluster cluster(*store_, 3, {"--new-users-per-hour", "4"});
+        // Round robin spreads them over the three servers; together they grant the allowance once.
+        for (const char* id : {"A1", "A2", "A3", "A4"}) EXPECT_EQ(add(cluster, id), "saved") << id;
+        for (const char* id : {"A5", "A6", "A7"}) EXPECT_EQ(add(cluster, id), "notsaved") << id;
+        EXPECT_EQ(add(cluster, "A1"), "saved");  // a known id is still answered
+        // HAProxy drops a client's own X-Forwarded-For: a made-up address buys no new allowance.
+        EXPECT_EQ(add(cluster, "A8", {{"X-Forwarded-For", "203.0.113.9"}}), "notsaved");
+    }
+    Cluster restarted(*store_, 3, {"--new-users-per-hour", "4"});
+    EXPECT_EQ(add(restarted, "A9"), "notsaved");
+    EXPECT_EQ(add(restarted, "A2"), "saved");
+}
+
 }  // namespace
 }  // namespace tolvane::test
