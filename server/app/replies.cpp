@@ -24,14 +24,18 @@ Response MethodNotAllowed(std::string_view allow) {
     return r;
 }
 
-Response DonationPage(std::string html) {
+Response Page(std::string html, std::string_view policy) {
     Response r = Text(std::move(html), "text/html; charset=utf-8");
     r.headers = {{"X-Content-Type-Options", "nosniff"},
-                 {"Content-Security-Policy",
-                  "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'; base-uri 'none'; "
-                  "form-action 'none'"},
+                 {"Content-Security-Policy", std::string(policy)},
                  {"Referrer-Policy", "no-referrer"}};
     return r;
+}
+
+Response DonationPage(std::string html) {
+    return Page(std::move(html),
+                "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'; base-uri 'none'; "
+                "form-action 'none'");
 }
 
 Response Participation(Result result) {

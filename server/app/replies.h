@@ -14,7 +14,10 @@ Response Text(std::string body, std::string contentType = "text/plain; charset=u
 // An HTTP error status with a short explanation; the app treats every such reply as a failed request.
 Response Error(int status, std::string_view why);
 Response MethodNotAllowed(std::string_view allow);
-// An HTML page of ours: not to be sniffed as anything else, framed by no other site, running no script.
+// An HTML page of ours: not to be sniffed as anything else, framed by no other site, sending its address
+// nowhere, and loading only what its Content-Security-Policy allows.
+Response Page(std::string html, std::string_view policy);
+// The donation page: runs no script.
 Response DonationPage(std::string html);
 // "saved", "notsaved", "notsaveduser", "alreadysaved"; a store failure is a 503.
 Response Participation(ProtestService::Result result);
