@@ -390,7 +390,7 @@ TEST_F(Window, TheScrollbarsValueOneShowsTheStartOfTheList) {
     }
 }
 
-TEST_F(Window, ArabicAndHebrewLayOutFromRightToLeft) {
+TEST_F(Window, RightToLeftLanguagesLayOutFromRightToLeft) {
     for (bool rtl : {false, true}) {
         Open(rtl);
         Show("Main");
@@ -398,6 +398,25 @@ TEST_F(Window, ArabicAndHebrewLayOutFromRightToLeft) {
         ASSERT_NE(info, nullptr);
         double x = info->mapToScene(QPointF(info->width() / 2, 0)).x();
         EXPECT_EQ(x > window->Window()->width() / 2.0, rtl) << "the information button sits at the start of the line";
+
+        // The city list's scrollbar stays clear of the text, on the side where its lines end.
+        Show("Villes");
+        std::string list;
+        for (int i = 0; i < 80; ++i) list += "City " + std::to_string(i) + "\n";
+        scene->Find("Villes/ScrollTextVilles")->SetText(list);
+        Frames(1);
+        window->Window()->grabWindow();
+        QQuickItem* bar = Item("Villes/ScrollTextBar");
+        QQuickItem* text = nullptr;
+        Walk(Item("Villes/ScrollTextVilles"), [&](QQuickItem* i) {
+            if (i->inherits("QQuickText")) text = i;
+        });
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(text, nullptr);
+        QRectF barBox = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        QRectF textBox = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+        EXPECT_TRUE(barBox.right() <= textBox.left() || textBox.right() <= barBox.left()) << "the scrollbar covers the text";
+        EXPECT_EQ(barBox.center().x() < textBox.center().x(), rtl);
         window.reset();
         scene.reset();
     }

@@ -73,15 +73,18 @@ bool Shows(const QImage& image, Rect r = {}) {
     return standing >= 20 && standing * 1000 >= long(greys.size());
 }
 
-class WindowWalk : public ::testing::TestWithParam<Size> {
+class Walk : public ::testing::Test {
 protected:
     ScriptedServer server;
     std::string storage;
     std::string shots;
     std::unique_ptr<HeadlessSession> app;
+    Size size{360, 640, true};
     bool sheetOnTop = false;  // the shell's video or share sheet covers the windows
 
-    void SetUp() override {
+    // The app at this size in this language, the server serving that language's file from the tree.
+    void Start(Size at, const std::string& language) {
+        size = at;
         ::signal(SIGPIPE, SIG_IGN);  // an app that died shows as a failed answer, not a killed test
         ASSERT_NE(server.Port(), 0) << "no loopback port";
         storage = (fs::temp_directory_path() / ("tolvane-qt-" + std::to_string(::getpid()))).string();
@@ -101,13 +104,20 @@ protected:
         server.Route("/tolvane/contact_email.php", {200, "emailok"});
         server.Route("/tolvane/paypal/index_donation.php",
                      {200, "<html><body style='font-family:sans-serif'><h1>Donation</h1><p>Thank you.</p></body></html>"});
+        if (language != "English") {
+            std::ifstream file(std::string(TOLVANE_LANGUAGES) + "/" + language + ".txt");
+            std::stringstream text;
+            text << file.rdbuf();
+            ASSERT_FALSE(text.str().empty()) << "no language file for " << language;
+            server.Route("/tolvane/languages/" + language + ".txt", {200, text.str()});
+        }
         const std::string base = b + "tolvane/";
         app = std::make_unique<HeadlessSession>(
             TOLVANE_QT,
             std::vector<std::string>{"--commands", "--primary", base, "--fallback", base, "--storage", storage,
-                                     "--language", "English", "--now", "2021/09/14/12/0/0", "--position",
+                                     "--language", language, "--now", "2021/09/14/12/0/0", "--position",
                                      "48.856613,2.352222", "--hwaddr", "0A1B2C3D4E5F", "--window",
-                                     std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height)},
+                                     std::to_string(size.width) + "x" + std::to_string(size.height)},
             storage + "/tolvane.log");
         ASSERT_TRUE(app->Running());
     }
@@ -201,8 +211,8 @@ protected:
         Do("screenshot " + file);
         QImage image(QString::fromStdString(file));
         ASSERT_FALSE(image.isNull()) << file;
-        EXPECT_EQ(image.width(), GetParam().width);
-        EXPECT_EQ(image.height(), GetParam().height);
+        EXPECT_EQ(image.width(), size.width);
+        EXPECT_EQ(image.height(), size.height);
         EXPECT_TRUE(Shows(image)) << "the screenshot is blank";
         EXPECT_EQ(Undrawn(), std::vector<std::string>{});
         CheckLayout();
@@ -211,15 +221,20 @@ protected:
             Rect r = Drawn(path);
             EXPECT_GT(r.width, 0) << path << " is not drawn";
             // On a phone on its side part of a window may be a scroll away.
-            if (r.w > 0 || GetParam().width < GetParam().height) {
+            if (r.w > 0 || size.width < size.height) {
                 EXPECT_TRUE(Shows(image, r)) << path << " shows nothing where it is drawn";
             }
         }
-        if (const char* keep = std::getenv("TOLVANE_UPDATE_SCREENSHOTS"); GetParam().keep && keep && std::string(keep) == "1") {
+        if (const char* keep = std::getenv("TOLVANE_UPDATE_SCREENSHOTS"); size.keep && keep && std::string(keep) == "1") {
             fs::create_directories(TOLVANE_SCREENSHOTS);
             fs::copy_file(file, std::string(TOLVANE_SCREENSHOTS) + "/" + name + ".png", fs::copy_options::overwrite_existing);
         }
     }
+};
+
+class WindowWalk : public Walk, public ::testing::WithParamInterface<Size> {
+protected:
+    void SetUp() override { Start(GetParam(), "English"); }
 };
 
 TEST_P(WindowWalk, FirstStartParticipationAndEveryWindow) {
@@ -349,6 +364,51 @@ INSTANTIATE_TEST_SUITE_P(Phones, WindowWalk, ::testing::Values(Size{360, 640, tr
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+// The main window and the calendar in languages of other scripts and directions, from their files as the
+// server sends them: the app's texts in that language, every check of the walk, and for Arabic the calendar
+// running right to left with its arrows pointing outward. The screenshots are kept as LANGUAGE-main.png and
+// LANGUAGE-calendar.png.
+class LanguageWalk : public Walk, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override { Start({360, 640, true}, GetParam()); }
+    // The text of a key in the language file.
+    std::string FileText(const std::string& key) {
+        std::ifstream file(std::string(TOLVANE_LANGUAGES) + "/" + GetParam() + ".txt");
+        for (std::string line; std::getline(file, line);)
+            if (line.rfind(key + "|", 0) == 0) return line.substr(key.size() + 1);
+        return {};
+    }
+};
+
+TEST_P(LanguageWalk, TheMainWindowAndTheCalendar) {
+    std::string name = GetParam();
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    Do("wait 10");
+    Do("click Main/ButonManifest");
+    Do("wait 3");
+    EXPECT_EQ(app->Text("Main/ButonQuitText"), FileText("CP_Btn_Quit"));
+    Shot(name + "-main", {"Main/MessageText", "Main/MessagePaysDate", "Main/ButonQuitText"});
+
+    Do("wait 121");  // the day view asks for today's count only 2 minutes after the last one
+    Do("click Main/OpenInfo");
+    Do("wait 0.1");
+    Do("click Info/OpenCalendar");
+    Do("wait 0.1");
+    Do("click Calendar/DayLabels[15]");
+    Do("wait 1");
+    Shot(name + "-calendar", {"Calendar/HeaderLabel", "Calendar/DayText[0]", "Calendar/DayLabels[15]",
+                              "Calendar/MessagePaysDate", "Calendar/DetailsText"});
+    if (name == "arabic") {
+        EXPECT_GT(Drawn("Calendar/previousMonth").x, Drawn("Calendar/nextMonth").x) << "previous month on the right";
+        EXPECT_GT(Drawn("Calendar/DayText[0]").x, Drawn("Calendar/DayText[6]").x) << "Monday on the right";
+        EXPECT_GT(Drawn("Calendar/DayLabels[0]").x, Drawn("Calendar/DayLabels[6]").x) << "the grid with it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, LanguageWalk,
+                         ::testing::Values("Arabic", "Chinese", "Japanese", "Russian", "Hindi", "Thai"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace tolvane::e2e
