@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -106,15 +107,8 @@ std::vector<std::vector<std::string>> PostgresRun(PGconn* c, const std::string& 
 
 // Runs one statement on a PostgreSQL database (the server's maintenance database by default).
 std::vector<std::vector<std::string>> PostgresExec(const std::string& sql, const std::string& url = PostgresUrl()) {
-    PGconn* c = PostgresConnect(url);
-    try {
-        auto rows = PostgresRun(c, sql);
-        PQfinish(c);
-        return rows;
-    } catch (...) {
-        PQfinish(c);
-        throw;
-    }
+    const std::unique_ptr<PGconn, void (*)(PGconn*)> c(PostgresConnect(url), PQfinish);
+    return PostgresRun(c.get(), sql);
 }
 
 sqlite3* SqliteOpen(const std::string& path) {
@@ -216,6 +210,13 @@ std::string Raw(int port, const std::string& bytes) {
     return out;
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 std::string LastBody(const std::string& raw) {
     const auto blank = raw.rfind("\r\n\r\n");
     return blank == std::string::npos ? "" : raw.substr(blank + 4);
@@ -250,15 +251,13 @@ TestStore::~TestStore() {
 
 std::vector<std::vector<std::string>> TestStore::Query(const std::string& sql) const {
     if (postgres()) return PostgresExec(sql, url_);
-    sqlite3* db = SqliteOpen(data_ + "/tolvane.db");
-    try {
-        auto rows = SqliteRun(db, sql);
-        sqlite3_close(db);
-        return rows;
-    } catch (...) {
-        sqlite3_close(db);
-        throw;
-    }
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(SqliteOpen(data_ + "/tolvane.db"), sqlite3_close);
+    return SqliteRun(db.get(), sql);
+}
+
+std::string TestStore::QueryOne(const std::string& sql) const {
+    const auto rows = Query(sql);
+    return rows.empty() || rows[0].empty() ? "(none)" : rows[0][0];
 }
 
 void TestStore::DropConnections() const {
@@ -334,12 +333,6 @@ void KillAndReap(pid_t& pid, int signal) {
     pid = -1;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 }  // namespace
 
 CommandResult RunServerCommand(const std::vector<std::string>& args) {

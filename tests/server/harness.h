@@ -32,6 +32,8 @@ HttpReply Post(int port, const std::string& target, const Fields& fields,
 HttpReply PostBody(int port, const std::string& target, const std::string& body, const std::string& contentType);
 // Sends bytes as they are and returns everything the server sent back until it closed the connection.
 std::string Raw(int port, const std::string& bytes);
+// The whole file, or "" when it cannot be read.
+std::string ReadFile(const std::string& path);
 // The body of the last reply in what Raw returned.
 std::string LastBody(const std::string& raw);
 
@@ -53,6 +55,8 @@ class TestStore {
 
     // Runs constant SQL of the test on the store's database; every value as text.
     std::vector<std::vector<std::string>> Query(const std::string& sql) const;
+    // The first value of the first row, or "(none)".
+    std::string QueryOne(const std::string& sql) const;
     // PostgreSQL: ends every connection to the test's database, as a restart of the database does.
     void DropConnections() const;
 

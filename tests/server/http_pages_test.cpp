@@ -1,7 +1,5 @@
 // Contact messages, the donation page and the reverse-geocoding answer, over HTTP.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "server_fixture.h"
 
@@ -9,13 +7,6 @@ namespace tolvane::test {
 namespace {
 
 using PagesTest = ServerTest;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The app's reading of a lookup reply: entries cut at LF and CR, entries 5 to 15 only, key part longer
 // than 5 characters, key without blanks and quotes, value without commas and quotes, less its first
@@ -54,7 +45,7 @@ TEST_P(PagesTest, ContactIsStoredAndMailedWithoutAShell) {
     const std::string listed = Admin(*store_, {"contacts"});
     EXPECT_NE(listed.find("ann.user@example.org  Hello  Bcc: everyone@example.org"), std::string::npos) << listed;
     std::string text;
-    for (int i = 0; i < 100 && (text = ReadAll(mailed)).empty(); ++i)
+    for (int i = 0; i < 100 && (text = ReadFile(mailed)).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(text, "Reply-To: ann.user@example.org\nSubject: Hello  Bcc: everyone@example.org $(touch " + marker +
                         ")\n\nThanks;\nfor `it`\nnow\n");

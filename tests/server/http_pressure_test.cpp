@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "server_fixture.h"
@@ -15,18 +14,6 @@ namespace tolvane::test {
 namespace {
 
 using PressureTest = ServerTest;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string One(const TestStore& store, const std::string& sql) {
-    const auto rows = store.Query(sql);
-    return rows.empty() || rows[0].empty() ? "(none)" : rows[0][0];
-}
 
 // A connection of our own, with a receive timeout, for holding descriptors of the server.
 class Connection {
@@ -65,7 +52,7 @@ class Connection {
 
 // Processor seconds the process has used.
 double CpuSeconds(pid_t pid) {
-    std::istringstream in(ReadAll("/proc/" + std::to_string(pid) + "/stat"));
+    std::istringstream in(ReadFile("/proc/" + std::to_string(pid) + "/stat"));
     std::string field;
     long ticks = 0;
     for (int i = 1; in >> field && i <= 15; ++i)
@@ -91,7 +78,7 @@ TEST_P(PressureTest, ContactMessagesAreLimitedPerClientAndInAll) {
     EXPECT_EQ(send("198.51.100.1"), "emailnotok");
     EXPECT_EQ(send("198.51.100.2"), "emailok");
     EXPECT_EQ(send("198.51.100.3"), "emailnotok");  // everyone's allowance is spent
-    EXPECT_EQ(One(*store_, "SELECT COUNT(*) FROM contacts"), "3");
+    EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM contacts"), "3");
 }
 
 TEST_P(PressureTest, TheMailQueueIsTheStoreAndAStopDoesNotWaitForIt) {
@@ -99,7 +86,7 @@ TEST_P(PressureTest, TheMailQueueIsTheStoreAndAStopDoesNotWaitForIt) {
     for (const char* m : {"one", "two", "three"})
         ASSERT_EQ(Call("contact_email.php", {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", m}}), "emailok");
     std::string held;
-    for (int i = 0; i < 100 && (held = One(*store_, "SELECT COUNT(*) FROM contacts WHERE claimed_until > 0")) != "1"; ++i)
+    for (int i = 0; i < 100 && (held = store_->QueryOne("SELECT COUNT(*) FROM contacts WHERE claimed_until > 0")) != "1"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_EQ(held, "1");
     const auto before = std::chrono::steady_clock::now();
@@ -111,10 +98,10 @@ TEST_P(PressureTest, TheMailQueueIsTheStoreAndAStopDoesNotWaitForIt) {
     const std::string mailed = store_->data() + "/mailed.txt";
     Start({"--mail-command", "tee -a " + mailed});
     std::string waiting;
-    for (int i = 0; i < 200 && (waiting = One(*store_, "SELECT COUNT(*) FROM contacts WHERE handed_at IS NULL")) != "1"; ++i)
+    for (int i = 0; i < 200 && (waiting = store_->QueryOne("SELECT COUNT(*) FROM contacts WHERE handed_at IS NULL")) != "1"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(waiting, "1");
-    EXPECT_EQ(ReadAll(mailed), "Reply-To: a@b.org\nSubject: s\n\ntwo\nReply-To: a@b.org\nSubject: s\n\nthree\n");
+    EXPECT_EQ(ReadFile(mailed), "Reply-To: a@b.org\nSubject: s\n\ntwo\nReply-To: a@b.org\nSubject: s\n\nthree\n");
 }
 
 TEST_P(PressureTest, AStalledStoreAnswers503AndTheRetryCountsOnce) {
@@ -157,11 +144,16 @@ TEST_P(PressureTest, ConnectionsTheDatabaseClosedAreReplacedWithoutAnError) {
 TEST_P(PressureTest, TheSoftDescriptorLimitIsRaisedToTheHardOne) {
     server_ = std::make_unique<ServerProcess>(*store_, std::vector<std::string>{"--today", kToday},
                                               std::vector<std::string>{"/usr/bin/prlimit", "--nofile=256:1500", "--"});
-    const std::string limits = ReadAll("/proc/" + std::to_string(server_->pid()) + "/limits");
+    const std::string limits = ReadFile("/proc/" + std::to_string(server_->pid()) + "/limits");
     EXPECT_NE(limits.find("Max open files            1500                 1500"), std::string::npos) << limits;
 }
 
 TEST_P(PressureTest, OutOfDescriptorsTheServerWaitsAndClosesIdleConnectionsFirst) {
+#ifdef TOLVANE_SANITIZED
+    // The sanitizers' runtime opens a pipe to check a type; out of descriptors it cannot, and reports an
+    // invalid object where there is none.
+    GTEST_SKIP() << "out of descriptors, the sanitizer runtime reports false errors";
+#endif
     constexpr int kLimit = 96;
     server_ = std::make_unique<ServerProcess>(
         *store_, std::vector<std::string>{"--today", kToday, "--connections-per-address", "0"},

@@ -9,15 +9,10 @@ namespace {
 
 using PrivacyTest = ServerTest;
 
-std::string One(const TestStore& store, const std::string& sql) {
-    const auto rows = store.Query(sql);
-    return rows.empty() || rows[0].empty() ? "(none)" : rows[0][0];
-}
-
 // Polls until the query gives the expected value, for work the server does in the background.
 std::string WaitFor(const TestStore& store, const std::string& sql, const std::string& expected) {
     std::string got;
-    for (int i = 0; i < 100 && (got = One(store, sql)) != expected; ++i)
+    for (int i = 0; i < 100 && (got = store.QueryOne(sql)) != expected; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return got;
 }
@@ -31,14 +26,14 @@ TEST_P(PrivacyTest, TwoDaysAfterAProtestDayNoUserIsLinkedToItAndItsCountsStay) {
     }
     ASSERT_EQ(Confirm("D1", "France", "Lyon", kTomorrow), "notsaved");  // not a protest day
     // Registration is kept to the day.
-    EXPECT_EQ(One(*store_, "SELECT COUNT(*) FROM users WHERE created_at % 86400 <> 0"), "0");
+    EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM users WHERE created_at % 86400 <> 0"), "0");
     server_.reset();
 
     // A day later the day still takes participations (time zones): the links stay.
     server_ = std::make_unique<ServerProcess>(*store_, std::vector<std::string>{"--today", kTomorrow});
     EXPECT_EQ(Count("France", "Lyon"), "3|2");
     EXPECT_EQ(Confirm("D1", "France", "Lyon"), "alreadysaved");
-    EXPECT_EQ(One(*store_, "SELECT COUNT(*) FROM participations WHERE day = '2030-06-15'"), "3");
+    EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM participations WHERE day = '2030-06-15'"), "3");
     server_.reset();
 
     server_ = std::make_unique<ServerProcess>(*store_, std::vector<std::string>{"--today", "17/06/2030"});
@@ -49,7 +44,7 @@ TEST_P(PrivacyTest, TwoDaysAfterAProtestDayNoUserIsLinkedToItAndItsCountsStay) {
     server_.reset();
     Start();  // counts read back from the store agree
     EXPECT_EQ(Count("France", "Lyon"), "3|2");
-    EXPECT_EQ(One(*store_, "SELECT COUNT(*) FROM participations"), "1");
+    EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM participations"), "1");
 }
 
 TEST_P(PrivacyTest, ContactsAreKeptUntilReadThenSomeDays) {
@@ -60,14 +55,14 @@ TEST_P(PrivacyTest, ContactsAreKeptUntilReadThenSomeDays) {
     ASSERT_EQ(send("first"), "emailok");
     server_.reset();
     Start({"--keep-contacts-days", "0"});
-    EXPECT_EQ(One(*store_, "SELECT COUNT(*) FROM contacts"), "1");  // nobody has read it: kept
+    EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM contacts"), "1");  // nobody has read it: kept
     EXPECT_NE(Admin(*store_, {"contacts"}).find("first"), std::string::npos);
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // handed over a second ago
     ASSERT_EQ(send("second"), "emailok");
     server_.reset();
     Start({"--keep-contacts-days", "0"});
     EXPECT_EQ(WaitFor(*store_, "SELECT COUNT(*) FROM contacts", "1"), "1");
-    EXPECT_EQ(One(*store_, "SELECT message FROM contacts"), "second");
+    EXPECT_EQ(store_->QueryOne("SELECT message FROM contacts"), "second");
 }
 
 TEST_P(PrivacyTest, OnlyTheServersUserMayReadItsFiles) {
