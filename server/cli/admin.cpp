@@ -97,9 +97,7 @@ void Show(const PublishedData& data) {
         }
     }
     const Catalog catalog(data);
-    for (const char* name : {setting::kGeoTemplate, setting::kNoticeType, setting::kNoticeText,
-                             setting::kNoticeLink, setting::kAppUrl, setting::kAdPlacement, setting::kAdTestMode,
-                             setting::kVideoMinutes, setting::kDonationLink})
+    for (const char* name : SettingNames())
         std::printf("%s = %s\n", name, catalog.Setting(name).c_str());
 }
 

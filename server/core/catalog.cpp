@@ -38,6 +38,12 @@ const char* SettingDefault(std::string_view name) {
     return nullptr;
 }
 
+std::vector<const char*> SettingNames() {
+    std::vector<const char*> names;
+    for (const auto& d : kDefaults) names.push_back(d.name);
+    return names;
+}
+
 std::string SettingProblem(std::string_view name, std::string_view value) {
     if (!SettingDefault(name)) return "unknown setting";
     if (!ValidUtf8(value) || HasControl(value)) return "the value must be one line of UTF-8 text";

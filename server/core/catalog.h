@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/small_counts.h"
 #include "store/records.h"
@@ -31,6 +32,8 @@ inline constexpr const char* kSmallCounts = "small_count_threshold";  // city fi
 
 // The default of a setting, or nullptr when the name is not a setting.
 const char* SettingDefault(std::string_view name);
+// Every setting's name, in the order the admin command shows them.
+std::vector<const char*> SettingNames();
 // Why a value cannot be stored under a setting, or "" when it can.
 std::string SettingProblem(std::string_view name, std::string_view value);
 

@@ -99,6 +99,7 @@ TEST_P(PublishedTest, CityFiguresBelowTheThresholdAreVagueEverywhere) {
 
     // The threshold is a setting; 0 (or 1) publishes every figure.
     Admin(*store_, {"set", "small_count_threshold", "3"});
+    EXPECT_NE(Admin(*store_, {"settings"}).find("\nsmall_count_threshold = 3\n"), std::string::npos);
     Eventually([&] { return Detail("France"); }, "Paris:5|Lyon:4|L Haÿ-les-Roses:<3");
     EXPECT_EQ(Count("France", "Lyon"), "10|4");
     Admin(*store_, {"set", "small_count_threshold", "0"});
