@@ -62,8 +62,9 @@ ServerFixture::ServerFixture() : folder_(MakeFolder()) {
 
 ServerFixture::~ServerFixture() {
     router_.reset();
+    writer_->Stop();  // commits what is queued while the service its completions call still exists
     service_.reset();
-    writer_.reset();  // commits what is queued
+    writer_.reset();
     mailer_.reset();
     store_.reset();
     std::error_code ec;

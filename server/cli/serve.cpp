@@ -174,8 +174,9 @@ int Serve(int argc, char** argv) {
         std::fflush(stdout);
         http.Run();
         waiter.join();
-        // Leaving this block commits what the writer still holds; the replies to those requests go
-        // nowhere, but the data is kept.
+        // What the writer still holds is committed while the service its completions call still exists;
+        // the replies to those requests go nowhere, but the data is kept.
+        writer.Stop();
     }
     std::printf("tolvane-server: stopped\n");
     return 0;

@@ -11,13 +11,16 @@ BatchWriter::BatchWriter(Store& store, CountBook& counts, int threads, std::size
     for (int i = 0; i < (threads < 1 ? 1 : threads); ++i) threads_.emplace_back([this] { Loop(); });
 }
 
-BatchWriter::~BatchWriter() {
+BatchWriter::~BatchWriter() { Stop(); }
+
+void BatchWriter::Stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_all();
     for (auto& t : threads_) t.join();
+    threads_.clear();
 }
 
 void BatchWriter::Submit(WriteOp op, Done done) {

@@ -29,6 +29,9 @@ class BatchWriter {
                 std::size_t maxQueued = 100000);
     // Commits what is queued, then stops.
     ~BatchWriter();
+    // The same, while those whose writes are queued still exist: their completions run now. Later writes
+    // are not committed.
+    void Stop();
 
     // Thread-safe. done runs on a writer thread (or at once when the queue is full); it must not block.
     void Submit(WriteOp op, Done done);

@@ -269,7 +269,7 @@ TestStore::WriteLock::WriteLock(const TestStore& store) {
         PGconn* c = PostgresConnect(store.url_);
         postgres_ = c;
         PostgresRun(c, "BEGIN");
-        PostgresRun(c, "LOCK TABLE participations IN EXCLUSIVE MODE");
+        PostgresRun(c, "LOCK TABLE participations, contacts IN EXCLUSIVE MODE");
     } else {
         sqlite3* db = SqliteOpen(store.data_ + "/tolvane.db");
         sqlite_ = db;

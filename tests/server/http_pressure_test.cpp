@@ -123,6 +123,20 @@ TEST_P(PressureTest, AStalledStoreAnswers503AndTheRetryCountsOnce) {
     EXPECT_EQ(Count("France", "Lyon"), "1|1");
 }
 
+TEST_P(PressureTest, AStopCommitsWhatIsQueued) {
+    Start({"--reply-timeout-ms", "200", "--mail-command", "true"});
+    auto lock = std::make_unique<TestStore::WriteLock>(*store_);
+    EXPECT_EQ(Post(port(), "/tolvane/contact_email.php", {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", "m"}}).status,
+              503);
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        lock->Release();
+    });
+    server_->Kill(SIGTERM);  // while the message waits for the store
+    release.join();
+    EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM contacts"), "1");
+}
+
 TEST_P(PressureTest, ConnectionsTheDatabaseClosedAreReplacedWithoutAnError) {
     if (GetParam() != StoreKind::Postgres) GTEST_SKIP() << "only a database server closes connections";
     Start({"--new-users-per-hour", "0"});
