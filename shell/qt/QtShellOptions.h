@@ -21,8 +21,8 @@ struct QtShellOptions {
 };
 
 // Takes the Qt shell's own flags out of `args`: --commands, --window WIDTHxHEIGHT and --location-source
-// fixed|system|nmea:FILE (default from the environment variable TOLVANE_LOCATION_SOURCE, then fixed). Returns an error text, or ""
-// when they are understood.
+// fixed|system|nmea:FILE (default from the environment variable TOLVANE_LOCATION_SOURCE, then fixed).
+// Returns an error text, or "" when they are understood.
 std::string TakeQtShellOptions(std::vector<std::string>& args, QtShellOptions& out);
 // Reads one --location-source value.
 std::string ParseLocationSource(const std::string& value, QtShellOptions& out);

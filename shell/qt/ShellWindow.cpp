@@ -139,7 +139,9 @@ DrawnBox ShellWindow::Drawn(const QString& path) const {
     if (!found) return box;
     QRectF whole = found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
     const QRectF window(0, 0, window_->width(), window_->height());
-    auto holds = [](const QRectF& outer, const QRectF& inner) { return outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(inner); };
+    auto holds = [](const QRectF& outer, const QRectF& inner) {
+        return outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(inner);
+    };
     // Whether all of it can be seen: it lies within the window and within every ancestor that clips, except
     // that inside a scrolling area only the area itself must: the rest of its content is a scroll away.
     QRectF measured = whole;

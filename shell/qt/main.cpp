@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
     if (std::string e = TakeQtShellOptions(args, qt); !e.empty()) return Fail(e);
     ShellOptions options = DefaultShellOptions();
     if (std::string e = ParseShellOptions(args, options); !e.empty())
-        return Fail(e + "\n" + ShellUsage() + " [--commands] [--window WIDTHxHEIGHT] [--location-source fixed|system|nmea:FILE]");
+        return Fail(e + "\n" + ShellUsage() +
+                    " [--commands] [--window WIDTHxHEIGHT] [--location-source fixed|system|nmea:FILE]");
 
     // Without a display there is no GPU to draw with: the software renderer draws the screenshots.
     if (Offscreen()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

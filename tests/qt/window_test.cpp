@@ -201,6 +201,27 @@ TEST_F(Window, TheWindowOnTopTakesTheFocusOnItsFirstControlAndEscapeClosesIt) {
     }
 }
 
+TEST_F(Window, OnAPhoneOnItsSideTheKeyboardScrollsItsControlIntoView) {
+    Open();
+    window->Window()->resize(640, 360);
+    OpenOverMain("Donate");
+    QQuickItem* play = Item("Donate/ButtonPlay");
+    QQuickItem* close = Item("Donate/CloseWindow");
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(close, nullptr);
+    // Above the foot with the close button, where the scrolling body ends.
+    auto inView = [&] {
+        window->Window()->grabWindow();
+        QRectF box = play->mapRectToScene(QRectF(0, 0, play->width(), play->height()));
+        return box.top() >= 0 && box.bottom() <= close->mapToScene(QPointF(0, 0)).y();
+    };
+    ASSERT_FALSE(inView()) << "the form is taller than the window";
+    for (int tab = 0; tab < 10 && window->Window()->activeFocusItem() != play; ++tab)
+        QTest::keyClick(window->Window(), Qt::Key_Tab);
+    ASSERT_EQ(window->Window()->activeFocusItem(), play);
+    EXPECT_TRUE(inView());
+}
+
 TEST_F(Window, TheArrowKeysMoveBetweenTheDaysInTheDirectionOnScreen) {
     for (bool rtl : {false, true}) {
         SCOPED_TRACE(rtl ? "right to left" : "left to right");

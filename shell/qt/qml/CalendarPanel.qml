@@ -25,7 +25,12 @@ WindowFrame {
 
         RowLayout {
             Layout.fillWidth: true
-            SButton { path: "Calendar/previousMonth"; sign: calendar.rtl ? "\u203A" : "\u2039"; fallbackName: Texts.previousMonth; round: true }
+            SButton {
+                path: "Calendar/previousMonth"
+                sign: calendar.rtl ? "\u203A" : "\u2039"
+                fallbackName: Texts.previousMonth
+                round: true
+            }
             SLabel {
                 path: "Calendar/HeaderLabel"
                 Layout.fillWidth: true
@@ -34,7 +39,12 @@ WindowFrame {
                 font.bold: true
                 font.letterSpacing: 1
             }
-            SButton { path: "Calendar/nextMonth"; sign: calendar.rtl ? "\u2039" : "\u203A"; fallbackName: Texts.nextMonth; round: true }
+            SButton {
+                path: "Calendar/nextMonth"
+                sign: calendar.rtl ? "\u2039" : "\u203A"
+                fallbackName: Texts.nextMonth
+                round: true
+            }
         }
 
         GridLayout {
@@ -85,14 +95,17 @@ WindowFrame {
                     width: 24; height: 20; radius: 5
                     color: Theme.cellMarked
                     border.color: Theme.mark
-                    Rectangle { anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 3 } width: 12; height: 3; color: Theme.mark }
+                    Rectangle {
+                        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 3 }
+                        width: 12; height: 3; color: Theme.mark
+                    }
                 }
-                Text { text: Texts.protestDay; color: Theme.ink; font.family: Theme.font; font.pixelSize: Theme.small; anchors.verticalCenter: parent.verticalCenter }
+                LegendText { text: Texts.protestDay }
             }
             Row {
                 spacing: 6
                 Rectangle { width: 24; height: 20; radius: 5; color: Theme.cell; border.width: 3; border.color: Theme.today }
-                Text { text: Texts.today; color: Theme.ink; font.family: Theme.font; font.pixelSize: Theme.small; anchors.verticalCenter: parent.verticalCenter }
+                LegendText { text: Texts.today }
             }
         }
 
@@ -107,6 +120,13 @@ WindowFrame {
             Layout.alignment: Qt.AlignHCenter
         }
         Item { Layout.fillHeight: true }
+    }
+
+    component LegendText: Text {
+        color: Theme.ink
+        font.family: Theme.font
+        font.pixelSize: Theme.small
+        anchors.verticalCenter: parent.verticalCenter
     }
 
     readonly property var dayPaths: {

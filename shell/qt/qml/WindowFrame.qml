@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtQuick.Window
 import Tolvane
 
 // The frame shared by the full-screen windows: a title area, the body, and the foot with the close button
@@ -42,6 +43,19 @@ SPanel {
             interactive: scrolls
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { policy: scroller.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
+            // The keyboard's focus brings its control into view.
+            Connections {
+                target: frame.Window.window
+                enabled: scroller.scrolls && frame.onTop
+                function onActiveFocusItemChanged() {
+                    const item = frame.Window.activeFocusItem
+                    if (!item || !column.contains(column.mapFromItem(item, 0, 0))) return
+                    const top = column.mapFromItem(item, 0, 0).y
+                    if (top < scroller.contentY) scroller.contentY = top
+                    else if (top + item.height > scroller.contentY + scroller.height)
+                        scroller.contentY = Math.min(column.height - scroller.height, top + item.height - scroller.height)
+                }
+            }
             ColumnLayout {
                 id: column
                 width: scroller.width - (scroller.scrolls ? 12 : 0)
