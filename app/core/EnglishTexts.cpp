@@ -70,7 +70,8 @@ std::span<const std::pair<const char*, const char*>> LanguageClass::EnglishTexts
         {"CP_VideoReadError", "The ad did not finish due to an error."},
         {"CP_VideoReadFinished", "Thank you for your participation."},
         // Texts the shells draw themselves: the share sheet, the video's skip button, the accessible names
-        // of buttons that show only a sign, the pending-request state and the web app's closing screen.
+        // of buttons that show only a sign, the pending-request state, the web app's closing screen, the
+        // calendar's legend and a page that is loading.
         {"CP_Share_Copy", "Copy to clipboard"},
         {"CP_Share_Copied", "Copied to the clipboard."},
         {"CP_Share_Close", "Close the share sheet"},
@@ -88,6 +89,9 @@ std::span<const std::pair<const char*, const char*>> LanguageClass::EnglishTexts
         {"CP_Name_Search", "Search for a city"},
         {"CP_Sending", "Sending…"},
         {"CP_App_Closed", "Tolvane has closed. You can close this page."},
+        {"CP_Legend_ProtestDay", "protest day"},
+        {"CP_Legend_Today", "today"},
+        {"CP_Loading", "Loading…"},
     };
     return kEnglish;
 }

@@ -2,8 +2,8 @@ pragma Singleton
 import QtQuick
 
 // The shell's own texts, from the app's translation table (`Scene.texts`, set as `table` by the window):
-// the names of sign buttons, the share sheet, the video, the busy line. The calendar's legend and the web
-// view's loading line have no key in the table yet and stay in English.
+// the names of sign buttons, the share sheet, the video, the busy line, the calendar's legend and the web
+// view's loading line.
 QtObject {
     property QtObject table: null
     function get(key, english) {
@@ -28,7 +28,7 @@ QtObject {
     readonly property string closeShare: get("CP_Share_Close", "Close the share sheet")
     readonly property string skip: get("CP_Video_Skip", "Skip")
     readonly property string skipName: get("CP_Video_Skip_Name", "Skip the video")
-    readonly property string protestDay: "protest day"
-    readonly property string today: "today"
-    readonly property string loading: "Loading\u2026"
+    readonly property string protestDay: get("CP_Legend_ProtestDay", "protest day")
+    readonly property string today: get("CP_Legend_Today", "today")
+    readonly property string loading: get("CP_Loading", "Loading\u2026")
 }
