@@ -39,7 +39,7 @@ class ServerFixture {
     server::CatalogCache catalogCache_;
     server::CountBook counts_;
     std::unique_ptr<server::BatchWriter> writer_;
-    std::unique_ptr<server::Allowance> newUsers_, contacts_;
+    std::unique_ptr<server::Allowance> contacts_;
     std::unique_ptr<server::Mailer> mailer_;
     std::unique_ptr<server::ProtestService> service_;
     std::shared_ptr<geo::Geocoder> geocoder_;
