@@ -1,6 +1,7 @@
 // How many times a client may do something costly per hour: register a new user id (so that nobody
 // inflates a count by inventing users) or store a contact message. A token bucket per address prefix: a
-// burst of up to the hourly figure, then a steady rate.
+// burst of up to the hourly figure, then a steady rate. The new-user allowance is kept in the store
+// (SharedAllowance), the contact allowances in memory (Allowance).
 #pragma once
 
 #include <chrono>
