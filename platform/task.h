@@ -16,7 +16,6 @@
 //   }
 
 #include <concepts>
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +23,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/coroutine.h"
 #include "platform/http.h"
 
 namespace tolvane {
@@ -60,14 +60,14 @@ public:
     void Log(const std::string& line) const { log_(line); }
 
     // Used by the awaiters below.
-    void AddWait(std::coroutine_handle<> h, double seconds);
-    void AddNextFrame(std::coroutine_handle<> h);
-    void AddRequest(std::coroutine_handle<> h, Request request);
+    void AddWait(coro::coroutine_handle<> h, double seconds);
+    void AddNextFrame(coro::coroutine_handle<> h);
+    void AddRequest(coro::coroutine_handle<> h, Request request);
 
 private:
     enum class Kind { Time, Frame, Request };
     struct Entry {
-        std::coroutine_handle<> handle;
+        coro::coroutine_handle<> handle;
         Kind kind = Kind::Frame;
         std::int64_t resumeAtMicros = 0;
         std::uint64_t afterPass = 0;
@@ -96,8 +96,8 @@ public:
         explicit promise_type(Scheduler& s, Args&&...) : scheduler(&s) {}
 
         Task get_return_object() { return Task(state); }
-        std::suspend_never initial_suspend() noexcept { return {}; }
-        std::suspend_never final_suspend() noexcept { return {}; }
+        coro::suspend_never initial_suspend() noexcept { return {}; }
+        coro::suspend_never final_suspend() noexcept { return {}; }
         void return_void() { state->done = true; }
         void unhandled_exception();
 
@@ -118,20 +118,20 @@ private:
         Scheduler* s;
         double seconds;
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) { s->AddWait(h, seconds); }
+        void await_suspend(coro::coroutine_handle<> h) { s->AddWait(h, seconds); }
         void await_resume() const noexcept {}
     };
     struct FrameAwaiter {
         Scheduler* s;
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) { s->AddNextFrame(h); }
+        void await_suspend(coro::coroutine_handle<> h) { s->AddNextFrame(h); }
         void await_resume() const noexcept {}
     };
     struct RequestAwaiter {
         Scheduler* s;
         Request& r;
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> h) { s->AddRequest(h, r); }
+        void await_suspend(coro::coroutine_handle<> h) { s->AddRequest(h, r); }
         void await_resume() const noexcept {}
     };
 

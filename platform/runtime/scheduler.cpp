@@ -31,7 +31,7 @@ Scheduler::~Scheduler() {
 
 std::int64_t Scheduler::NowMicros() const { return std::llround(clock_.SceneTime() * 1e6); }
 
-void Scheduler::AddWait(std::coroutine_handle<> h, double seconds) {
+void Scheduler::AddWait(coro::coroutine_handle<> h, double seconds) {
     if (!(seconds > 0)) seconds = 0;  // also catches NaN
     Entry e;
     e.handle = h;
@@ -41,7 +41,7 @@ void Scheduler::AddWait(std::coroutine_handle<> h, double seconds) {
     pending_.push_back(std::move(e));
 }
 
-void Scheduler::AddNextFrame(std::coroutine_handle<> h) {
+void Scheduler::AddNextFrame(coro::coroutine_handle<> h) {
     Entry e;
     e.handle = h;
     e.kind = Kind::Frame;
@@ -49,7 +49,7 @@ void Scheduler::AddNextFrame(std::coroutine_handle<> h) {
     pending_.push_back(std::move(e));
 }
 
-void Scheduler::AddRequest(std::coroutine_handle<> h, Request request) {
+void Scheduler::AddRequest(coro::coroutine_handle<> h, Request request) {
     Entry e;
     e.handle = h;
     e.kind = Kind::Request;
