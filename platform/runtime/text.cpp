@@ -1,8 +1,18 @@
 // The text helpers of text.h that need no locale data: 16-bit lengths, number formats, splitting.
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+
+// Floating-point to_chars and from_chars; the WebAssembly compiler's older library has neither.
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 17000
+#define TOLVANE_FLOAT_CHARS 0
+#else
+#define TOLVANE_FLOAT_CHARS 1
+#endif
 
 #include "platform/text.h"
 
@@ -67,9 +77,15 @@ std::string FormatGeneral(float value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     char buf[64];
+#if TOLVANE_FLOAT_CHARS
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 7);
     if (ec != std::errc()) return "0";
     std::string out(buf, end);
+#else
+    const int n = std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));  // the same general form
+    if (n <= 0 || n >= static_cast<int>(sizeof buf)) return "0";
+    std::string out(buf, static_cast<std::size_t>(n));
+#endif
     // to_chars writes "5e-05"; the app's readers expect an upper-case exponent mark.
     for (char& c : out)
         if (c == 'e') c = 'E';
@@ -120,7 +136,17 @@ std::optional<float> ParseFloat(std::string_view text) {
     std::string_view number = t;
     if (!number.empty() && number.front() == '+') number.remove_prefix(1);
     float v = 0;
+#if TOLVANE_FLOAT_CHARS
     auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
+#else
+    // The text is checked above; strtof reads it as from_chars would and reports the range the same way.
+    const std::string copy(number);
+    char* stop = nullptr;
+    errno = 0;
+    v = std::strtof(copy.c_str(), &stop);
+    const char* ptr = number.data() + (stop - copy.c_str());
+    const std::errc ec = errno == ERANGE ? std::errc::result_out_of_range : std::errc();
+#endif
     if (ec == std::errc::result_out_of_range) {
         // Too small to represent is zero; too large is not a number we accept.
         double d = std::strtod(std::string(number).c_str(), nullptr);

@@ -1,6 +1,7 @@
 #include "platform/web/bounded_regex.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 

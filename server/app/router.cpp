@@ -48,7 +48,8 @@ Router::Router(ProtestService& service, CatalogCache& catalog, LanguageFiles lan
       languages_(std::move(languages)),
       lookup_(std::move(lookup)),
       config_(std::move(config)),
-      dashboard_(service_, catalog_, languages_, config_.basePath) {}
+      dashboard_(service_, catalog_, languages_, config_.basePath),
+      webApp_(config_.webApp) {}
 
 std::string Router::OwnGeoTemplate() const {
     return config_.publicBase + config_.basePath + kGeocodePath + "?latitude=|&longitude=|&localityLanguage=en";
@@ -97,6 +98,15 @@ void Router::Route(const Request& request, const std::string& name, std::string_
         return (this->*script.handler)(request, *form, respond);
     }
     if (request.method != "GET" && request.method != "HEAD") return respond(reply::MethodNotAllowed("GET, HEAD"));
+    if (name == "app" || name.starts_with("app/")) {
+        if (!webApp_.Enabled()) return respond(reply::Error(404, "the web app is not served here"));
+        if (name == "app") {  // the page's own addresses are relative to the folder
+            Response r = reply::Error(301, "moved to app/");
+            r.headers.push_back({"Location", config_.basePath + "app/"});
+            return respond(std::move(r));
+        }
+        return respond(webApp_.Serve(name.substr(4)));
+    }
     respond(File(name, query));
 }
 

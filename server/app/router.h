@@ -9,6 +9,7 @@
 
 #include "app/dashboard.h"
 #include "app/languages.h"
+#include "app/web_app.h"
 #include "core/catalog.h"
 #include "core/protest_service.h"
 #include "geocoder/geocoder.h"
@@ -21,6 +22,7 @@ struct RouterConfig {
     std::string basePath = "/tolvane/";  // begins and ends with "/"
     std::string publicBase;              // "http://host:port", the address clients reach us at
     std::vector<std::string> trustedProxies;
+    std::string webApp;  // the built web app's folder, served under basePath + "app/"; "" for none
 };
 
 // The path of the reverse-geocoding answer under the base path.
@@ -65,6 +67,7 @@ class Router {
     Lookup lookup_;
     RouterConfig config_;
     Dashboard dashboard_;
+    WebApp webApp_;
 };
 
 }  // namespace tolvane::server

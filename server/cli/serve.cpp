@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <sstream>
 #include <thread>
@@ -79,7 +80,7 @@ int Serve(int argc, char** argv) {
                                    "today", "refresh-ms", "base-path", "connections-per-address",
                                    "reply-timeout-ms", "contacts-per-hour", "contacts-per-hour-all",
                                    "keep-contacts-days", "client-ipv4-prefix", "client-ipv6-prefix",
-                                   "shutdown-seconds"});
+                                   "shutdown-seconds", "web-app"});
     if (!o.words().empty()) throw UsageError("serve takes no word " + o.words().front());
     const auto data = o.Get("data");
     if (!data) throw UsageError("serve needs --data DIR");
@@ -110,6 +111,12 @@ int Serve(int argc, char** argv) {
     if (!basePath.starts_with("/") || !basePath.ends_with("/tolvane/"))
         throw UsageError("--base-path must begin with / and end with /tolvane/");
     ServerClock clock = ServerClock::System();
+    // The web app: the folder given, else the web build's output when there is one.
+    std::string webApp = o.Get("web-app", "");
+    if (o.Get("web-app") && !std::filesystem::is_regular_file(std::filesystem::path(webApp) / "index.html"))
+        throw UsageError("--web-app needs a folder with index.html (the web build's output, build/web/app)");
+    if (!o.Get("web-app") && std::filesystem::is_regular_file(std::filesystem::path(TOLVANE_WEB_APP_DIR) / "index.html"))
+        webApp = TOLVANE_WEB_APP_DIR;
     if (auto fixed = o.Get("today")) {
         auto d = Day::FromApp(*fixed);
         if (!d) throw UsageError("--today takes dd/MM/yyyy");
@@ -152,7 +159,7 @@ int Serve(int argc, char** argv) {
                                mailer, clock);
         auto languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
         Router routes(service, catalog, std::move(languages), lookup,
-                      RouterConfig{basePath, publicBase, o.All("trusted-proxy")});
+                      RouterConfig{basePath, publicBase, o.All("trusted-proxy"), webApp});
         router = &routes;
         refresher.Start();
 
@@ -168,6 +175,8 @@ int Serve(int argc, char** argv) {
                 std::_Exit(1);
             }).detach();
         });
+        if (!webApp.empty())
+            std::printf("tolvane-server: web app %s at %s%sapp/\n", webApp.c_str(), publicBase.c_str(), basePath.c_str());
         std::printf("tolvane-server: listening on http://%s:%u%s (store %s, public address %s)\n",
                     hostForUrl.c_str(), static_cast<unsigned>(http.port()), basePath.c_str(),
                     store->Describe().c_str(), publicBase.c_str());

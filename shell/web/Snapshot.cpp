@@ -1,0 +1,60 @@
+#include "shell/web/Snapshot.h"
+
+#include <cstdio>
+
+#include "app/core/LanguageClass.h"
+#include "platform/scene.h"
+#include "platform/web/browser.h"
+
+namespace tolvane {
+namespace {
+
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+std::string State(const Element& e) {
+    return std::string("[") + (e.ActiveInScene() ? "1" : "0") + "," +
+           browser::Json(e.Is(kInput) ? e.InputText() : e.Text()) + ",\"" + e.TextColor().Hex() + "\"," +
+           (e.Interactable() ? "1" : "0") + "," + Number(e.Value()) + "," + browser::Json(e.Picture()) + "," +
+           std::to_string(e.CharacterLimit()) + "," + std::to_string(e.AnimationPlays()) + "," +
+           Number(e.AnchoredX()) + "," + Number(e.AnchoredY()) + "]";
+}
+
+}  // namespace
+
+std::string SceneSnapshot::Changes(Scene& scene, bool pending, bool quit, const std::string& textsJson) {
+    std::string out = "{\"e\":{";
+    bool first = true;
+    for (Element* e : scene.Elements()) {
+        std::string path = e->Path();
+        std::string state = State(*e);
+        auto& seen = last_[path];
+        if (seen == state) continue;
+        seen = state;
+        if (!first) out += ",";
+        first = false;
+        out += browser::Json(path) + ":" + state;
+    }
+    out += std::string("},\"pending\":") + (pending ? "true" : "false") + ",\"quit\":" + (quit ? "true" : "false");
+    if (!textsJson.empty()) out += ",\"texts\":" + textsJson;
+    return out + "}";
+}
+
+std::string ShellTexts() {
+    std::string out = "{";
+    bool first = true;
+    for (const auto& [key, english] : LanguageClass::EnglishTexts()) {
+        const std::string k = key;
+        if (!k.starts_with("CP_Name_") && !k.starts_with("CP_Share_") && k != "CP_Sending" && k != "CP_App_Closed")
+            continue;
+        if (!first) out += ",";
+        first = false;
+        out += browser::Json(k) + ":" + browser::Json(LanguageClass::Text(k));
+    }
+    return out + "}";
+}
+
+}  // namespace tolvane

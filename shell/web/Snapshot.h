@@ -1,0 +1,27 @@
+#pragma once
+// What the page draws, as JSON: every element whose state changed since the last call, by path.
+//
+//   {"e":{"Main/MessageText":[active,"text","#RRGGBB",clickable,value,"picture",limit,animations,x,y],…},
+//    "pending":BOOL, "quit":BOOL, "texts":{KEY:TEXT,…}}
+//
+// "texts" (the texts the page draws itself, such as "CP_Sending") is there only when they changed.
+
+#include <string>
+#include <unordered_map>
+
+namespace tolvane {
+
+class Scene;
+
+class SceneSnapshot {
+public:
+    std::string Changes(Scene& scene, bool pending, bool quit, const std::string& textsJson);
+
+private:
+    std::unordered_map<std::string, std::string> last_;  // path: its last state as sent
+};
+
+// The shell's own texts from the translation table, as a JSON object.
+std::string ShellTexts();
+
+}  // namespace tolvane

@@ -1,0 +1,78 @@
+// Puts the web app together in one folder: the compiled app, the page, its style and script, the pictures,
+// the manifest with its icons and the service worker. Files that never change under their name get the
+// first 10 hex digits of their SHA-256 in it, so that the server may let browsers keep them for long.
+//
+//   node package-app.mjs ENGINE_DIR STATIC_DIR PICTURES_DIR OUT_DIR
+import { createHash } from 'node:crypto';
+import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { basename, extname, join } from 'node:path';
+import { deflateSync } from 'node:zlib';
+
+const [engineDir, staticDir, picturesDir, out] = process.argv.slice(2);
+rmSync(out, { recursive: true, force: true });
+mkdirSync(join(out, 'pictures'), { recursive: true });
+
+const hashed = [];
+function putHashed(name, content) {
+    const h = createHash('sha256').update(content).digest('hex').slice(0, 10);
+    const ext = extname(name);
+    const hashedName = `${name.slice(0, -ext.length)}.${h}${ext}`;
+    writeFileSync(join(out, hashedName), content);
+    hashed.push(hashedName);
+    return hashedName;
+}
+const read = (dir, name) => readFileSync(join(dir, name));
+
+const wasm = putHashed('tolvane.wasm', read(engineDir, 'tolvane.wasm'));
+const engine = putHashed('tolvane.js', read(engineDir, 'tolvane.js'));
+let shell = read(staticDir, 'shell.js').toString()
+    .replace("const ENGINE = 'tolvane.js';", `const ENGINE = '${engine}';`)
+    .replace("const WASM = 'tolvane.wasm';", `const WASM = '${wasm}';`);
+for (const file of readdirSync(picturesDir).filter((f) => f.endsWith('.png'))) {
+    const name = putHashed(`pictures/${file}`, read(picturesDir, file));
+    shell = shell.replace(`'pictures/${file}'`, `'${name}'`);
+}
+const shellName = putHashed('shell.js', shell);
+const styleName = putHashed('style.css', read(staticDir, 'style.css'));
+writeFileSync(join(out, 'index.html'), read(staticDir, 'index.html').toString()
+    .replace('src="shell.js"', `src="${shellName}"`).replace('href="style.css"', `href="${styleName}"`));
+
+// The icons: the drawing of icon.svg in PNG as well, for systems that take no SVG icon.
+function png(size) {
+    const rows = Buffer.alloc(size * (size * 3 + 1));
+    const c = size / 2, ring = (150 / 512) * size, stroke = (18 / 512) * size, arm = (96 / 512) * size;
+    for (let y = 0; y < size; ++y) {
+        rows[y * (size * 3 + 1)] = 0;
+        for (let x = 0; x < size; ++x) {
+            const dx = x + 0.5 - c, dy = y + 0.5 - c, r = Math.hypot(dx, dy);
+            const white = Math.abs(r - ring) < stroke ||
+                (Math.abs(dx) < stroke && Math.abs(dy) < arm) || (Math.abs(dy) < stroke && Math.abs(dx) < arm);
+            const at = y * (size * 3 + 1) + 1 + x * 3;
+            rows.set(white ? [255, 255, 255] : [0x1f, 0x50, 0x68], at);
+        }
+    }
+    const crc = (buf) => {
+        let v = ~0;
+        for (const b of buf) { v ^= b; for (let k = 0; k < 8; ++k) v = (v >>> 1) ^ (0xedb88320 & -(v & 1)); }
+        return ~v >>> 0;
+    };
+    const chunk = (type, data) => {
+        const head = Buffer.alloc(4); head.writeUInt32BE(data.length);
+        const body = Buffer.concat([Buffer.from(type), data]);
+        const tail = Buffer.alloc(4); tail.writeUInt32BE(crc(body));
+        return Buffer.concat([head, body, tail]);
+    };
+    const ihdr = Buffer.alloc(13);
+    ihdr.writeUInt32BE(size, 0); ihdr.writeUInt32BE(size, 4); ihdr[8] = 8; ihdr[9] = 2;
+    return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', ihdr),
+                          chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
+}
+writeFileSync(join(out, 'icon-192.png'), png(192));
+writeFileSync(join(out, 'icon-512.png'), png(512));
+for (const name of ['icon.svg', 'manifest.webmanifest']) copyFileSync(join(staticDir, name), join(out, name));
+
+const kept = [...hashed, 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png'];
+const version = createHash('sha256').update(kept.join('\n')).digest('hex').slice(0, 10);
+writeFileSync(join(out, 'sw.js'), read(staticDir, 'sw.js').toString()
+    .replace('const FILES = [];', `const FILES = ${JSON.stringify(kept)};`).replace("'VERSION'", `'${version}'`));
+console.log(`web app: ${out} (${basename(engine)}, ${basename(wasm)})`);
