@@ -249,9 +249,11 @@
             frames.set(id, f);
             $('frames').append(node);
         },
+        // Device pixels, as the app counts them; the top stays below the row of the window's cancel button.
         margins([id, l, t, r, b]) {
             const f = frames.get(id), px = (v) => `${v / devicePixelRatio}px`;
-            if (f) Object.assign(f.node.style, { left: px(l), top: px(t), right: px(r), bottom: px(b),
+            const top = Math.max(t / devicePixelRatio, 64);
+            if (f) Object.assign(f.node.style, { left: px(l), top: `${top}px`, right: px(r), bottom: px(b),
                                                  width: 'auto', height: 'auto' });
         },
         zoom() {},

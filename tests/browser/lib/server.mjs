@@ -52,6 +52,14 @@ export async function startServer({ demo = true, args = [] } = {}) {
         base: `${origin}/tolvane/`,
         data,
         log: () => output,
+        // `tolvane-server admin` on the same data: its standard output.
+        admin: (...words) => execFileSync(serverPath(), ['admin', '--data', data, '--today', day, ...words]).toString(),
+        // The server's own count of a country and a city on a day (dd/MM/yyyy): "COUNTRY|CITY".
+        async count(country, city, date = day) {
+            const body = new URLSearchParams({ idCountry: country, idCity: city, idDate: date });
+            return (await fetch(`${origin}/tolvane/manif_number.php`, { method: 'POST', body })).text();
+        },
+        today: day,
         async stop() {
             process.off('exit', killOnExit);
             if (child.exitCode === null) {

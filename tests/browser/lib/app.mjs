@@ -1,0 +1,50 @@
+// The web app on a phone against the real server with its demo data: what every web app test starts from.
+import { before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { resolve } from 'node:path';
+import { launchBrowser, phoneContext } from './browser.mjs';
+import { startServer } from './server.mjs';
+
+const shots = resolve(import.meta.dirname, '../../../docs/screenshots');
+export const STATE = 'tolvane:file:/storage/DCIM/VideoRecorders/NOCAMERADATA';
+
+// One server and one browser for the file's tests; `env.server` once they are up.
+export const env = {};
+export function useServerAndBrowser() {
+    before(async () => {
+        const webApp = process.env.TOLVANE_WEB_APP;
+        assert.ok(webApp, 'TOLVANE_WEB_APP names the web build (cmake --preset web && cmake --build --preset web)');
+        env.server = await startServer({ args: ['--web-app', webApp] });
+        env.browser = await launchBrowser();
+        mkdirSync(shots, { recursive: true });
+    });
+    after(async () => {
+        await env.browser?.close();
+        await env.server?.stop();
+    });
+}
+
+// A phone with the app open; `ready` waits until the participation button can be pressed.
+export async function open(options = {}, ready = true) {
+    const { permissions = [], ...rest } = options;
+    const context = await phoneContext(env.browser, rest);
+    if (permissions.length) await context.grantPermissions(permissions, { origin: env.server.origin });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(env.server.base + 'app/');
+    if (ready) await waitReady(page);
+    return { context, page, errors };
+}
+export const waitReady = (page) => page.waitForSelector('[data-path="Main/ButonManifest"]:not([disabled]):not([hidden])');
+export const at = (page, path) => page.locator(`[data-path="${path}"]`).first();
+export const stateFile = (page) => page.evaluate((k) => localStorage.getItem(k), STATE);
+// Waits until the element at `path` shows `expected` (a text, or a pattern).
+export async function waitText(page, path, expected) {
+    await page.waitForFunction(([p, want]) => {
+        const n = document.querySelector(`[data-path="${p}"]`);
+        return n && !n.hidden && (want instanceof RegExp ? want.test(n.textContent) : n.textContent === want);
+    }, [path, expected]);
+}
+export const shot = (page, name) => page.screenshot({ path: `${shots}/web-${name}.png` });

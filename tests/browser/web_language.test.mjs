@@ -1,0 +1,25 @@
+// The web app's language and permissions: right to left for Arabic, a refused position.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { useServerAndBrowser, open, at, waitText, shot } from './lib/app.mjs';
+
+useServerAndBrowser();
+
+test('Arabic is laid out right to left', async () => {
+    const { context, page, errors } = await open({ locale: 'ar-EG' });
+    assert.equal(await page.evaluate(() => document.documentElement.dir), 'rtl');
+    const info = await at(page, 'Main/OpenInfo').boundingBox();
+    assert.ok(info.x > 412 / 2, 'the first button of the top row sits on the right');
+    await shot(page, 'arabic');
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
+test('location refused gives the permission message, then the closing screen', async () => {
+    const { context, page, errors } = await open({ grantLocation: false }, false);
+    await waitText(page, 'Popup/MessagePopup', 'Tolvane need permission to Access Country Location!');
+    await page.waitForSelector('#closed:not([hidden])', { timeout: 15000 });
+    assert.equal(await page.textContent('#closed'), 'Tolvane has closed. You can close this page.');
+    assert.deepEqual(errors, []);
+    await context.close();
+});

@@ -1,0 +1,66 @@
+// The web app's main path: first start, the participation, the second press, a reload; the lists and the calendar.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { env, useServerAndBrowser, open, waitReady, at, stateFile, waitText, shot } from './lib/app.mjs';
+
+const ONLY_ONE = "You have already validated your participation in today's event.";
+useServerAndBrowser();
+
+test('first start, the participation and its counts, the second press refused, a reload keeps the user', async () => {
+    const { context, page, errors } = await open();
+    const before = (await stateFile(page)).split('|');
+    assert.equal(before.length, 6);
+    assert.match(before[0], /^[A-Za-z0-9]{12}$/);  // the random identity: a browser has no hardware address
+    assert.deepEqual(before.slice(1, 3), ['France', 'Paris']);
+
+    await at(page, 'Main/ButonManifest').click();
+    await waitText(page, 'Main/MessageText', `Paris (France)\n${env.server.today}\nYour participation in the event is validated.`);
+    await waitText(page, 'Main/MessagePaysDate', 'France\n1\nParis\n<5');
+    assert.equal(await env.server.count('France', 'Paris'), '1|<5');
+    await shot(page, 'main');
+
+    await at(page, 'Main/ButonManifest').click();
+    await waitText(page, 'Popup/MessagePopup', ONLY_ONE);
+    assert.equal(await env.server.count('France', 'Paris'), '1|<5');
+    await at(page, 'Popup/ButtonOk').click();
+    const stored = await stateFile(page);
+    assert.equal(stored.split('|')[0], before[0]);
+    assert.equal(stored.split('|')[3], env.server.today);
+
+    await page.reload();
+    await waitReady(page);
+    await at(page, 'Main/ButonManifest').click();
+    await waitText(page, 'Popup/MessagePopup', ONLY_ONE);
+    assert.equal((await stateFile(page)).split('|')[0], before[0]);
+    assert.equal(await env.server.count('France', 'Paris'), '1|<5');
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
+test('the city list and its search; the calendar, the simulated day and its breakdown', async () => {
+    const { context, page, errors } = await open();
+    await at(page, 'Main/OpenInfo').click();
+    await at(page, 'Info/OpenVillesManif').click();
+    await waitText(page, 'Villes/ScrollTextVilles', /Lyon - Place Bellecour, 14h\n.*Nantes/s);
+    await shot(page, 'cities');
+    await at(page, 'Villes/InputSearchVille').fill('lyon');
+    await waitText(page, 'Villes/ScrollTextVilles', 'Lyon - Place Bellecour, 14h\n');
+    await at(page, 'Villes/CloseWindow').click();
+
+    await at(page, 'Info/OpenCalendar').click();
+    const now = new Date();
+    const month = new Intl.DateTimeFormat('en', { month: 'long' }).format(now).toUpperCase();
+    await waitText(page, 'Calendar/HeaderLabel', `${month} ${now.getFullYear()}`);
+    const months = (now.getFullYear() - 2021) * 12 + now.getMonth() + 1 - 9;
+    for (let i = 0; i < months; ++i) await at(page, 'Calendar/previousMonth').click();
+    await waitText(page, 'Calendar/HeaderLabel', 'SEPTEMBER 2021');
+    await page.locator('[data-day]', { hasText: /^14$/ }).click();
+    await waitText(page, 'Calendar/MessagePaysDate', 'France: 28045\n14/09/2021');
+    await shot(page, 'calendar');
+    await at(page, 'Calendar/DetailsButton').click();
+    await waitText(page, 'VillesDetail/TextDateSearch', '14/09/2021');
+    await waitText(page, 'VillesDetail/ScrollTextVilles', /^SIMULATION\nParis: 12480\nLyon: 4310\n.*Saint-Étienne: 610\n$/s);
+    await shot(page, 'day');
+    assert.deepEqual(errors, []);
+    await context.close();
+});

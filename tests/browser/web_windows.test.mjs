@@ -1,0 +1,61 @@
+// The web app's other windows: the contact form, the donation page, sharing.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { env, useServerAndBrowser, open, at, waitText, shot } from './lib/app.mjs';
+
+useServerAndBrowser();
+
+test('the contact form: a bad address refused, a good message stored on the server', async () => {
+    const { context, page, errors } = await open();
+    await at(page, 'Main/OpenInfo').click();
+    await at(page, 'Info/OpenContact').click();
+    // The address that makes a backtracking matcher run for seconds is refused as any bad address is.
+    await at(page, 'Contact/InputEmailLimit').fill('a.'.repeat(38) + 'a!');
+    await at(page, 'Contact/InputSubjectLimit').fill('Hello');
+    await at(page, 'Contact/InputMessageLimit').fill('Bonjour à tous');
+    await waitText(page, 'Contact/TotalMessageSize', /^14\//);
+    await at(page, 'Contact/SendMessage').click();
+    await waitText(page, 'Popup/MessagePopup', 'Please setup a valid Email.');
+    await at(page, 'Popup/ButtonOk').click();
+    assert.doesNotMatch(env.server.admin('contacts'), /Bonjour/);
+
+    await at(page, 'Contact/InputEmailLimit').fill('jean.dupont@mail.fr');
+    await shot(page, 'contact');
+    await at(page, 'Contact/SendMessage').click();
+    await page.waitForSelector('#toasts p:text-is("Email sent successfully.")');
+    await page.waitForSelector('[data-path="Contact"][hidden]', { state: 'attached' });
+    const stored = env.server.admin('contacts');
+    assert.match(stored, /jean\.dupont@mail\.fr/);
+    assert.match(stored, /Bonjour à tous/);
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
+test('the donation page opens in a frame over the app and closes with its window', async () => {
+    const { context, page, errors } = await open();
+    await at(page, 'Main/OpenInfo').click();
+    await at(page, 'Info/OpenDonateWindow').click();
+    await at(page, 'Donate/DonateAmount').fill('5');
+    await at(page, 'Donate/ConnectPaypal').click();
+    const frame = page.locator('#frames iframe');
+    await frame.waitFor({ state: 'visible' });
+    assert.match(await frame.getAttribute('src'), /paypal\/index_donation\.php\?.*5/);
+    // The page answered over the bridge: the status label shows what it sent.
+    await waitText(page, 'DonateWeb/status', /\S/);
+    await shot(page, 'donate');
+    await at(page, 'DonateWeb/ButtonCancel').click();
+    await page.waitForFunction(() => document.querySelectorAll('#frames iframe').length === 0);
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
+test('share without the Web Share interface copies to the clipboard and says so', async () => {
+    const { context, page, errors } = await open({ permissions: ['geolocation', 'clipboard-read', 'clipboard-write'] });
+    await page.evaluate(() => { delete Navigator.prototype.share; });
+    await at(page, 'Main/ClickShare').click();
+    await page.waitForSelector('#toasts p:text-is("Copied to the clipboard.")');
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    assert.match(copied, /\S+\n\S+/);
+    assert.deepEqual(errors, []);
+    await context.close();
+});
