@@ -34,7 +34,7 @@ Response Page(std::string html, std::string_view policy) {
 
 Response DonationPage(std::string html) {
     return Page(std::move(html),
-                "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'; base-uri 'none'; "
+                "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'self'; base-uri 'none'; "
                 "form-action 'none'");
 }
 

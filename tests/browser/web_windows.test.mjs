@@ -40,8 +40,8 @@ test('the donation page opens in a frame over the app and closes with its window
     const frame = page.locator('#frames iframe');
     await frame.waitFor({ state: 'visible' });
     assert.match(await frame.getAttribute('src'), /paypal\/index_donation\.php\?.*5/);
-    // The page answered over the bridge: the status label shows what it sent.
-    await waitText(page, 'DonateWeb/status', /\S/);
+    // The server's page itself is shown (its policy lets only the app's own pages frame it).
+    await page.frameLocator('#frames iframe').locator('body', { hasText: 'Donation for the developer' }).waitFor();
     await shot(page, 'donate');
     await at(page, 'DonateWeb/ButtonCancel').click();
     await page.waitForFunction(() => document.querySelectorAll('#frames iframe').length === 0);

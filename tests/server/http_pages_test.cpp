@@ -89,7 +89,8 @@ TEST_P(PagesTest, DonationPageEscapesEveryValue) {
     EXPECT_EQ(page.status, 200);
     EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
     EXPECT_EQ(page.headers["x-content-type-options"], "nosniff");
-    EXPECT_NE(page.headers["content-security-policy"].find("frame-ancestors 'none'"), std::string::npos);
+    // Framed only by the app's own pages: the web app shows it in a frame over itself.
+    EXPECT_NE(page.headers["content-security-policy"].find("frame-ancestors 'self'"), std::string::npos);
     EXPECT_EQ(page.headers["referrer-policy"], "no-referrer");  // the page's address holds the id
     EXPECT_EQ(Get(port(), "/tolvane/paypal/index_donation.php?Title=%E0").status, 400);
 }
