@@ -1,7 +1,7 @@
 // The web app's language and permissions: right to left for Arabic, a refused position.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useServerAndBrowser, open, at, waitText, shot } from './lib/app.mjs';
+import { useServerAndBrowser, open, at, waitText, shot, builtInText } from './lib/app.mjs';
 
 useServerAndBrowser();
 
@@ -15,11 +15,11 @@ test('Arabic is laid out right to left', async () => {
     await context.close();
 });
 
-test('location refused gives the permission message, then the closing screen', async () => {
+test('location refused gives the permission message (before any language file), then the closing screen', async () => {
     const { context, page, errors } = await open({ grantLocation: false }, false);
-    await waitText(page, 'Popup/MessagePopup', 'Tolvane need permission to Access Country Location!');
+    await waitText(page, 'Popup/MessagePopup', builtInText('CP_Permission_Location'));
     await page.waitForSelector('#closed:not([hidden])', { timeout: 15000 });
-    assert.equal(await page.textContent('#closed'), 'Tolvane has closed. You can close this page.');
+    assert.equal(await page.textContent('#closed'), builtInText('CP_App_Closed'));
     assert.deepEqual(errors, []);
     await context.close();
 });

@@ -1,9 +1,8 @@
 // The web app's main path: first start, the participation, the second press, a reload; the lists and the calendar.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { env, useServerAndBrowser, open, waitReady, at, stateFile, waitText, shot } from './lib/app.mjs';
+import { env, useServerAndBrowser, open, waitReady, at, stateFile, waitText, shot, text } from './lib/app.mjs';
 
-const ONLY_ONE = "You have already validated your participation in today's event.";
 useServerAndBrowser();
 
 test('first start, the participation and its counts, the second press refused, a reload keeps the user', async () => {
@@ -14,13 +13,13 @@ test('first start, the participation and its counts, the second press refused, a
     assert.deepEqual(before.slice(1, 3), ['France', 'Paris']);
 
     await at(page, 'Main/ButonManifest').click();
-    await waitText(page, 'Main/MessageText', `Paris (France)\n${env.server.today}\nYour participation in the event is validated.`);
+    await waitText(page, 'Main/MessageText', `Paris (France)\n${env.server.today}\n${text('CP_Validation')}`);
     await waitText(page, 'Main/MessagePaysDate', 'France\n1\nParis\n<5');
     assert.equal(await env.server.count('France', 'Paris'), '1|<5');
     await shot(page, 'main');
 
     await at(page, 'Main/ButonManifest').click();
-    await waitText(page, 'Popup/MessagePopup', ONLY_ONE);
+    await waitText(page, 'Popup/MessagePopup', text('CP_OnlyOnePerDay'));
     assert.equal(await env.server.count('France', 'Paris'), '1|<5');
     await at(page, 'Popup/ButtonOk').click();
     const stored = await stateFile(page);
@@ -30,7 +29,7 @@ test('first start, the participation and its counts, the second press refused, a
     await page.reload();
     await waitReady(page);
     await at(page, 'Main/ButonManifest').click();
-    await waitText(page, 'Popup/MessagePopup', ONLY_ONE);
+    await waitText(page, 'Popup/MessagePopup', text('CP_OnlyOnePerDay'));
     assert.equal((await stateFile(page)).split('|')[0], before[0]);
     assert.equal(await env.server.count('France', 'Paris'), '1|<5');
     assert.deepEqual(errors, []);

@@ -1,7 +1,7 @@
 // The web app's other windows: the contact form, the donation page, sharing.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { env, useServerAndBrowser, open, at, waitText, shot } from './lib/app.mjs';
+import { env, useServerAndBrowser, open, at, waitText, shot, text } from './lib/app.mjs';
 
 useServerAndBrowser();
 
@@ -15,14 +15,14 @@ test('the contact form: a bad address refused, a good message stored on the serv
     await at(page, 'Contact/InputMessageLimit').fill('Bonjour à tous');
     await waitText(page, 'Contact/TotalMessageSize', /^14\//);
     await at(page, 'Contact/SendMessage').click();
-    await waitText(page, 'Popup/MessagePopup', 'Please setup a valid Email.');
+    await waitText(page, 'Popup/MessagePopup', text('CP_Contact_Email_Error'));
     await at(page, 'Popup/ButtonOk').click();
     assert.doesNotMatch(env.server.admin('contacts'), /Bonjour/);
 
     await at(page, 'Contact/InputEmailLimit').fill('jean.dupont@mail.fr');
     await shot(page, 'contact');
     await at(page, 'Contact/SendMessage').click();
-    await page.waitForSelector('#toasts p:text-is("Email sent successfully.")');
+    await page.waitForSelector(`#toasts p:text-is("${text('CP_Contact_Email_Sent')}")`);
     await page.waitForSelector('[data-path="Contact"][hidden]', { state: 'attached' });
     const stored = env.server.admin('contacts');
     assert.match(stored, /jean\.dupont@mail\.fr/);
@@ -41,7 +41,7 @@ test('the donation page opens in a frame over the app and closes with its window
     await frame.waitFor({ state: 'visible' });
     assert.match(await frame.getAttribute('src'), /paypal\/index_donation\.php\?.*5/);
     // The server's page itself is shown (its policy lets only the app's own pages frame it).
-    await page.frameLocator('#frames iframe').locator('body', { hasText: 'Donation for the developer' }).waitFor();
+    await page.frameLocator('#frames iframe').locator('body', { hasText: text('CP_Paypal_Donate_Web_Title') }).waitFor();
     await shot(page, 'donate');
     await at(page, 'DonateWeb/ButtonCancel').click();
     await page.waitForFunction(() => document.querySelectorAll('#frames iframe').length === 0);
@@ -53,7 +53,7 @@ test('share without the Web Share interface copies to the clipboard and says so'
     const { context, page, errors } = await open({ permissions: ['geolocation', 'clipboard-read', 'clipboard-write'] });
     await page.evaluate(() => { delete Navigator.prototype.share; });
     await at(page, 'Main/ClickShare').click();
-    await page.waitForSelector('#toasts p:text-is("Copied to the clipboard.")');
+    await page.waitForSelector(`#toasts p:text-is("${text('CP_Share_Copied')}")`);
     const copied = await page.evaluate(() => navigator.clipboard.readText());
     assert.match(copied, /\S+\n\S+/);
     assert.deepEqual(errors, []);

@@ -1,13 +1,28 @@
 // The web app on a phone against the real server with its demo data: what every web app test starts from.
 import { before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { launchBrowser, phoneContext } from './browser.mjs';
 import { startServer } from './server.mjs';
 
 const shots = resolve(import.meta.dirname, '../../../docs/screenshots');
 export const STATE = 'tolvane:file:/storage/DCIM/VideoRecorders/NOCAMERADATA';
+
+// A text of the English language file the server publishes (and the app shows), by its key.
+const english = new Map(readFileSync(resolve(import.meta.dirname, '../../../languages/English.txt'), 'utf8')
+    .split('\n').map((line) => [line.slice(0, line.indexOf('|')), line.slice(line.indexOf('|') + 1)]));
+export function text(key) {
+    assert.ok(english.has(key), `no text ${key} in languages/English.txt`);
+    return english.get(key);
+}
+// A text of the app's built-in English, which it shows before it has the server's language file.
+const builtIn = new Map([...readFileSync(resolve(import.meta.dirname, '../../../app/core/EnglishTexts.cpp'), 'utf8')
+    .matchAll(/\{"(CP_\w+)", "((?:[^"\\]|\\.)*)"\}/g)].map((m) => [m[1], JSON.parse(`"${m[2]}"`)]));
+export function builtInText(key) {
+    assert.ok(builtIn.has(key), `no built-in text ${key}`);
+    return builtIn.get(key);
+}
 
 // One server and one browser for the file's tests; `env.server` once they are up.
 export const env = {};
