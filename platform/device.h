@@ -38,7 +38,8 @@ public:
     virtual std::optional<Picture> LoadPicture(const std::string& name) = 0;
     // JPEG bytes of a picture at the default quality; empty when it cannot be encoded.
     virtual std::string EncodeJpeg(const Picture& picture) = 0;
-    // A uniformly drawn integer in [minInclusive, maxExclusive).
+    // A uniformly drawn integer in [minInclusive, maxExclusive), from the system's unpredictable source:
+    // user identities are made from it.
     virtual int RandomRange(int minInclusive, int maxExclusive) = 0;
     // The debug log: one line of diagnostics. Never shown to the user.
     virtual void Log(const std::string& line) = 0;

@@ -8,7 +8,6 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/location.h"
-#include "platform/netif.h"
 #include "platform/permissions.h"
 #include "platform/share.h"
 #include "platform/text.h"
@@ -22,7 +21,6 @@ struct Platform {
     Location& location;
     Files& files;
     Text& text;
-    NetInterfaces& netif;
     Permissions& permissions;
     Android& android;
     Device& device;

@@ -63,13 +63,11 @@ Task ManageApp::ReadStufFromFile() {
 }
 
 void ManageApp::InitUserDatas() {
-    std::string id = CreateID();
-    if (id == "error") {
-        Device& device = platform().device;
-        id = RandomIdentity([&device](int size) { return device.RandomRange(0, size); });
-    }
+    // Always random: a hardware address would follow the phone everywhere, and recent phones show every
+    // app the same fixed one, so all users would share one id.
+    Device& device = platform().device;
     auto& account = AccountClass::Compte;
-    account.MacIdUser = id;
+    account.MacIdUser = RandomIdentity([&device](int size) { return device.RandomRange(0, size); });
     account.LaDate = Yesterday(platform().clock);
     account.LastUpdate = ThisMomentYesterday(platform().clock);
     account.LastVideo = account.LastUpdate;
@@ -80,8 +78,6 @@ std::string ManageApp::StateRecord() {
     const auto& c = AccountClass::Compte;
     return StateFileText(StateFields{c.MacIdUser, c.Country, c.City, c.LaDate, c.LastUpdate, c.LastVideo});
 }
-
-std::string ManageApp::CreateID() { return HardwareIdentity(platform().netif.List()); }
 
 void ManageApp::WriteStuffToFile(const std::string& stuff) {
     Files& files = platform().files;

@@ -40,7 +40,6 @@ public:
     void Awake() override;
     void Update() override;
     void InitUserDatas();
-    std::string CreateID();
     void WriteStuffToFile(const std::string& stuff);
     void SetTextLanguagePageStart();
 

@@ -4,14 +4,6 @@
 
 namespace tolvane {
 
-std::string HardwareIdentity(const std::vector<NetInterface>& interfaces) {
-    for (const auto& i : interfaces) {
-        std::string hex = HexAddress(i.hardwareAddress);
-        if (!hex.empty()) return hex;
-    }
-    return "error";
-}
-
 const std::string& IdentitySymbols() {
     static const std::string table =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZ"

@@ -21,7 +21,7 @@ FakePlatform::FakePlatform(DateTime start)
     : clock(start),
       storageRoot(MakeTempRoot()),
       files(storageRoot, kAppPackage, storageRoot + "/assets"),
-      platform{clock, http, location, files, text, netif, permissions, android, device, webviews, share, ads} {
+      platform{clock, http, location, files, text, permissions, android, device, webviews, share, ads} {
     std::filesystem::create_directories(storageRoot + "/assets");
 }
 

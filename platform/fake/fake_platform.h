@@ -32,7 +32,6 @@ public:
     std::string storageRoot;
     LocalFiles files;
     IcuText text{"en_US"};
-    FakeNetInterfaces netif;
     FakePermissions permissions;
     FakeAndroid android;
     FakeDevice device;

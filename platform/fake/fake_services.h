@@ -14,7 +14,6 @@
 #include "platform/android.h"
 #include "platform/device.h"
 #include "platform/location.h"
-#include "platform/netif.h"
 #include "platform/permissions.h"
 #include "platform/share.h"
 #include "platform/webview.h"
@@ -47,12 +46,6 @@ private:
     LocationFix lastFix_{};
 };
 
-class FakeNetInterfaces : public NetInterfaces {
-public:
-    std::vector<NetInterface> interfaces{{"lo", {}}, {"wlan0", {0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f}}};
-    std::vector<NetInterface> List() override { return interfaces; }
-};
-
 class FakePermissions : public Permissions {
 public:
     std::map<std::string, PermissionResult> answers;  // absent: granted
@@ -83,7 +76,9 @@ public:
     std::string language = "English";
     int width = 1080, height = 2340;
     std::map<std::string, Picture> pictures{{"LogoShare", Picture{2, 2, std::vector<std::uint8_t>(12, 200)}}};
-    std::deque<int> randomValues;  // drawn first, in order; then a fixed-seed generator
+    // Drawn first, in order; then a fixed-seed generator. They start with the twelve draws that make the
+    // identity "0A1B2C3D4E5F" from the symbol table, so a test knows its new user's id.
+    std::deque<int> randomValues{35, 0, 26, 1, 27, 2, 28, 3, 29, 4, 30, 5};
 
     void SetRunInBackground(bool run) override { runInBackground = run; }
     void SetSleepTimeout(SleepTimeout t) override { sleepTimeout = t; }

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "platform/linux/jpeg_codec.h"
 #include "platform/linux/system_language.h"
@@ -26,7 +27,7 @@ pid_t Launch(const char* program, const std::string& argument) {
 }  // namespace
 
 DesktopDevice::DesktopDevice(DesktopDeviceOptions options, EventSink sink)
-    : options_(std::move(options)), sink_(std::move(sink)), rng_(std::random_device{}()) {
+    : options_(std::move(options)), sink_(std::move(sink)) {
     language_ = options_.language.empty() ? LanguageOfLocale(EnvironmentLocale()) : options_.language;
     if (!options_.logFile.empty()) log_ = std::fopen(options_.logFile.c_str(), "a");
 }
@@ -75,7 +76,9 @@ std::string DesktopDevice::EncodeJpeg(const Picture& picture) { return EncodeJpe
 
 int DesktopDevice::RandomRange(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(rng_);
+    // Every draw from the kernel's source: a generator seeded once would give at most 2^32 identities.
+    std::random_device source;
+    return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(source);
 }
 
 void DesktopDevice::Log(const std::string& line) {

@@ -5,7 +5,6 @@
 #include <sys/types.h>
 
 #include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -55,7 +54,6 @@ class DesktopDevice : public Device {
     EventSink sink_;
     std::string language_;
     bool quit_ = false;
-    std::mt19937 rng_;
     std::FILE* log_ = nullptr;
     std::vector<pid_t> children_;  // browser launchers not reaped yet
 };

@@ -320,8 +320,8 @@ WebPlatform::WebPlatform(const std::string& language, const std::string& locale)
     : clock_(locale),
       text_(locale),
       device_(language),
-      platform_{clock_,        http_,    location_, files_,     text_,  netif_,
-                permissions_, android_, device_,   webviews_, share_, ads_} {
+      platform_{clock_,   http_,   location_, files_,  text_, permissions_,
+                android_, device_, webviews_, share_, ads_} {
     gPlatform = this;
     gHttp = &http_;
     gLocation = &location_;

@@ -103,12 +103,6 @@ public:
     PermissionResult Request(const std::string& permission) override;
 };
 
-// A browser shows no network interfaces: the app makes its random identity.
-class WebNetInterfaces : public NetInterfaces {
-public:
-    std::vector<NetInterface> List() override { return {}; }
-};
-
 class WebAndroid : public Android {
 public:
     void RunOnUiThread(std::function<void()> work) override { queue_.push_back(std::move(work)); }
@@ -194,7 +188,6 @@ private:
     WebLocation location_;
     WebFiles files_;
     WebText text_;
-    WebNetInterfaces netif_;
     WebPermissions permissions_;
     WebAndroid android_;
     WebDevice device_;

@@ -4,7 +4,6 @@
 
 #include "platform/linux/system_clock.h"
 #include "platform/linux/system_language.h"
-#include "platform/linux/system_netif.h"
 
 namespace tolvane {
 namespace {
@@ -29,7 +28,7 @@ const char* ShellUsage() {
     return "usage: tolvane-headless [--primary URL] [--fallback URL] [--game-id DIGITS] "
            "[--allow-insecure-http] "
            "[--storage DIR] [--language NAME] [--now yyyy/MM/dd/H/m/s] [--realtime] [--position LAT,LON] "
-           "[--location on|off|fail|stuck] [--deny-permission NAME]... [--hwaddr HEX,HEX...|none] "
+           "[--location on|off|fail|stuck] [--deny-permission NAME]... "
            "[--ad-result finished|skipped|failed]";
 }
 
@@ -50,7 +49,7 @@ std::string ParseShellOptions(std::vector<std::string> args, ShellOptions& out) 
         }
         static const std::set<std::string> kWithValue = {"--storage",  "--language", "--now",
                                                          "--position", "--location", "--deny-permission",
-                                                         "--hwaddr",   "--ad-result"};
+                                                         "--ad-result"};
         if (!kWithValue.count(flag)) return "unknown option \"" + flag + "\"";
         if (i + 1 >= args.size()) return flag + " needs a value";
         const std::string& value = args[++i];
@@ -76,10 +75,6 @@ std::string ParseShellOptions(std::vector<std::string> args, ShellOptions& out) 
         } else if (flag == "--deny-permission") {
             if (value.empty()) return "--deny-permission needs a permission name";
             out.deniedPermissions.insert(value);
-        } else if (flag == "--hwaddr") {
-            auto list = ParseHardwareAddresses(value);
-            if (!list) return "--hwaddr \"" + value + "\" is not a list of hexadecimal addresses or none";
-            out.hardwareAddresses = std::move(*list);
         } else if (flag == "--ad-result") {
             auto result = ParseAdResult(value);
             if (!result) return "--ad-result \"" + value + "\" is not finished, skipped or failed";

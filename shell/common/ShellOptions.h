@@ -10,7 +10,6 @@
 #include "platform/ads.h"
 #include "platform/clock.h"
 #include "platform/linux/fixed_location.h"
-#include "platform/netif.h"
 
 namespace tolvane {
 
@@ -23,7 +22,6 @@ struct ShellOptions {
     LocationFix position{48.856613f, 2.352222f};
     LocationMode location = LocationMode::On;
     std::set<std::string> deniedPermissions;
-    std::optional<std::vector<NetInterface>> hardwareAddresses;  // none: the machine's interfaces
     AdResult adResult = AdResult::Finished;
 };
 

@@ -12,15 +12,14 @@ HeadlessPlatform::HeadlessPlatform(const ShellOptions& o)
       location_(*clock_, o.position, o.location),
       files_(o.storage, kAppPackage, AssetFolder()),
       text_(locale_),
-      netif_(o.hardwareAddresses ? SystemNetInterfaces(*o.hardwareAddresses) : SystemNetInterfaces()),
       permissions_(o.deniedPermissions, sink_),
       android_(sink_),
       device_(DesktopDeviceOptions{o.language, 1080, 2340, AssetFolder(), false, LogFile()}, sink_),
       webviews_(sink_),
       share_(sink_),
       ads_(*clock_, sink_, o.adResult),
-      platform_{*clock_,      http_,    location_, files_,    text_,  netif_,
-                permissions_, android_, device_,   webviews_, share_, ads_} {
+      platform_{*clock_,   http_,   location_, files_, text_, permissions_,
+                android_, device_, webviews_, share_, ads_} {
     lastFrame_ = clock_->SceneTime();
 }
 

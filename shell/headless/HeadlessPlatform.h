@@ -18,7 +18,6 @@
 #include "platform/linux/setting_permissions.h"
 #include "platform/linux/simulated_ads.h"
 #include "platform/linux/system_clock.h"
-#include "platform/linux/system_netif.h"
 #include "platform/platform.h"
 #include "shell/common/ShellOptions.h"
 #include "shell/common/Session.h"
@@ -50,7 +49,6 @@ private:
     FixedLocation location_;
     LocalFiles files_;
     IcuText text_;
-    SystemNetInterfaces netif_;
     SettingPermissions permissions_;
     RecordingAndroid android_;
     DesktopDevice device_;

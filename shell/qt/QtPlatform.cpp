@@ -39,7 +39,6 @@ QtPlatform::QtPlatform(const ShellOptions& o, const QtShellOptions& q)
       location_(MakeLocation(o, q, *clock_, error_)),
       files_(o.storage, kAppPackage, AssetFolder()),
       text_(locale_),
-      netif_(o.hardwareAddresses ? SystemNetInterfaces(*o.hardwareAddresses) : SystemNetInterfaces()),
       permissions_(o.deniedPermissions, sink_),
       toasts_(*clock_, sink_),
       // Under --commands nothing is opened outside: the address is only reported.
@@ -55,7 +54,7 @@ QtPlatform::QtPlatform(const ShellOptions& o, const QtShellOptions& q)
     lastReal_ = real_.SceneTime();
     state_.rightToLeft = IsRightToLeft(device_.SystemLanguage());
     if (!location_) location_ = std::make_unique<FixedLocation>(*clock_, o.position, LocationMode::Off);
-    platform_.reset(new Platform{*clock_, http_, *location_, files_, text_, netif_, permissions_, toasts_, device_,
+    platform_.reset(new Platform{*clock_, http_, *location_, files_, text_, permissions_, toasts_, device_,
                                  webviews_, share_, video_});
 }
 

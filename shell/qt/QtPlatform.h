@@ -16,7 +16,6 @@
 #include "platform/linux/local_files.h"
 #include "platform/linux/setting_permissions.h"
 #include "platform/linux/system_clock.h"
-#include "platform/linux/system_netif.h"
 #include "platform/platform.h"
 #include "shell/common/ShellOptions.h"
 #include "shell/common/Session.h"
@@ -69,7 +68,6 @@ private:
     std::unique_ptr<Location> location_;
     LocalFiles files_;
     IcuText text_;
-    SystemNetInterfaces netif_;
     SettingPermissions permissions_;
     QtToasts toasts_;
     DesktopDevice desktop_;

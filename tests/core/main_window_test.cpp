@@ -5,7 +5,6 @@
 
 #include "app/core/StateFile.h"
 #include "app/core/ManageApp.h"
-#include "app/core/UserIdentity.h"
 #include "tests/core/startup_fixture.h"
 
 namespace tolvane {
@@ -23,6 +22,7 @@ protected:
 };
 
 TEST_F(MainWindowTest, FirstStartMakesANewUser) {
+    fake.device.randomValues = {0, 25, 26, 35, 36, 61, 62, 71, 0, 0, 0, 9};
     OpenMainWindow();
     fake.RunFrames(scene, 1);
     EXPECT_EQ(fake.android.Messages(), std::vector<std::string>{"Data File created."});
@@ -35,7 +35,7 @@ TEST_F(MainWindowTest, FirstStartMakesANewUser) {
     EXPECT_EQ(fake.android.Messages(), (std::vector<std::string>{"Data File created.", "empty file"}));
     EXPECT_EQ(HandOvers(), 1);
     const auto& a = AccountClass::Compte;
-    EXPECT_EQ(a.MacIdUser, "0A1B2C3D4E5F");
+    EXPECT_EQ(a.MacIdUser, "AZ10az10AAAJ");  // random, whatever hardware address the phone has
     EXPECT_EQ(a.LaDate, "13/09/2021");
     EXPECT_EQ(a.LaDateNow, "14/09/2021");
     EXPECT_EQ(a.LastUpdate, "2021/09/13/12/0/1");
@@ -45,7 +45,7 @@ TEST_F(MainWindowTest, FirstStartMakesANewUser) {
 
     Advance(1.5);  // the location step registers the new identity
     ASSERT_EQ(Registrations(), 1);
-    EXPECT_EQ(fake.http.Last(kPrimary + "manif_add.php")->form.at(0).value, "0A1B2C3D4E5F");
+    EXPECT_EQ(fake.http.Last(kPrimary + "manif_add.php")->form.at(0).value, "AZ10az10AAAJ");
 }
 
 TEST_F(MainWindowTest, LaterStartRestoresTheUser) {
@@ -107,35 +107,6 @@ TEST_F(MainWindowTest, DamagedStateFileIsLoggedAndReadAsEmpty) {
     EXPECT_EQ(StateFile(), "half|written");  // left as it was until the next write
     Advance(1.5);
     EXPECT_EQ(Registrations(), 1);
-}
-
-TEST(MainWindowIdentityTest, IdentityFromTheInterfaces) {
-    struct Case {
-        std::vector<NetInterface> interfaces;
-        std::deque<int> draws;
-        const char* id;  // nullptr: twelve random table symbols
-    } cases[] = {
-        {{{"lo", {}}, {"dummy0", {0, 0, 0, 0, 0, 0}}, {"wlan0", {1, 2, 3, 4, 5, 6}}}, {}, "000000000000"},
-        {{{"eth0", {0xde, 0xad, 0xbe, 0xef, 0x00, 0x01}}}, {}, "DEADBEEF0001"},
-        {{{"lo", {}}}, {0, 25, 26, 35, 36, 61, 62, 71, 0, 0, 0, 9}, "AZ10az10AAAJ"},
-        {{}, {}, nullptr},
-    };
-    for (const auto& c : cases) {
-        StartupWorld w;
-        w.Serve();
-        w.fake.netif.interfaces = c.interfaces;
-        w.fake.device.randomValues = c.draws;
-        w.OpenMainWindow();
-        w.Advance(1.1);
-        const std::string& id = AccountClass::Compte.MacIdUser;
-        if (c.id) {
-            EXPECT_EQ(id, c.id);
-        } else {
-            ASSERT_EQ(id.size(), 12u);
-            for (char s : id) EXPECT_NE(IdentitySymbols().find(s), std::string::npos) << id;
-        }
-        EXPECT_EQ(w.HandOvers(), 1);
-    }
 }
 
 TEST_F(MainWindowTest, WriteStuffToFileReplacesTheWholeFile) {

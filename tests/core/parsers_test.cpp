@@ -102,15 +102,6 @@ TEST(NonEmptyLinesTest, CutAtLineFeedsOnly) {
     EXPECT_EQ(NonEmptyLines("\nC\xC3\xB4te d'Ivoire\n\nPeru"), (std::vector<std::string>{"C\xC3\xB4te d'Ivoire", "Peru"}));
 }
 
-TEST(UserIdentityTest, FirstNonEmptyHardwareAddress) {
-    using Ifs = std::vector<NetInterface>;
-    EXPECT_EQ(HardwareIdentity(Ifs{{"lo", {}}, {"wlan0", {0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f}}, {"eth0", {1}}}),
-              "0A1B2C3D4E5F");
-    EXPECT_EQ(HardwareIdentity(Ifs{{"dummy", {0, 0, 0, 0, 0, 0}}, {"wlan0", {0xff}}}), "000000000000");
-    EXPECT_EQ(HardwareIdentity(Ifs{{"lo", {}}, {"tun0", {}}}), "error");
-    EXPECT_EQ(HardwareIdentity(Ifs{}), "error");
-}
-
 TEST(UserIdentityTest, RandomIdentityDrawsTwelveFromTheTable) {
     const std::string& table = IdentitySymbols();
     ASSERT_EQ(table.size(), 72u);

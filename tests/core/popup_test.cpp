@@ -98,7 +98,7 @@ TEST_F(PopupTest, KindThreeRunsTheUserSetUpOnceOnClose) {
     EXPECT_TRUE(E("Popup/ButtonOk").Click());
     EXPECT_EQ(SetupRuns(), before + 1);
     EXPECT_EQ(AccountClass::Compte.LaDate, "13/09/2021");
-    EXPECT_EQ(AccountClass::Compte.MacIdUser, "0A1B2C3D4E5F");
+    EXPECT_EQ(AccountClass::Compte.MacIdUser.size(), 12u);
     fake.RunFrames(scene, 3);
     EXPECT_FALSE(E("Popup/ButtonOk").Click());  // hidden: nothing more to close
     EXPECT_EQ(SetupRuns(), before + 1);
@@ -159,7 +159,7 @@ TEST(PopupLocationTest, LocationOffRepeatsTheSetUpOnEachClose) {
     for (int round = 0; round < 2; ++round) {
         AccountClass::Compte.MacIdUser = "changed";
         EXPECT_TRUE(w.E("Popup/ButtonOk").Click());
-        EXPECT_EQ(AccountClass::Compte.MacIdUser, "0A1B2C3D4E5F");  // made anew at once
+        EXPECT_EQ(AccountClass::Compte.MacIdUser.size(), 12u);  // made anew at once
         EXPECT_FALSE(w.Active("Popup"));
         w.Advance(2.1);
         EXPECT_TRUE(w.Active("Popup/ButtonOk"));

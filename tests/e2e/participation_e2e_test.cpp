@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -54,8 +56,7 @@ protected:
         return std::make_unique<HeadlessSession>(
             TOLVANE_HEADLESS,
             std::vector<std::string>{"--primary", base, "--fallback", base, "--storage", storage, "--language",
-                                     "English", "--now", now, "--position", "48.856613,2.352222", "--hwaddr",
-                                     "0A1B2C3D4E5F"},
+                                     "English", "--now", now, "--position", "48.856613,2.352222"},
             storage + "/headless.log");
     }
 };
@@ -67,10 +68,15 @@ TEST_F(Participation, OnePhoneOverTwoDays) {
     auto app = Start("2021/09/14/12/0/0");
     ASSERT_TRUE(app->Running());
     ASSERT_TRUE(app->Send("wait 4").Ok());
-    EXPECT_EQ(server.Count(kAdd), 1);
-    EXPECT_EQ(server.Last(kAdd).Fields(), (std::vector<std::string>{"idUser=0A1B2C3D4E5F", "idCountry=France"}));
+    ASSERT_EQ(server.Count(kAdd), 1);
+    const auto added = server.Last(kAdd).Fields();
+    ASSERT_EQ(added.size(), 2u);
+    const std::string id = added[0].substr(std::string("idUser=").size());
+    EXPECT_EQ(id.size(), 12u);
+    EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c); })) << id;
+    EXPECT_EQ(added[1], "idCountry=France");
     EXPECT_EQ(server.Last(kGeo).target, "/geo?lat=48.85661&lon=2.352222&fmt=json");
-    EXPECT_EQ(app->State().rfind("0A1B2C3D4E5F|France|Paris|13/09/2021|2021/09/13/12/0/", 0), 0u) << app->State();
+    EXPECT_EQ(app->State().rfind(id + "|France|Paris|13/09/2021|2021/09/13/12/0/", 0), 0u) << app->State();
     EXPECT_EQ(app->Text("Main/MessageText"), "France\nParis\nSeting up... Please wait.");
     ASSERT_TRUE(app->Send("wait 5").Ok());
     EXPECT_EQ(app->Text("Main/MessageText"), "");
@@ -82,7 +88,7 @@ TEST_F(Participation, OnePhoneOverTwoDays) {
     ASSERT_TRUE(app->Send("click Main/ButonManifest").Ok());
     EXPECT_EQ(app->Attribute("Main/ButonManifest", "clickable"), "0");
     ASSERT_TRUE(app->Send("wait 3").Ok());
-    EXPECT_EQ(server.Last(kConfirm).Fields(), (std::vector<std::string>{"idUser=0A1B2C3D4E5F", "idCountry=France",
+    EXPECT_EQ(server.Last(kConfirm).Fields(), (std::vector<std::string>{"idUser=" + id, "idCountry=France",
                                                                         "idCity=Paris", "idDate=14/09/2021"}));
     EXPECT_EQ(app->Attribute("Main/ButonManifest", "clickable"), "1");
     EXPECT_EQ(app->Text("Main/MessageText"), validated);
@@ -90,7 +96,7 @@ TEST_F(Participation, OnePhoneOverTwoDays) {
     EXPECT_EQ(app->Attribute("Main/MessageBackground", "active"), "1");
     EXPECT_EQ(app->Attribute("Main/ButonRefresh", "active"), "1");
     const std::string stored = app->State();
-    EXPECT_EQ(stored.rfind("0A1B2C3D4E5F|France|Paris|14/09/2021|2021/09/14/12/0/", 0), 0u) << stored;
+    EXPECT_EQ(stored.rfind(id + "|France|Paris|14/09/2021|2021/09/14/12/0/", 0), 0u) << stored;
 
     // A second press the same day: refused by the app itself, nothing asked of the server.
     const int lookups = server.Count(kGeo);
@@ -116,7 +122,7 @@ TEST_F(Participation, OnePhoneOverTwoDays) {
     server.Route(kGeo, {200, GeoReply("Saint Denis (93)")});
     app = Start("2021/09/14/12/5/0");
     ASSERT_TRUE(app->Send("wait 4").Ok());
-    EXPECT_EQ(app->State(), "0A1B2C3D4E5F|France|SaintDenis|14/09/2021" + stored.substr(stored.find("|2021/09/14/")));
+    EXPECT_EQ(app->State(), id + "|France|SaintDenis|14/09/2021" + stored.substr(stored.find("|2021/09/14/")));
     EXPECT_EQ(app->Text("Main/MessageText"), "France\nSaintDenis\nSeting up... Please wait.");
     ASSERT_TRUE(app->Send("wait 5").Ok());
     EXPECT_EQ(app->Text("Main/MessageText"), "SaintDenis (France)\n14/09/2021\nYour participation in the event is validated.");
@@ -166,7 +172,7 @@ TEST_F(Participation, LocationFailuresAtFirstStart) {
         const std::string base = server.Base() + "tolvane/";
         HeadlessSession app(TOLVANE_HEADLESS,
                             {"--primary", base, "--fallback", base, "--storage", storage, "--now", "2021/09/14/12/0/0",
-                             "--location", c.location, "--hwaddr", "0A1B2C3D4E5F"},
+                             "--location", c.location},
                             storage + "/headless.log");
         ASSERT_TRUE(app.Send("wait 25").Ok());
         EXPECT_EQ(app.Text("Popup/MessagePopup"), c.popup);

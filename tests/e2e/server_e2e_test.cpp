@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "tests/e2e/headless_session.h"
@@ -86,15 +87,13 @@ protected:
     }
 
     // A run of the app on the phone whose storage is `phone`, at noon today.
-    std::unique_ptr<HeadlessSession> Start(const std::string& phone, const std::string& hwaddr,
-                                           const std::string& position) {
+    std::unique_ptr<HeadlessSession> Start(const std::string& phone, const std::string& position) {
         const std::string storage = root + "/" + phone;
         std::filesystem::create_directories(storage);
         return std::make_unique<HeadlessSession>(
             TOLVANE_HEADLESS,
             std::vector<std::string>{"--primary", server->Base(), "--fallback", server->Base(), "--storage",
-                                     storage, "--language", "English", "--now", noon, "--position", position,
-                                     "--hwaddr", hwaddr},
+                                     storage, "--language", "English", "--now", noon, "--position", position},
             storage + "/headless.log");
     }
 
@@ -114,8 +113,8 @@ protected:
 TEST_F(AppAgainstServer, FirstStartParticipationSecondPressAndRestart) {
     EXPECT_EQ(server->Counts("France", "Paris", today), "0|<5");
 
-    // First start, on a phone without a hardware address: a random identity, registered and stored.
-    auto app = Start("phone", "none", kParis);
+    // First start: a random identity, registered and stored.
+    auto app = Start("phone", kParis);
     ASSERT_TRUE(app->Running());
     ASSERT_TRUE(app->Send("wait 4").Ok());
     const auto first = Fields(app->State());
@@ -158,7 +157,7 @@ TEST_F(AppAgainstServer, FirstStartParticipationSecondPressAndRestart) {
     EXPECT_EQ(app->Finish(), 0);
 
     // A restart keeps the identity (a new one would be random again) and shows the day's participation.
-    app = Start("phone", "none", kParis);
+    app = Start("phone", kParis);
     ASSERT_TRUE(app->Send("wait 9").Ok());
     const auto restarted = Fields(app->State());
     ASSERT_EQ(restarted.size(), 6u);
@@ -171,24 +170,26 @@ TEST_F(AppAgainstServer, FirstStartParticipationSecondPressAndRestart) {
     EXPECT_EQ(app->Finish(), 0);
 }
 
-// The app's data wiped, the same phone (same hardware address): the app no longer knows it took part, the
-// server does, and refuses it.
+// The state file put back from a copy taken before the participation: the app no longer knows it took
+// part, the server does, and refuses it.
 TEST_F(AppAgainstServer, ServerRefusesTheSameUserTwiceADay) {
-    auto app = Start("before-wipe", "0A1B2C3D4E5F", kParis);
-    Participate(*app);
+    auto app = Start("phone", kParis);
+    ASSERT_TRUE(app->Send("wait 9").Ok());
+    const std::string older = app->State();
+    ASSERT_TRUE(app->Send("click Main/ButonManifest").Ok());
+    ASSERT_TRUE(app->Send("wait 3").Ok());
     EXPECT_EQ(app->Text("Main/MessagePaysDate"), "France\n1\nParis\n<5");
     ASSERT_TRUE(app->Send("quit").Ok());
     EXPECT_EQ(app->Finish(), 0);
 
-    app = Start("after-wipe", "0A1B2C3D4E5F", kParis);
+    std::ofstream(root + "/phone/DCIM/VideoRecorders/NOCAMERADATA", std::ios::binary) << older;
+    app = Start("phone", kParis);
     Participate(*app);
     EXPECT_EQ(app->Text("Popup/MessagePopup"), kOnlyOnePerDay);
     EXPECT_EQ(app->Attribute("Main/ButonManifest", "clickable"), "1");
     EXPECT_EQ(app->Attribute("Main/MessageBackground", "active"), "0");
-    const auto state = Fields(app->State());
-    ASSERT_EQ(state.size(), 6u);
-    EXPECT_EQ(state[0], "0A1B2C3D4E5F");
-    EXPECT_EQ(state[3], yesterday);
+    EXPECT_EQ(app->State(), older);
+    EXPECT_EQ(Fields(older).at(3), yesterday);
     EXPECT_EQ(server->Counts("France", "Paris", today), "1|<5");
     ASSERT_TRUE(app->Send("quit").Ok());
     EXPECT_EQ(app->Finish(), 0);
@@ -197,7 +198,7 @@ TEST_F(AppAgainstServer, ServerRefusesTheSameUserTwiceADay) {
 // The app sends the country with a blank for the apostrophe; the server must count it under the same
 // country as the geocoder's spelling, and nowhere else.
 TEST_F(AppAgainstServer, CountryWithAnApostrophe) {
-    auto app = Start("phone", "none", kAbidjan);
+    auto app = Start("phone", kAbidjan);
     Participate(*app);
     EXPECT_EQ(app->Attribute("Popup/MessagePopup", "active"), "0") << app->Text("Popup/MessagePopup");
     EXPECT_EQ(app->Text("Main/MessageText"), Validated("Abidjan", "Côte d'Ivoire"));
@@ -211,7 +212,7 @@ TEST_F(AppAgainstServer, CountryWithAnApostrophe) {
 
 // A country the server has not opened: the closing message, and the app quits by itself 6 s later.
 TEST_F(AppAgainstServer, CountryNotOpenClosesTheApp) {
-    auto app = Start("phone", "none", kBerlin);
+    auto app = Start("phone", kBerlin);
     ASSERT_TRUE(app->Send("wait 4").Ok());
     EXPECT_EQ(app->Text("Popup/MessagePopup"),
               "Germany\n\nThis app is not available in this country yet. Please try again later.");

@@ -35,8 +35,6 @@ TEST(ShellOptions, ReadsEveryOption) {
                      "android.permission.INTERNET",
                      "--deny-permission",
                      "android.permission.ACCESS_FINE_LOCATION",
-                     "--hwaddr",
-                     "0A1B2C3D4E5F",
                      "--ad-result",
                      "skipped",
                      "--game-id",
@@ -54,15 +52,12 @@ TEST(ShellOptions, ReadsEveryOption) {
     EXPECT_EQ(o.position.latitude, -33.45f);
     EXPECT_EQ(o.location, LocationMode::Stuck);
     EXPECT_EQ(o.deniedPermissions.size(), 2u);
-    ASSERT_TRUE(o.hardwareAddresses);
-    EXPECT_EQ(HexAddress(o.hardwareAddresses->back().hardwareAddress), "0A1B2C3D4E5F");
     EXPECT_EQ(o.adResult, AdResult::Skipped);
 
     ASSERT_EQ(Parse({"--realtime"}, o), "");
     EXPECT_TRUE(o.realtime);
     EXPECT_EQ(o.location, LocationMode::On);
     EXPECT_EQ(o.adResult, AdResult::Finished);
-    EXPECT_FALSE(o.hardwareAddresses);
 }
 
 TEST(ShellOptions, RefusesWhatItCannotUse) {
@@ -72,7 +67,7 @@ TEST(ShellOptions, RefusesWhatItCannotUse) {
         {"--language", "french"},  {"--now", "2021/02/30/0/0/0"},
         {"--now", "14/09/2021"},   {"--now", "2021/09/14/9/5/7", "--realtime"},
         {"--position", "200,0"},   {"--location", "maybe"},
-        {"--hwaddr", "xyz"},       {"--ad-result", "won"},
+        {"--hwaddr", "0A1B2C3D4E5F"}, {"--ad-result", "won"},
         {"--deny-permission", ""}, {"--primary", "http://tolvane.example/tolvane/"},
         {"--game-id", "12345"},    {"--primary"},
     };

@@ -14,7 +14,6 @@
 #include "platform/linux/setting_permissions.h"
 #include "platform/linux/system_clock.h"
 #include "platform/linux/system_language.h"
-#include "platform/linux/system_netif.h"
 
 namespace tolvane {
 namespace {
@@ -34,41 +33,6 @@ class TempFolder {
     }
     std::string path;
 };
-
-TEST(HardwareAddresses, SettingGivesTheListInOrder) {
-    auto list = ParseHardwareAddresses("0A1B2C3D4E5F,00:00:00:00:00:00");
-    ASSERT_TRUE(list);
-    ASSERT_EQ(list->size(), 3u);
-    EXPECT_TRUE((*list)[0].hardwareAddress.empty());  // loopback first, with no address
-    EXPECT_EQ(HexAddress((*list)[1].hardwareAddress), "0A1B2C3D4E5F");
-    EXPECT_EQ(HexAddress((*list)[2].hardwareAddress), "000000000000");
-
-    auto none = ParseHardwareAddresses("none");
-    ASSERT_TRUE(none);
-    ASSERT_EQ(none->size(), 1u);
-    EXPECT_TRUE((*none)[0].hardwareAddress.empty());
-
-    for (const std::string& bad : std::vector<std::string>{"", "0A1", "zz", "0A,,0B", "0A:", ":0A", "0A::1B",
-                                                           "NONE", std::string(66, 'a')})
-        EXPECT_FALSE(ParseHardwareAddresses(bad)) << bad;
-
-    SystemNetInterfaces replaced(*list);
-    EXPECT_EQ(replaced.List().size(), 3u);
-}
-
-TEST(HardwareAddresses, MachineListsLoopbackWithoutAnAddressAndEachInterfaceOnce) {
-    std::vector<NetInterface> list = SystemNetInterfaces().List();
-    std::set<std::string> names;
-    bool loopback = false;
-    for (const NetInterface& n : list) {
-        EXPECT_TRUE(names.insert(n.name).second) << n.name;
-        if (n.name == "lo") {
-            loopback = true;
-            EXPECT_TRUE(n.hardwareAddress.empty());
-        }
-    }
-    EXPECT_TRUE(loopback);
-}
 
 TEST(FixedLocation, ModesFollowTheirTimeline) {
     struct Case {

@@ -116,7 +116,7 @@ protected:
             TOLVANE_QT,
             std::vector<std::string>{"--commands", "--primary", base, "--fallback", base, "--storage", storage,
                                      "--language", language, "--now", "2021/09/14/12/0/0", "--position",
-                                     "48.856613,2.352222", "--hwaddr", "0A1B2C3D4E5F", "--window",
+                                     "48.856613,2.352222", "--window",
                                      std::to_string(size.width) + "x" + std::to_string(size.height)},
             storage + "/tolvane.log");
         ASSERT_TRUE(app->Running());

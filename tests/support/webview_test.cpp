@@ -106,8 +106,8 @@ protected:
     void SetUp() override { Rebuild(platform); }
     ~PackedAssetPage() override { DestroyScene(); }  // before the platform below goes
     PackedAssets files{fake.storageRoot, "org.tolvane.app", ""};
-    Platform platform{fake.clock,       fake.http,    fake.location, files,         fake.text,     fake.netif,
-                      fake.permissions, fake.android, fake.device,   fake.webviews, fake.share, fake.ads};
+    Platform platform{fake.clock,   fake.http,     fake.location, files,      fake.text, fake.permissions,
+                      fake.android, fake.device,   fake.webviews, fake.share, fake.ads};
 };
 
 TEST_F(PackedAssetPage, FetchedFilesAreWrittenWhateverTheFetchGave) {
