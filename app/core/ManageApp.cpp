@@ -53,6 +53,7 @@ Task ManageApp::ReadStufFromFile() {
         account.LastUpdate = fields->LastUpdate;
         // A file written before videos existed: allow one at once.
         account.LastVideo = fields->LastVideo.value_or(ThisMomentYesterday(platform().clock));
+        restoredUser = true;
         StartVerifyUserLocation(kRestart);
         co_return;
     }
@@ -77,6 +78,15 @@ void ManageApp::InitUserDatas() {
 std::string ManageApp::StateRecord() {
     const auto& c = AccountClass::Compte;
     return StateFileText(StateFields{c.MacIdUser, c.Country, c.City, c.LaDate, c.LastUpdate, c.LastVideo});
+}
+
+void ManageApp::RetryUserSetUp() {
+    // A new identity here would throw away the stored user: its registration, its dates and today's
+    // participation, which the server would then count a second time.
+    if (restoredUser)
+        StartVerifyUserLocation(kRestart);
+    else
+        InitUserDatas();
 }
 
 void ManageApp::WriteStuffToFile(const std::string& stuff) {

@@ -40,6 +40,9 @@ public:
     void Awake() override;
     void Update() override;
     void InitUserDatas();
+    // What closing a kind-3 popup runs: the user restored from the state file tries the restart's location
+    // step again with its own record; only a user never stored is set up anew.
+    void RetryUserSetUp();
     void WriteStuffToFile(const std::string& stuff);
     void SetTextLanguagePageStart();
 
@@ -84,6 +87,7 @@ private:
     void Popup(const std::string& text, const char* kind);
 
     bool IsWindowActive = false;
+    bool restoredUser = false;  // set up from the state file, never to be replaced by a new identity
     float latitude = 0;
     float longitude = 0;
     std::string pathtofilecounterdata;

@@ -68,7 +68,7 @@ void ManagePopup::CloseWindow() {
     // closed before the next message is shown.
     LocateAgain = false;
     if (CallManageApp)
-        CallManageApp->InitUserDatas();
+        CallManageApp->RetryUserSetUp();
     else
         platform().device.Log("ManagePopup: no ManageApp under WindowApp; the user set-up cannot run again");
 }

@@ -167,5 +167,31 @@ TEST(PopupLocationTest, LocationOffRepeatsTheSetUpOnEachClose) {
     EXPECT_EQ(w.Registrations(), 0);
 }
 
+// A restart whose lookup fails: closing the kind-3 popup looks the stored user up again. Its identity,
+// dates and today's participation stay; nothing is registered, and the day cannot be counted twice.
+TEST(PopupLocationTest, AFailedRestartRetriesWithTheStoredUser) {
+    StartupWorld w;
+    w.Serve();
+    const std::string stored = "FFEEDDCCBBAA|France|Paris|14/09/2021|2021/09/14/11/0/0|2021/09/13/18/4/59";
+    w.WriteStateFile(stored);
+    const auto lookup = LookupAddress(kGeo, w.fake.location.fix.latitude, w.fake.location.fix.longitude);
+    w.fake.http.RouteSequence(*lookup, {FakeReply::Status(404), FakeReply::Ok(kParisReply)});
+    w.OpenMainWindow();
+    w.Advance(4);
+    ASSERT_TRUE(w.Active("Popup/ButtonOk"));
+    EXPECT_EQ(w.E("Popup/MessagePopup").Text(), "Network Location error. Please try again in a few minutes.");
+    EXPECT_TRUE(w.E("Popup/ButtonOk").Click());
+    w.Advance(8);
+    EXPECT_EQ(w.HandOvers(), 2);
+    EXPECT_EQ(w.fake.http.Count(*lookup), 2);
+    EXPECT_EQ(w.Registrations(), 0);
+    EXPECT_EQ(w.StateFile(), stored);
+    EXPECT_FALSE(w.Active("Popup"));
+    EXPECT_TRUE(w.E("Main/ButonManifest").Click());
+    w.Advance(3);
+    EXPECT_EQ(w.E("Popup/MessagePopup").Text(), "You have already validated your participation in today's event.");
+    EXPECT_EQ(w.fake.http.Count(kPrimary + "manif_confirm.php"), 0);
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -21,6 +21,11 @@ inline const std::string kGeo = "https://geo.test/rev?lat=|&lon=|&fmt=txt";
 inline const std::string kHandshake =
     kGeo + "[txt|Hello there|http://news.test/2021[https://store.test/app[rewardedVideo[false[15";
 
+// The reverse-geolocation reply for Paris, France.
+inline const std::string kParisReply =
+    "{\n\"latitude\": 48.85,\n\"longitude\": 2.35,\n\"a\": 1,\n\"b\": 2,\n\"c\": 3,\n"
+    "\"countryName\": \"France\",\n\"city\": \"Paris\",\n}";
+
 // One app in the test world, its start-up running from the first frame as in the app.
 class StartupWorld : public TestWorld {
 public:
@@ -33,9 +38,7 @@ public:
         fake.http.Route(base + "countries.txt", FakeReply::Ok("France\nBelgium\n"));
         const std::string geo = reply.substr(0, reply.find('['));
         if (auto lookup = LookupAddress(geo, fake.location.fix.latitude, fake.location.fix.longitude))
-            fake.http.Route(*lookup, FakeReply::Ok("{\n\"latitude\": 48.85,\n\"longitude\": 2.35,\n\"a\": 1,\n"
-                                                   "\"b\": 2,\n\"c\": 3,\n\"countryName\": \"France\",\n"
-                                                   "\"city\": \"Paris\",\n}"));
+            fake.http.Route(*lookup, FakeReply::Ok(kParisReply));
         fake.http.Route(base + "manifsFrance.txt", FakeReply::Ok("14/09/2021\n"));
         fake.http.Route(base + "manifsvillesFrance.txt", FakeReply::Ok("Paris\n"));
         fake.http.Route(base + "manif_add.php", FakeReply::Ok("saved"));
