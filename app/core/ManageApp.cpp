@@ -23,9 +23,13 @@ void ManageApp::Awake() {
     if (!files.DirectoryExists(pathtofilecounterdata) && !files.CreateDirectory(pathtofilecounterdata))
         platform().device.Log("ManageApp: cannot create the state folder " + pathtofilecounterdata);
     const std::string file = pathtofilecounterdata + filecounterdata;
-    if (!files.FileExists(file) && !files.CreateFile(file))
+    // Told only when the file is really there: a user whose file cannot be kept should know.
+    if (files.FileExists(file) || files.CreateFile(file)) {
+        ShowToast(platform(), "Data File created.");
+    } else {
         platform().device.Log("ManageApp: cannot create the state file " + file);
-    ShowToast(platform(), "Data File created.");
+        ShowToast(platform(), "Data File NOT created.");
+    }
     AccountClass::Compte.LaDateNow = FormatDay(platform().clock.Now());
     ReadStufFromFile();
 }

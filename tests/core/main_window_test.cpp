@@ -123,6 +123,8 @@ TEST_F(MainWindowTest, WriteStuffToFileReplacesTheWholeFile) {
 TEST_F(MainWindowTest, UnusableStateFileIsReported) {
     std::filesystem::create_directories(StateFilePath(fake.files));
     StartUp();
+    EXPECT_EQ(fake.android.Messages().at(0), "Data File NOT created.");
+    EXPECT_TRUE(fake.device.Logged("cannot create the state file"));
     EXPECT_EQ(HandOvers(), 1);
     EXPECT_TRUE(Active("Main/WindowMask"));  // the read never found the file
     fake.android.toasts.clear();
