@@ -79,12 +79,15 @@ Task ManageApp::WaitForRegister() {
     ButonManifest->SetInteractable(true);
 
     const std::string& reply = wwwManifNumber.Text();
-    if (wwwManifNumber.Failed() || reply == "notsaved") {
-        Popup(LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);
-    } else if (reply == "notsaveduser") {
+    const bool answered = !wwwManifNumber.Failed();
+    if (answered && reply == "notsaveduser") {
         Popup(LanguageClass::Text("CP_ErrorNetworkSavedUser"), PopupKind::Ok);
-    } else if (reply == "alreadysaved") {
+    } else if (answered && reply == "alreadysaved") {
         Popup(LanguageClass::Text("CP_OnlyOnePerDay"), PopupKind::Ok);
+    } else if (!answered || reply != "saved") {
+        // "notsaved", and anything that is not the server's word: a Wi-Fi login page answers every address
+        // with 200, and taking that for a count would refuse the real participation for the rest of the day.
+        Popup(LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);
     } else if (c.Country != "0") {
         MessageText->SetText(ValidationText());
         c.LaDate = c.LaDateNow;

@@ -45,7 +45,7 @@ protected:
         server.Route("/tolvane/manifsFrance.txt", {200, "01/09/2021\n14/09/2021\n"});
         server.Route("/tolvane/manifsvillesFrance.txt", {200, "Paris\nLyon\n"});
         server.Route(kAdd, {200, "saved"});
-        server.Route(kConfirm, {200, "ok"});
+        server.Route(kConfirm, {200, "saved"});
         server.Route(kNumber, {200, "1523|87"});
     }
     void TearDown() override { std::filesystem::remove_all(storage); }

@@ -45,7 +45,7 @@ protected:
         fake.http.Route(kDates, FakeReply::Ok("01/09/2021\n14/09/2021\n15/09/2021\n"));
         fake.http.Route(kCities, FakeReply::Ok("Paris\nLyon\n"));
         fake.http.Route(kAdd, FakeReply::Ok("saved"));
-        fake.http.Route(kConfirm, FakeReply::Ok("ok"));
+        fake.http.Route(kConfirm, FakeReply::Ok("saved"));
         fake.http.Route(kNumber, FakeReply::Ok("1523|87"));
     }
 

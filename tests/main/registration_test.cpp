@@ -105,6 +105,11 @@ TEST_F(Registration, RefusedParticipationChangesNothingStored) {
         {FakeReply::Ok("notsaved"), "CP_ErrorNetwork"},
         {FakeReply::Ok("notsaveduser"), "CP_ErrorNetworkSavedUser"},
         {FakeReply::Ok("alreadysaved"), "CP_OnlyOnePerDay"},
+        // Only the exact word counts: not a line end more, nor a page that some portal answers with.
+        {FakeReply::Ok("saved\n"), "CP_ErrorNetwork"},
+        {FakeReply::Ok("notsaved\n"), "CP_ErrorNetwork"},
+        {FakeReply::Ok(""), "CP_ErrorNetwork"},
+        {FakeReply::Ok("<html><body>Log in to the hotel Wi-Fi</body></html>"), "CP_ErrorNetwork"},
     };
     Settled();
     const std::string stored = StateFile();
@@ -121,24 +126,8 @@ TEST_F(Registration, RefusedParticipationChangesNothingStored) {
         EXPECT_EQ(StateFile(), stored);
         EXPECT_FALSE(E("ButonRefresh").ActiveSelf());
     }
-    EXPECT_EQ(fake.http.Count(kConfirm), 5);
+    EXPECT_EQ(fake.http.Count(kConfirm), static_cast<int>(refusals.size()));
     EXPECT_EQ(fake.http.Count(kNumber), 0);
-}
-
-TEST_F(Registration, AnyOtherReplyAccepts) {
-    Settled();
-    const std::string stored = StateFile();
-    for (const char* reply : {"saved\n", "notsaved\n", "", "ok"}) {
-        SCOPED_TRACE(reply);
-        fake.http.Route(kConfirm, FakeReply::Ok(reply));
-        Account().LaDate = "13/09/2021";
-        WriteStateFile(stored);
-        LetsProtest();
-        fake.RunFor(scene, 3);
-        EXPECT_EQ(Account().LaDate, "14/09/2021");
-        EXPECT_TRUE(StateFile().starts_with("0A1B2C3D4E5F|France|Paris|14/09/2021|2021/09/14/"));
-        EXPECT_EQ(Account().MessagePopupText, "");
-    }
 }
 
 TEST_F(Registration, ApostrophesBecomeBlanksExceptForTheRegistration) {

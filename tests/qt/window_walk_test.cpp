@@ -98,7 +98,7 @@ protected:
         server.Route("/tolvane/manifsFrance.txt", {200, "01/09/2021\n14/09/2021\n25/09/2021\n"});
         server.Route("/tolvane/manifsvillesFrance.txt", {200, "Paris\nLyon\nMarseille\nToulouse\nNantes\nLille\n"});
         server.Route("/tolvane/manif_add.php", {200, "saved"});
-        server.Route("/tolvane/manif_confirm.php", {200, "ok"});
+        server.Route("/tolvane/manif_confirm.php", {200, "saved"});
         server.Route("/tolvane/manif_number.php", {200, "1523|87"});
         server.Route("/tolvane/manif_number_detail.php", {200, "Paris:87|Lyon:41|Saint Etienne:9|"});
         server.Route("/tolvane/contact_email.php", {200, "emailok"});
