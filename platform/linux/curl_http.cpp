@@ -103,6 +103,9 @@ Request CurlHttp::Start(std::shared_ptr<RequestState> state, std::string body) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // A fresh connection for every request: libcurl sends a request again, unasked, when a reused
+    // connection closes before any answer, and a participation or a message must never go twice.
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, impl_->options.connectTimeoutSeconds);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, impl_->options.totalTimeoutSeconds);
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(impl_->options.maxBodyBytes));

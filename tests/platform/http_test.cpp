@@ -1,10 +1,18 @@
 // The libcurl client against a real HTTP server on loopback.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include "loopback_server.h"
 #include "platform/linux/curl_http.h"
 #include "platform/linux/url_escape.h"
+#include "tests/e2e/socket_io.h"
 
 namespace tolvane {
 namespace {
@@ -41,6 +49,88 @@ TEST(CurlHttp, PostsFieldsInOrderUrlEncodedAsUtf8) {
     EXPECT_EQ(received[0].method, "POST");
     EXPECT_EQ(received[0].headers["content-type"], "application/x-www-form-urlencoded");
     EXPECT_EQ(received[0].body, "zeta=C%C3%B4te+d+Ivoire&alpha=a%26b%3Dc%2Bd&mid=14%2F09%2F2021&empty=");
+}
+
+// A server that keeps its connections open and answers "ok", except that it reads the first POST and drops
+// its connection without a word, as a server does that closes an idle keep-alive connection.
+class DroppingServer {
+public:
+    DroppingServer() {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        listen(listener_, 8);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~DroppingServer() {
+        stop_ = true;
+        thread_.join();
+        close(listener_);
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    int Posts() const { return posts_; }
+
+private:
+    // One whole request (head and Content-Length body) taken from the front of `data`; false at the end.
+    static bool ReadRequest(int fd, std::string& data, std::string& request) {
+        char buf[4096];
+        while (true) {
+            std::size_t head = data.find("\r\n\r\n");
+            if (head != std::string::npos) {
+                std::size_t at = data.find("Content-Length: ");
+                std::size_t length = at < head ? std::stoul(data.substr(at + 16)) : 0;
+                if (data.size() >= head + 4 + length) {
+                    request = data.substr(0, head + 4 + length);
+                    data.erase(0, request.size());
+                    return true;
+                }
+            }
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 2000) <= 0) return false;
+            ssize_t n = read(fd, buf, sizeof buf);
+            if (n <= 0) return false;
+            data.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    void Serve() {
+        while (!stop_) {
+            pollfd p{listener_, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            int fd = accept(listener_, nullptr, nullptr);
+            if (fd < 0) continue;
+            std::string data, request;
+            while (!stop_ && ReadRequest(fd, data, request)) {
+                if (request.starts_with("POST") && posts_++ == 0) break;  // read, then dropped unanswered
+                if (!SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")) break;
+            }
+            close(fd);
+        }
+    }
+
+    int listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> posts_{0};
+    std::thread thread_;
+};
+
+// The app must never repeat what the user did not ask for: a POST whose connection drops fails, once.
+TEST(CurlHttp, ARequestIsSentOnceEvenWhenItsConnectionDrops) {
+    DroppingServer server;
+    CurlHttp http;
+    Request first = http.Get(server.Url("/tolvane/countries.txt"));
+    Finish(http, first);
+    ASSERT_FALSE(first.Failed()) << first.Error();
+    Request post = http.PostForm(server.Url("/tolvane/manif_confirm.php"), {{"idUser", "AZ10az10AAAJ"}});
+    Finish(http, post);
+    ASSERT_TRUE(post.Done());
+    EXPECT_TRUE(post.Failed());
+    EXPECT_EQ(post.Status(), 0);
+    EXPECT_EQ(server.Posts(), 1);
 }
 
 TEST(CurlHttp, ErrorStatusesFailButKeepTheirStatus) {
