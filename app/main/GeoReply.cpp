@@ -38,6 +38,37 @@ std::string DropFirstCharacter(const std::string& text) {
     return text.substr(n);
 }
 
+// The name without control characters (C0, DEL, C1) and without bytes that are not well-formed UTF-8
+// (stray continuation bytes, cut or overlong sequences, surrogates, code points above U+10FFFF). Such a
+// name would reach the labels, the state file and every request, and the server refuses it.
+std::string WithoutControlsOrBadBytes(const std::string& text) {
+    std::string out;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = byte(i);
+        const std::size_t n = lead < 0x80                    ? 1
+                              : lead >= 0xC2 && lead <= 0xDF ? 2
+                              : lead >= 0xE0 && lead <= 0xEF ? 3
+                              : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                             : 0;
+        char32_t cp = n == 1 ? lead : n == 2 ? lead & 0x1F : n == 3 ? lead & 0x0F : lead & 0x07;
+        bool ok = n != 0 && i + n <= text.size();
+        for (std::size_t k = 1; ok && k < n; ++k) {
+            ok = (byte(i + k) & 0xC0) == 0x80;
+            cp = (cp << 6) | (byte(i + k) & 0x3F);
+        }
+        ok = ok && !(n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) &&
+             !(n == 4 && (cp < 0x10000 || cp > 0x10FFFF));
+        if (!ok) {
+            ++i;  // one bad byte dropped; what follows is read afresh
+            continue;
+        }
+        if (cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp <= 0x9F)) out.append(text, i, n);
+        i += n;
+    }
+    return out;
+}
+
 struct KeyValue {
     std::string key, value;
 };
@@ -50,7 +81,8 @@ std::optional<KeyValue> ReadEntry(std::string_view entry) {
     std::string_view valuePart = rest.substr(0, rest.find(':'));
     if (Utf16Length(keyPart) < kShortestKeyPart || valuePart.empty()) return std::nullopt;
     // A "|" would split the name into two fields of the state file, which joins its fields with it.
-    return KeyValue{Without(keyPart, " \""), DropFirstCharacter(Without(valuePart, ",\"|"))};
+    return KeyValue{Without(keyPart, " \""),
+                    WithoutControlsOrBadBytes(DropFirstCharacter(Without(valuePart, ",\"|")))};
 }
 
 }  // namespace

@@ -54,6 +54,14 @@ TEST(GeoReply, ReadsCountryAndCity) {
         // The state file separates its fields with "|": a name holding one would shift them at the next start.
         {"vertical bar dropped", Reply({"\"countryName\": \"Fr|ance\",", "\"city\": \"Pa|ris\","}), "France",
          "Paris"},
+        // Nor may control characters or bytes that are not UTF-8 reach the labels, the file and the server.
+        {"NUL, tab, DEL and C1 controls dropped",
+         Reply({std::string("\"countryName\": \"Fr\0an\tce\x7F\",", 27), "\"city\": \"Pa\xC2\x85ris\x1B\","}), "France",
+         "Paris"},
+        {"bytes that are not UTF-8 dropped, letters kept",
+         Reply({"\"countryName\": \"\xFF\xFE" "France\xC3\",", "\"city\": \"L\xC3\xA9on\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80\x80\","}),
+         "France", "L\xC3\xA9on"},
+        {"four-byte letters kept", Reply({"\"city\": \"\xF0\x9F\x8C\x8D Town\","}), std::nullopt, "\xF0\x9F\x8C\x8D Town"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
