@@ -11,8 +11,9 @@ namespace tolvane {
 inline constexpr float kMinimumDonation = 0.5f;
 
 // The amount typed into the form when it can be donated, nullopt when it is refused. "" and "0" are
-// refused as they stand; any other text is read as a 32-bit float (blanks, sign and exponent allowed), a
-// text that is not a number reads as 0, and less than the minimum is refused.
+// refused as they stand; any other text is read as a 32-bit float (blanks, sign and exponent allowed, and a
+// decimal comma as well as a point: the French message itself says "0,5 €"), a text that is not a number
+// reads as 0, and less than the minimum is refused.
 std::optional<float> AcceptedDonation(std::string_view typed);
 
 // What the donation page is told, in the order it is written into the address.
@@ -26,8 +27,8 @@ struct DonationQuery {
     std::string amountLabel;  // the page's label of the amount, as translated
 };
 
-// The plain concatenation of the pieces: the page decodes nothing but what it was built for, so nothing is
-// escaped here (the web view turns blanks into "%20" when it loads the address).
+// The page's address with its query, every value percent-encoded as a form is (blank as "+"): translated
+// texts hold "%", "&" and "=" that would otherwise break the query or cut a value.
 std::string DonationAddress(const DonationQuery& q);
 
 }  // namespace tolvane

@@ -19,7 +19,8 @@ TEST(DonationAmount, AcceptsFromTheMinimumAndWritesTheParsedNumberBack) {
         {"0.5", "0.5"},     {"0.49", std::nullopt}, {"0", std::nullopt},   {"", std::nullopt},
         {"0.0", std::nullopt}, {"00", std::nullopt}, {"abc", std::nullopt}, {"-1", std::nullopt},
         {" 2.50 ", "2.5"},  {"1e1", "10"},          {"05", "5"},           {"5.0", "5"},
-        {"10", "10"},       {"+7.25", "7.25"},      {"2,50", std::nullopt}, {"2.5 €", std::nullopt},
+        {"10", "10"},       {"+7.25", "7.25"},      {"2,50", "2.5"},       {"2.5 €", std::nullopt},
+        {"0,5", "0.5"},     {"0,49", std::nullopt}, {"1,000.5", std::nullopt}, {"1,2,3", std::nullopt},
         {"12345678", "1.234568E+07"},
     };
     for (const Case& c : cases) {
@@ -61,24 +62,22 @@ TEST_F(DonationForm, FillsItsTextsWhenItOpens) {
 }
 
 TEST_F(DonationForm, AcceptedAmountComposesTheAddressAndOpensTheWebView) {
-    // Labels go into the address as the table holds them: blanks, accents and "&" included.
+    // Every value percent-encoded: a "&" would cut the description, a "%" give the page a bad query.
     LanguageClass::LaLangue["CP_Paypal_Donate_Web_Title"] = "Don pour l'équipe";
-    LanguageClass::LaLangue["CP_Paypal_Donate_Web_text"] = "Serveurs & plus";
+    LanguageClass::LaLangue["CP_Paypal_Donate_Web_text"] = "Serveurs & plus = 100%";
     LanguageClass::LaLangue["CP_Paypal_Donate_Web_Amount"] = "Montant : ";
     Donate(" 2.50 ");
 
     const std::string address =
         "http://fallback.example/tolvane/paypal/index_donation.php?ipv=0A1B2C3D4E5F&donate=2.5"
-        "&Title=Don pour l'équipe&desc=Serveurs & plus&amount=Montant : ";
+        "&Title=Don+pour+l%27%C3%A9quipe&desc=Serveurs+%26+plus+%3D+100%25&amount=Montant+%3A+";
     EXPECT_EQ(AccountClass::Compte.WebDonatePlayer, address);
     EXPECT_TRUE(E("DonateWeb").ActiveSelf());
     EXPECT_FALSE(E("Donate").ActiveSelf());
     EXPECT_EQ(E("Donate/DonateAmount").InputText(), "");
     EXPECT_EQ(Popup(), "");
     ASSERT_FALSE(fake.webviews.log.empty());
-    EXPECT_EQ(fake.webviews.log.back(),
-              "load http://fallback.example/tolvane/paypal/index_donation.php?ipv=0A1B2C3D4E5F&donate=2.5"
-              "&Title=Don%20pour%20l'équipe&desc=Serveurs%20&%20plus&amount=Montant%20:%20");
+    EXPECT_EQ(fake.webviews.log.back(), "load " + address);
 
     // A second donation composes afresh: new identity, new amount.
     AccountClass::Compte.MacIdUser = "Zz9";
@@ -87,7 +86,7 @@ TEST_F(DonationForm, AcceptedAmountComposesTheAddressAndOpensTheWebView) {
     Donate("10");
     EXPECT_EQ(AccountClass::Compte.WebDonatePlayer,
               "http://fallback.example/tolvane/paypal/index_donation.php?ipv=Zz9&donate=10"
-              "&Title=Don pour l'équipe&desc=Serveurs & plus&amount=Montant : ");
+              "&Title=Don+pour+l%27%C3%A9quipe&desc=Serveurs+%26+plus+%3D+100%25&amount=Montant+%3A+");
     EXPECT_EQ(fake.webviews.created, 2);
 }
 
