@@ -35,6 +35,10 @@ class FixedLocation : public Location {
     LocationFix LastFix() override;
     void Stop() override;
 
+    // From this moment on the service behaves as `mode` says, and reports `fix` once it runs.
+    void SetMode(LocationMode mode) { mode_ = mode; }
+    void SetFix(LocationFix fix) { fix_ = fix; }
+
   private:
     // Whether the service runs with its fix; takes the fix over when it does.
     bool Running();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/core/StateFile.h"
+#include "platform/linux/fixed_location.h"
 #include "platform/platform.h"
 #include "platform/scene.h"
 #include "platform/text.h"
@@ -36,6 +37,7 @@ const std::vector<Session::Command>& Session::Commands() {
         {"wait", &Session::Wait},     {"frames", &Session::Frames}, {"click", &Session::Click},
         {"type", &Session::Type},     {"get", &Session::Get},       {"screen", &Session::Screen},
         {"events", &Session::Events}, {"state", &Session::State},   {"quit", &Session::QuitApp},
+        {"location", &Session::SetLocation}, {"position", &Session::SetPosition},
     };
     return commands;
 }
@@ -99,6 +101,8 @@ Session::Outcome Session::Click(const std::string& args, std::ostream& out) {
     if (!e->ActiveInScene()) return Error(out, args + " is not active");
     if (!e->Interactable()) return Error(out, args + " is not clickable");
     e->Click();
+    // A button that quits the app (the quit button, a closing popup) ends the session at once.
+    if (platform_.platform().device.QuitRequested()) return EndApp(out);
     return Ok(out);
 }
 
@@ -144,6 +148,29 @@ Session::Outcome Session::State(const std::string& args, std::ostream& out) {
     }
     out << EscapeText(content, false) << "\n";
     return Ok(out);
+}
+
+Session::Outcome Session::SetLocation(const std::string& args, std::ostream& out) {
+    FixedLocation* location = platform_.DrivenLocation();
+    if (!location) return Error(out, "the location service is not driven by this shell");
+    std::optional<LocationMode> mode = ParseLocationMode(args);
+    if (!mode) return Error(out, "location needs on, off, fail or stuck, not \"" + args + "\"");
+    location->SetMode(*mode);
+    return Ok(out);
+}
+
+Session::Outcome Session::SetPosition(const std::string& args, std::ostream& out) {
+    FixedLocation* location = platform_.DrivenLocation();
+    if (!location) return Error(out, "the location service is not driven by this shell");
+    std::optional<LocationFix> fix = ParsePosition(args);
+    if (!fix) return Error(out, "position needs LAT,LON in degrees, not \"" + args + "\"");
+    location->SetFix(*fix);
+    return Ok(out);
+}
+
+void Session::EndOfInput(std::ostream& out) {
+    platform_.platform().device.Quit();
+    EndApp(out);
 }
 
 Session::Outcome Session::QuitApp(const std::string& args, std::ostream& out) {

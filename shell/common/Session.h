@@ -10,6 +10,7 @@
 namespace tolvane {
 
 class Element;
+class FixedLocation;
 struct Platform;
 class Scene;
 
@@ -23,6 +24,9 @@ public:
     virtual void PassFrameTime() = 0;
     // Every event line since the last call, oldest first.
     virtual std::vector<std::string> TakeEvents() = 0;
+    // The location service the "location" and "position" commands drive; nullptr when the positions come
+    // from elsewhere (a real position service, a replayed log).
+    virtual FixedLocation* DrivenLocation() = 0;
 };
 
 class Session {
@@ -37,6 +41,8 @@ public:
     // Carries out one line. Blank lines and lines starting with "#" are skipped without an answer.
     // Quit: the app has quit ("quit" printed, quit hooks run); the shell ends.
     Outcome Execute(const std::string& line, std::ostream& out);
+    // The end of the input: the app quits as with "quit" (the quit hooks run, "quit" is printed).
+    void EndOfInput(std::ostream& out);
 
 private:
     using Handler = Outcome (Session::*)(const std::string& args, std::ostream& out);
@@ -55,6 +61,8 @@ private:
     Outcome Events(const std::string& args, std::ostream& out);
     Outcome State(const std::string& args, std::ostream& out);
     Outcome QuitApp(const std::string& args, std::ostream& out);
+    Outcome SetLocation(const std::string& args, std::ostream& out);
+    Outcome SetPosition(const std::string& args, std::ostream& out);
 
     // Runs frames one after another; stops early when the app asks to quit (and then quits it).
     Outcome RunFrames(long long frames, std::ostream& out);

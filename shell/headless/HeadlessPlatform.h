@@ -37,6 +37,7 @@ public:
     void PassFrameTime() override;
     // Every event line since the last call, oldest first.
     std::vector<std::string> TakeEvents() override;
+    FixedLocation* DrivenLocation() override { return &location_; }
 
 private:
     std::vector<std::string> events_;

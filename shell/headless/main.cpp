@@ -28,5 +28,6 @@ int main(int argc, char** argv) {
         std::cout.flush();
         if (outcome == Session::Outcome::Quit) return 0;
     }
+    session.EndOfInput(std::cout);
     return 0;
 }

@@ -51,6 +51,7 @@ public:
     // Before each frame of the window's timer: a chosen start time runs on with the real time.
     void FollowRealTime();
     std::vector<std::string> TakeEvents() override;
+    FixedLocation* DrivenLocation() override { return dynamic_cast<FixedLocation*>(location_.get()); }
 
 private:
     std::string error_;

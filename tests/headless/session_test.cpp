@@ -209,6 +209,50 @@ TEST_F(SessionTest, QuitCommandRunsTheQuitHooks) {
     EXPECT_TRUE(probe->quitHookRan);
 }
 
+TEST_F(SessionTest, AClickThatQuitsAnswersQuitAtOnce) {
+    BuildSmallScene();
+    Add(*scene_->Find("Main"), "Quit", kButton).AddClickHandler([this] { platform_->platform().device.Quit(); });
+    Run("frames 1");
+    const int updates = probe->updates;
+    EXPECT_EQ(Run("click Main/Quit", Session::Outcome::Quit), "quit\n");
+    EXPECT_TRUE(probe->quitHookRan);
+    EXPECT_EQ(probe->updates, updates);  // no frame after the click
+}
+
+TEST_F(SessionTest, TheEndOfInputQuitsAsQuitDoes) {
+    BuildSmallScene();
+    Run("frames 1");
+    std::ostringstream out;
+    session_->EndOfInput(out);
+    EXPECT_EQ(out.str(), "quit\n");
+    EXPECT_TRUE(probe->quitHookRan);
+}
+
+TEST_F(SessionTest, LocationAndPositionChangeTheServiceFromThatMoment) {
+    Location& location = platform_->platform().location;
+    EXPECT_EQ(Run("location off"), "ok\n");
+    EXPECT_FALSE(location.IsEnabledByUser());
+    EXPECT_EQ(Run("location fail"), "ok\n");
+    EXPECT_TRUE(location.IsEnabledByUser());
+    location.Start();
+    Run("wait 1.1");
+    EXPECT_EQ(location.Status(), LocationStatus::Failed);
+    EXPECT_EQ(Run("position -33.45,-70.66"), "ok\n");
+    EXPECT_EQ(Run("location on"), "ok\n");  // the running service settles on the new fix
+    EXPECT_EQ(location.Status(), LocationStatus::Running);
+    EXPECT_EQ(location.LastFix().latitude, -33.45f);
+    EXPECT_EQ(location.LastFix().longitude, -70.66f);
+    EXPECT_EQ(Run("location stuck"), "ok\n");
+    location.Stop();
+    location.Start();
+    Run("wait 3");
+    EXPECT_EQ(location.Status(), LocationStatus::Initializing);
+
+    EXPECT_EQ(Run("location maybe"), "error: location needs on, off, fail or stuck, not \"maybe\"\n");
+    EXPECT_EQ(Run("position 200,0"), "error: position needs LAT,LON in degrees, not \"200,0\"\n");
+    EXPECT_EQ(Run("position"), "error: position needs LAT,LON in degrees, not \"\"\n");
+}
+
 TEST_F(SessionTest, UnknownAndEmptyLines) {
     EXPECT_EQ(Run(""), "");
     EXPECT_EQ(Run("   "), "");
