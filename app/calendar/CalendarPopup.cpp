@@ -71,8 +71,11 @@ void CalendarPopup::CreateCalendar() {
 
     const auto column = LeJour.find(EnglishWeekday(iMonth));
     const int offset = column == LeJour.end() ? 0 : column->second;
-    for (curDisplay = iMonth; curDisplay.month == iMonth.month;
-         curDisplay = platform().clock.AddDays(curDisplay, 1)) {
+    // Calendar arithmetic, not local time: a zone that skipped a day (Pacific/Apia, 30/12/2011) would
+    // otherwise lose its cell, and every day after it would stand in the wrong one.
+    const int days = DaysInMonth(iMonth.year, iMonth.month);
+    curDisplay = iMonth;
+    for (curDisplay.day = 1; curDisplay.day <= days; ++curDisplay.day) {
         const int cell = curDisplay.day + offset - 1;
         if (cell < 0 || cell >= kDayCells) continue;
         const std::string dayText = TwoDigits(curDisplay.day);

@@ -35,6 +35,8 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b !
 FakeClock::FakeClock(DateTime start) : unixMicros_(0) { SetNow(start); }
 
 DateTime FakeClock::ToLocal(std::int64_t s) {
+    if (skippedDay && s >= UtcSeconds(DateTime{skippedDay->year, skippedDay->month, skippedDay->day, 0, 0, 0}))
+        s += 86400;
     std::int64_t days = FloorDiv(s, 86400);
     std::int64_t rest = s - days * 86400;
     DateTime t;
@@ -46,6 +48,14 @@ DateTime FakeClock::ToLocal(std::int64_t s) {
 }
 
 std::int64_t FakeClock::FromLocal(const DateTime& l) {
+    std::int64_t s = UtcSeconds(l);
+    // The skipped day itself does not exist; its times read as those of the day after, as mktime does.
+    if (skippedDay && s >= UtcSeconds(DateTime{skippedDay->year, skippedDay->month, skippedDay->day + 1, 0, 0, 0}))
+        s -= 86400;
+    return s;
+}
+
+std::int64_t FakeClock::UtcSeconds(const DateTime& l) {
     // Carry months into years first, then let days, hours, minutes and seconds overflow arithmetically.
     std::int64_t months = static_cast<std::int64_t>(l.year) * 12 + (l.month - 1);
     std::int64_t year = FloorDiv(months, 12);

@@ -3,6 +3,7 @@
 // Local time is taken to be UTC, so tests never depend on the machine's time zone.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/clock.h"
@@ -25,7 +26,13 @@ public:
     // clock does.
     void SetNow(const DateTime& local);
 
+    // A local day the zone skipped, as Pacific/Apia skipped 30/12/2011 by moving across the date line:
+    // from its midnight on, every local time lies one day later than in UTC. None by default.
+    std::optional<DateTime> skippedDay;
+
 private:
+    static std::int64_t UtcSeconds(const DateTime& local);  // the time as if local time were UTC
+
     std::int64_t unixMicros_;
     std::int64_t sceneMicros_ = 0;
 };

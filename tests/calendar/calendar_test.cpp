@@ -55,6 +55,16 @@ TEST(CalendarGrid, PlacesTheMonthUnderItsWeekdays) {
     }
 }
 
+// Samoa moved across the date line: its clocks went from 29/12/2011 straight to 31/12/2011. The grid is
+// the calendar's, whatever the zone did.
+TEST(CalendarGrid, ADayTheZoneSkippedKeepsItsCell) {
+    WindowsScene w(DateTime{2011, 12, 15, 12, 0, 0});
+    w.fake.clock.skippedDay = DateTime{2011, 12, 30, 0, 0, 0};
+    ASSERT_EQ(FormatDay(w.fake.clock.AddDays({2011, 12, 29, 12, 0, 0}, 1)), "31/12/2011");  // the zone skips it
+    w.Open("Calendar");
+    EXPECT_EQ(Grid(w), Expected(3, 31));  // 1 December 2011 was a Thursday
+}
+
 TEST(CalendarGrid, MarksOnlyDatesWrittenExactlyAsTheDayPattern) {
     WindowsScene w;
     WebClass::AllManifsDates = {"14/09/2021", "1/09/2021", "02-09-2021", "03/9/2021", "04/09/2021\r", "05/09/2022"};
