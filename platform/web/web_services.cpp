@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/linux/local_files.h"
 #include "platform/linux/url_escape.h"
 #include "platform/web/browser.h"
 
@@ -120,8 +121,10 @@ std::string WebClock::MonthName(int month) {
 
 // Files ------------------------------------------------------------------------------------------------
 
+// The same folders as a phone's (and the desktop's below its storage root), below "/storage".
 WebFiles::WebFiles()
-    : data_("/storage/Android/data/org.tolvane.app/files"), cache_("/storage/Android/data/org.tolvane.app/cache") {
+    : data_(std::string("/storage/Android/data/") + kAppPackage + "/files"),
+      cache_(std::string("/storage/Android/data/") + kAppPackage + "/cache") {
     CreateDirectory(data_);
     CreateDirectory(cache_);
 }

@@ -21,7 +21,8 @@ test('first start, the participation and its counts, the second press refused, a
     await at(page, 'Main/ButonManifest').click();
     await waitText(page, 'Popup/MessagePopup', text('CP_OnlyOnePerDay'));
     assert.equal(await env.server.count('France', 'Paris'), '1|<5');
-    await at(page, 'Popup/ButtonOk').click();
+    await page.keyboard.press('Escape');  // OK of the popup
+    await page.waitForSelector('[data-path="Popup"]', { state: 'hidden' });
     const stored = await stateFile(page);
     assert.equal(stored.split('|')[0], before[0]);
     assert.equal(stored.split('|')[3], env.server.today);
@@ -44,7 +45,8 @@ test('the city list and its search; the calendar, the simulated day and its brea
     await shot(page, 'cities');
     await at(page, 'Villes/InputSearchVille').fill('lyon');
     await waitText(page, 'Villes/ScrollTextVilles', 'Lyon - Place Bellecour, 14h\n');
-    await at(page, 'Villes/CloseWindow').click();
+    await page.keyboard.press('Escape');  // the window's close button
+    await page.waitForSelector('[data-path="Villes"]', { state: 'hidden' });
 
     await at(page, 'Info/OpenCalendar').click();
     const now = new Date();

@@ -9,7 +9,7 @@
     const PICTURES = { Coeur: 'pictures/Coeur.png', StartBackground: 'pictures/StartBackground.png',
                        MainBackground: 'pictures/MainBackground.png' };
     const HIDDEN_FRAME_MS = 50;
-    const TOAST_MS = 3500;
+    const TOAST_MS = 2500;
 
     const state = new Map();   // path: [active, text, color, clickable, value, picture, limit, animations, x, y]
     const bound = new Map();   // path: nodes whose drawing depends on it
@@ -167,10 +167,11 @@
     }
 
     // --- Services the app asks for --------------------------------------------------------------------
+    // A newer toast replaces the one on screen.
     function toast(text) {
         const p = document.createElement('p');
         p.textContent = text;
-        $('toasts').append(p);
+        $('toasts').replaceChildren(p);
         setTimeout(() => p.remove(), TOAST_MS);
     }
 
@@ -313,6 +314,19 @@
         document.documentElement.dir = answer.rtl ? 'rtl' : 'ltr';
         requestAnimationFrame(loop);
     }
+
+    // Escape presses OK in a popup, else the close (or cancel) button of the window on top.
+    document.addEventListener('keydown', (e) => {
+        if (e.key !== 'Escape' || ended) return;
+        const shown = (p) => { const n = document.querySelector(`[data-path="${p}"]`); return n && !n.hidden && n; };
+        const order = ['Popup/ButtonOk', 'DonateWeb/ButtonCancel', 'Donate/CloseWindow', 'Contact/CloseWindow',
+                       'VillesDetail/CloseWindow', 'Villes/CloseWindow', 'Calendar/CloseWindow', 'Info/CloseWindow'];
+        for (const path of order) {
+            const panel = shown(path.split('/')[0]);
+            const button = panel && shown(path);
+            if (button && panel.offsetParent !== null) { button.click(); e.preventDefault(); return; }
+        }
+    });
 
     if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
     window.Module = {
