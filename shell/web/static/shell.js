@@ -254,8 +254,9 @@
         margins([id, l, t, r, b]) {
             const f = frames.get(id), px = (v) => `${v / devicePixelRatio}px`;
             const top = Math.max(t / devicePixelRatio, 64);
-            if (f) Object.assign(f.node.style, { left: px(l), top: `${top}px`, right: px(r), bottom: px(b),
-                                                 width: 'auto', height: 'auto' });
+            // A frame keeps its own small size unless given one: the room between the margins.
+            if (f) Object.assign(f.node.style, { left: px(l), top: `${top}px`,
+                                                 width: `calc(100% - ${px(l + r)})`, height: `calc(100% - ${top}px - ${px(b)})` });
         },
         zoom() {},
         visible([id, on]) { const f = frames.get(id); if (f) f.node.hidden = !on; },

@@ -2,11 +2,14 @@
 import { before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
+import { join, resolve } from 'node:path';
+import { tmpdir } from 'node:os';
 import { launchBrowser, phoneContext } from './browser.mjs';
 import { startServer } from './server.mjs';
 
-const shots = resolve(import.meta.dirname, '../../../docs/screenshots');
+// Screenshots go to TOLVANE_SCREENSHOTS (docs/screenshots to renew the README's), else a temporary folder,
+// so that a test run leaves the source tree as it was.
+const shots = process.env.TOLVANE_SCREENSHOTS ?? join(tmpdir(), 'tolvane-web-screenshots');
 export const STATE = 'tolvane:file:/storage/DCIM/VideoRecorders/NOCAMERADATA';
 
 // A text of the English language file the server publishes (and the app shows), by its key.
