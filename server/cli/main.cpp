@@ -12,7 +12,7 @@ constexpr const char* kUsage =
     "                            [--threads N] [--writers N] [--batch N] [--new-users-per-hour N]\n"
     "                            [--trusted-proxy ADDRESS]... [--mail-command \"PROGRAM ARGS\"]\n"
     "                            [--languages DIR] [--geo-data FILE] [--refresh-ms N] [--today dd/MM/yyyy]\n"
-    "                            [--base-path /…/tolvane/] [--web-app DIR]\n"
+    "                            [--base-path /…/tolvane/] [--web-app DIR] [--allowance-key-file FILE]\n"
     "       tolvane-server admin --data DIR [--store URL] [--today dd/MM/yyyy] SUBCOMMAND...\n"
     "       (tolvane-server admin --data DIR help lists the subcommands)\n";
 }

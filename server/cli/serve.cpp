@@ -80,7 +80,7 @@ int Serve(int argc, char** argv) {
                                    "today", "refresh-ms", "base-path", "connections-per-address",
                                    "reply-timeout-ms", "contacts-per-hour", "contacts-per-hour-all",
                                    "keep-contacts-days", "client-ipv4-prefix", "client-ipv6-prefix",
-                                   "shutdown-seconds", "web-app"});
+                                   "shutdown-seconds", "web-app", "allowance-key-file"});
     if (!o.words().empty()) throw UsageError("serve takes no word " + o.words().front());
     const auto data = o.Get("data");
     if (!data) throw UsageError("serve needs --data DIR");
@@ -133,6 +133,10 @@ int Serve(int argc, char** argv) {
     RaiseDescriptorLimit();
 
     auto store = OpenStore(storeUrl, *data, writers + 2);
+    if (auto keyFile = o.Get("allowance-key-file"); keyFile && keyFile->empty())
+        throw UsageError("--allowance-key-file needs a file name");
+    // Servers on one database must hash client addresses with the same secret to share the allowance.
+    const SharedAllowance newUsers{perHour, prefixes, AllowanceSecret(o.Get("allowance-key-file", ""), *data)};
     CatalogCache catalog;
     CountBook counts;
     Refresher refresher(*store, catalog, counts, clock.today,
@@ -155,7 +159,7 @@ int Serve(int argc, char** argv) {
         Allowance contacts(contactsPerHour, prefixes), allContacts(contactsPerHourAll);
         Mailer mailer(*store, Words(o.Get("mail-command", "")), clock.now);
         Housekeeper housekeeper(writer, clock, keepContactDays);
-        ProtestService service(catalog, counts, writer, {SharedAllowance{perHour, prefixes}, contacts, allContacts},
+        ProtestService service(catalog, counts, writer, {newUsers, contacts, allContacts},
                                mailer, clock);
         auto languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
         Router routes(service, catalog, std::move(languages), lookup,

@@ -1,8 +1,21 @@
 #include "core/allowance.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+#include "store/store.h"
 
 namespace tolvane::server {
 
@@ -29,14 +42,96 @@ std::string AddressPrefix(const std::string& address, PrefixLengths lengths) {
     return "6" + Masked(bytes, 16, lengths.ipv6);
 }
 
-std::string SharedAllowance::Key(const std::string& address) const {
+namespace {
+
+std::string Hex(const unsigned char* bytes, std::size_t size) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string out;
-    for (const unsigned char c : AddressPrefix(address, lengths)) {
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
+    for (std::size_t i = 0; i < size; ++i) {
+        out += kDigits[bytes[i] >> 4];
+        out += kDigits[bytes[i] & 15];
     }
     return out;
+}
+
+std::runtime_error FileError(const std::string& what, const std::string& path) {
+    return std::runtime_error(what + " " + path + ": " + std::strerror(errno));
+}
+
+// A secret shorter than this is too easy to guess from the stored keys (there are only 2^32 IPv4 addresses).
+constexpr std::size_t kMinSecret = 16;
+constexpr std::size_t kMaxSecret = 4096;
+
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+std::string ReadSecret(const std::string& path) {
+    const Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+    struct stat st {};
+    if (file.fd < 0 || fstat(file.fd, &st) != 0) throw FileError("cannot open the allowance key file", path);
+    if (!S_ISREG(st.st_mode)) throw std::runtime_error("the allowance key file " + path + " is not a regular file");
+    if (st.st_mode & 077) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        throw std::runtime_error("the allowance key file " + path + " may be read or changed by other users (mode " +
+                                 mode + "); make it the server's user's alone (chmod 600)");
+    }
+    std::string secret(kMaxSecret + 1, '\0');
+    const ssize_t got = read(file.fd, secret.data(), secret.size());
+    if (got < 0) throw FileError("cannot read the allowance key file", path);
+    secret.resize(static_cast<std::size_t>(got));
+    // An editor's or echo's line end is not part of the secret, so copies of one file agree.
+    while (!secret.empty() && std::strchr(" \t\r\n", secret.back())) secret.pop_back();
+    if (secret.size() < kMinSecret || secret.size() > kMaxSecret)
+        throw std::runtime_error("the allowance key file " + path + " must hold 16 to 4096 bytes (openssl rand -hex 32)");
+    return secret;
+}
+
+// Writes a new random secret to path unless one is there already; several servers sharing the folder may
+// start at once, so the file appears whole or not at all and the first one made stays.
+void MakeSecret(const std::string& path) {
+    unsigned char bytes[32];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for the allowance key");
+    const std::string text = Hex(bytes, sizeof bytes) + "\n";
+    const std::string temporary = path + "." + std::to_string(getpid()) + ".new";
+    {
+        const Descriptor file{open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
+        if (file.fd < 0) throw FileError("cannot create", temporary);
+        if (write(file.fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || fsync(file.fd) != 0) {
+            const auto failure = FileError("cannot write", temporary);
+            unlink(temporary.c_str());
+            throw failure;
+        }
+    }
+    const bool linked = link(temporary.c_str(), path.c_str()) == 0 || errno == EEXIST;
+    const int error = errno;
+    unlink(temporary.c_str());
+    errno = error;
+    if (!linked) throw FileError("cannot write the allowance key", path);
+}
+
+}  // namespace
+
+std::string SharedAllowance::Key(const std::string& address) const {
+    const std::string prefix = AddressPrefix(address, lengths);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (!HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
+              reinterpret_cast<const unsigned char*>(prefix.data()), prefix.size(), digest, &size))
+        throw std::runtime_error("the allowance key could not be hashed");
+    return Hex(digest, std::min<unsigned>(size, 16));  // 128 bits: no two clients meet by chance
+}
+
+std::string AllowanceSecret(const std::string& keyFile, const std::string& dataDir) {
+    if (!keyFile.empty()) return ReadSecret(keyFile);
+    MakeDataFolder(dataDir);
+    const std::string path = (std::filesystem::path(dataDir) / "allowance.key").string();
+    if (access(path.c_str(), F_OK) != 0) MakeSecret(path);
+    return ReadSecret(path);
 }
 
 bool Allowance::Take(const std::string& address, Clock::time_point now) {

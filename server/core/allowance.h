@@ -30,9 +30,16 @@ std::string AddressPrefix(const std::string& address, PrefixLengths lengths);
 struct SharedAllowance {
     int perHour = 0;  // 0 or less: no limit
     PrefixLengths lengths;
-    // The address's prefix as the store keeps it: printable, the same in every server.
+    std::string secret;  // the key of Key's hash: the same in every server on one database
+    // What the store keeps for the address's prefix: a keyed hash of it in hex, so that the database holds
+    // no client address, yet every server with the same secret finds the same row.
     std::string Key(const std::string& address) const;
 };
+
+// The secret of SharedAllowance: the contents of keyFile, which only the server's user may read, or when
+// keyFile is empty, the one made once in the data folder (allowance.key, 0600). Throws std::runtime_error
+// with a message for the operator; the message never holds the secret.
+std::string AllowanceSecret(const std::string& keyFile, const std::string& dataDir);
 
 class Allowance {
   public:

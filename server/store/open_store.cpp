@@ -34,14 +34,18 @@ std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& data
     std::string path = url.starts_with("sqlite:") ? url.substr(7) : url;
     if (path.empty()) {
         if (dataDir.empty()) throw StoreError("no data folder and no store given");
-        std::error_code ec;
-        if (std::filesystem::create_directories(dataDir, ec))
-            std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, ec);
-        if (ec) throw StoreError("cannot create the data folder " + dataDir + ": " + ec.message());
+        MakeDataFolder(dataDir);
         path = (std::filesystem::path(dataDir) / "tolvane.db").string();
     }
     PrivateFile(path);
     return std::make_unique<SqlStore>([path] { return ConnectSqlite(path); }, poolSize, "sqlite " + path);
+}
+
+void MakeDataFolder(const std::string& dataDir) {
+    std::error_code ec;
+    if (std::filesystem::create_directories(dataDir, ec))
+        std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, ec);
+    if (ec) throw StoreError("cannot create the data folder " + dataDir + ": " + ec.message());
 }
 
 }  // namespace tolvane::server

@@ -60,5 +60,7 @@ class Store {
 // plain path for SQLite; an empty url means SQLite in dataDir. Creates or migrates the schema.
 // poolSize is the number of connections kept. Throws StoreError.
 std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& dataDir, int poolSize);
+// Creates the data folder readable by the server's user only (0700), if it is not there. Throws StoreError.
+void MakeDataFolder(const std::string& dataDir);
 
 }  // namespace tolvane::server

@@ -1,6 +1,8 @@
 // Three servers on one PostgreSQL behind a real HAProxy, as on a protest day with more than one machine:
 // a server killed in the middle of a burst loses no acknowledged participation, HAProxy takes it out and
 // the burst goes on, and the survivors agree on the counts within their refresh period.
+#include <sys/stat.h>
+
 #include <atomic>
 #include <csignal>
 #include <fstream>
@@ -23,7 +25,10 @@ class Cluster {
                                    std::to_string(kRefreshMs)});
         std::string lines;
         for (int i = 0; i < servers; ++i) {
-            servers_.push_back(std::make_unique<ServerProcess>(store, extra));
+            // A data folder of its own, as on separate machines: only what the store holds is shared.
+            auto args = extra;
+            args.insert(args.end(), {"--data", store.data() + "/server" + std::to_string(i)});
+            servers_.push_back(std::make_unique<ServerProcess>(store, args));
             lines += "    server s" + std::to_string(i) + " 127.0.0.1:" + std::to_string(servers_.back()->port()) + "\n";
         }
         port_ = FreePort();
@@ -185,8 +190,13 @@ TEST_F(ClusterTest, TheNewUserAllowanceIsOneForAllServersAndSurvivesTheirRestart
     auto add = [](const Cluster& c, const std::string& id, const std::vector<std::pair<std::string, std::string>>& headers = {}) {
         return Post(c.port(), "/tolvane/manif_add.php", {{"idUser", id}, {"idCountry", "France"}}, headers).body;
     };
+    // The servers hash client addresses with one key, or each would find its own allowance.
+    const std::string key = store_->data() + "/allowance.key";
+    std::ofstream(key) << "a secret every server of this database shares\n";
+    chmod(key.c_str(), 0600);
+    const std::vector<std::string> options{"--new-users-per-hour", "4", "--allowance-key-file", key};
     {
-        Cluster cluster(*store_, 3, {"--new-users-per-hour", "4"});
+        Cluster cluster(*store_, 3, options);
         // Round robin spreads them over the three servers; together they grant the allowance once.
         for (const char* id : {"A1", "A2", "A3", "A4"}) EXPECT_EQ(add(cluster, id), "saved") << id;
         for (const char* id : {"A5", "A6", "A7"}) EXPECT_EQ(add(cluster, id), "notsaved") << id;
@@ -194,7 +204,9 @@ TEST_F(ClusterTest, TheNewUserAllowanceIsOneForAllServersAndSurvivesTheirRestart
         // HAProxy drops a client's own X-Forwarded-For: a made-up address buys no new allowance.
         EXPECT_EQ(add(cluster, "A8", {{"X-Forwarded-For", "203.0.113.9"}}), "notsaved");
     }
-    Cluster restarted(*store_, 3, {"--new-users-per-hour", "4"});
+    EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM allowances"), "1");
+    EXPECT_NE(store_->QueryOne("SELECT prefix FROM allowances"), "347f000001") << "127.0.0.1 on disk";
+    Cluster restarted(*store_, 3, options);
     EXPECT_EQ(add(restarted, "A9"), "notsaved");
     EXPECT_EQ(add(restarted, "A2"), "saved");
 }

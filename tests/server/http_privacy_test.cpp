@@ -1,6 +1,8 @@
 // What the server keeps about people, and for how long: links of users to past days, the registration
-// time, contact messages once handed over, and who may read the files.
+// time, contact messages once handed over, client addresses in the allowance, and who may read the files.
 #include <sys/stat.h>
+
+#include <fstream>
 
 #include "server_fixture.h"
 
@@ -80,6 +82,28 @@ TEST_P(PrivacyTest, OnlyTheServersUserMayReadItsFiles) {
     ServerProcess server(*store_, {"--data", data});
     EXPECT_EQ(mode(data + "/tolvane.db"), 0600);
     EXPECT_EQ(mode(data + "/tolvane.db-wal"), 0600);
+    EXPECT_EQ(mode(data + "/allowance.key"), 0600);
+    // A key file that others may read is refused, without the key in the message.
+    const std::string key = store_->data() + "/shared.key";
+    std::ofstream(key) << "0123456789abcdef0123456789abcdef\n";
+    chmod(key.c_str(), 0644);
+    const auto refused =
+        RunServerCommand({"serve", "--data", data, "--listen", "127.0.0.1:0", "--allowance-key-file", key});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.output.find("may be read or changed by other users (mode 0644)"), std::string::npos)
+        << refused.output;
+    EXPECT_EQ(refused.output.find("0123456789abcdef"), std::string::npos) << refused.output;
+}
+
+TEST_P(PrivacyTest, TheAllowanceKeepsAKeyedHashOfTheClientNotItsAddress) {
+    Start({"--trusted-proxy", "127.0.0.1", "--new-users-per-hour", "1"});
+    for (const char* id : {"K1", "K2"})
+        Post(port(), "/tolvane/manif_add.php", {{"idUser", id}, {"idCountry", "France"}},
+             {{"X-Forwarded-For", "198.51.100.77"}});
+    EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM users WHERE id IN ('K1', 'K2')"), "1");
+    const std::string kept = store_->QueryOne("SELECT prefix FROM allowances");
+    EXPECT_EQ(kept.size(), 32u) << kept;
+    EXPECT_EQ(kept.find("c633644d"), std::string::npos) << "198.51.100.77 in hex: " << kept;
 }
 
 TEST_P(PrivacyTest, NoLogLineHoldsAnIdAPositionOrAnAddress) {

@@ -1,9 +1,12 @@
-// The new-user allowance as the store keeps it, over a real SQLite store, with the hours an HTTP test
-// cannot wait for. The same SQL runs on PostgreSQL (the cluster suite shares it between servers).
+// The new-user allowance as the store keeps it (a keyed hash of the client's prefix), over a real SQLite
+// store, with the hours an HTTP test cannot wait for. The same SQL runs on PostgreSQL (the cluster suite
+// shares it between servers).
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/allowance.h"
 #include "store/store.h"
@@ -11,12 +14,91 @@
 namespace tolvane::server {
 namespace {
 
-TEST(SharedAllowance, ABurstThenTheHourlyRatePerPrefixNeverRefilledBackwards) {
+std::string TempDir() {
     std::string dir = (std::filesystem::temp_directory_path() / "tolvane-allowance-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    if (!mkdtemp(dir.data())) throw std::runtime_error("no temporary folder");
+    return dir;
+}
+
+int Mode(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}
+
+TEST(SharedAllowance, KeepsAKeyedHashOfThePrefixTheSameForOneClientAndSecret) {
+    const SharedAllowance a{1, {}, "first secret of sixteen bytes"}, b{1, {}, "second secret of sixteen bytes"};
+    auto hex = [](const std::string& bytes) {
+        std::string out;
+        for (const unsigned char c : bytes) out += "0123456789abcdef"[c >> 4], out += "0123456789abcdef"[c & 15];
+        return out;
+    };
+    for (const char* address : {"192.0.2.1", "2001:db8::1", "not an address"}) {
+        const std::string key = a.Key(address);
+        EXPECT_EQ(key.size(), 32u) << address;
+        EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos) << key;
+        EXPECT_EQ(key.find(hex(AddressPrefix(address, {}).substr(1))), std::string::npos) << address;
+        EXPECT_NE(key, b.Key(address)) << "another secret, another key: " << address;
+    }
+    struct Case {
+        const char *one, *other;
+        bool same;
+    } cases[] = {
+        {"192.0.2.1", "::ffff:192.0.2.1", true},
+        {"2001:db8::1", "2001:db8::ffff:1", true},  // one /64
+        {"192.0.2.1", "192.0.2.2", false},
+        {"2001:db8::1", "2001:db8:0:1::1", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(a.Key(c.one) == a.Key(c.other), c.same) << c.one << " " << c.other;
+}
+
+TEST(AllowanceSecret, MadeOnceInTheDataFolderOrReadFromAPrivateFile) {
+    const std::string dir = TempDir();
+    const std::string data = dir + "/data";
+    const std::string made = AllowanceSecret("", data);
+    EXPECT_EQ(Mode(data), 0700);
+    EXPECT_EQ(Mode(data + "/allowance.key"), 0600);
+    EXPECT_EQ(made.size(), 64u);
+    EXPECT_EQ(AllowanceSecret("", data), made) << "a restart keeps the secret";
+    EXPECT_NE(AllowanceSecret("", dir + "/other"), made);
+
+    struct Case {
+        const char* contents;  // nullptr: a folder
+        int mode;
+        const char* error;  // nullptr: read
+    } cases[] = {
+        {"0123456789abcdef0123\n", 0600, nullptr},
+        {"0123456789abcdef0123", 0400, nullptr},
+        {"0123456789abcdef0123\n", 0644, "other users (mode 0644)"},
+        {"0123456789abcdef0123\n", 0640, "other users (mode 0640)"},
+        {"0123456789abcdef0123\n", 0602, "other users (mode 0602)"},
+        {"short\n", 0600, "16 to 4096 bytes"},
+        {"", 0600, "16 to 4096 bytes"},
+        {nullptr, 0700, "not a regular file"},
+    };
+    const std::string path = dir + "/key";
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(path);
+        if (c.contents) std::ofstream(path) << c.contents;
+        else std::filesystem::create_directory(path);
+        chmod(path.c_str(), c.mode);
+        try {
+            EXPECT_EQ(AllowanceSecret(path, data), "0123456789abcdef0123");
+            EXPECT_EQ(c.error, nullptr) << "read although " << c.error;
+        } catch (const std::runtime_error& e) {
+            ASSERT_NE(c.error, nullptr) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find("0123456789"), std::string::npos) << "the secret in: " << e.what();
+        }
+    }
+    EXPECT_THROW(AllowanceSecret(dir + "/missing", data), std::runtime_error);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SharedAllowance, ABurstThenTheHourlyRatePerPrefixNeverRefilledBackwards) {
+    const std::string dir = TempDir();
     {
         auto store = OpenStore("", dir, 1);
-        const SharedAllowance allowance{2, {}};
+        const SharedAllowance allowance{2, {}, "a secret of sixteen bytes or more"};
         const std::int64_t t0 = 1907712000;
         struct Case {
             const char* id;
