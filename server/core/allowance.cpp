@@ -58,7 +58,7 @@ std::runtime_error FileError(const std::string& what, const std::string& path) {
     return std::runtime_error(what + " " + path + ": " + std::strerror(errno));
 }
 
-// A secret shorter than this is too easy to guess from the stored keys (there are only 2^32 IPv4 addresses).
+// A short secret could be found by trying secrets against one stored key and a guessed address.
 constexpr std::size_t kMinSecret = 16;
 constexpr std::size_t kMaxSecret = 4096;
 
