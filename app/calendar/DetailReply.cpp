@@ -1,6 +1,5 @@
 #include "app/calendar/DetailReply.h"
 
-#include "app/core/ServerName.h"
 #include "platform/text.h"
 
 namespace tolvane {
@@ -10,7 +9,7 @@ std::vector<std::string> ParseDetailReply(std::string_view body) {
     for (const std::string& piece : Split(body, '|')) {
         if (piece.empty()) continue;
         const std::vector<std::string> fields = Split(piece, ':');
-        const std::string name = FromServer(fields[0]);
+        const std::string& name = fields[0];
         if (name.find("SIMULATION") != std::string::npos || fields.size() < 2)
             lines.push_back(name);
         else

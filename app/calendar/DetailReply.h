@@ -7,10 +7,10 @@
 
 namespace tolvane {
 
-// The lines the detail list shows, in reply order. The reply is pieces "name:count" joined by "|"; the
-// server sends blanks where names hold apostrophes, so every blank of a name becomes "'" again. A name
-// containing "SIMULATION" marks the figures of a simulated day and is listed alone, as is a name that came
-// without ":" (it has no count to show). Empty pieces (a trailing "|") are skipped.
+// The lines the detail list shows, in reply order. The reply is pieces "name:count" joined by "|", each name
+// spelled as it is shown, blanks and apostrophes kept. A name containing "SIMULATION" marks the figures of a
+// simulated day and is listed alone, as is a name that came without ":" (it has no count to show). Empty
+// pieces (a trailing "|") are skipped.
 std::vector<std::string> ParseDetailReply(std::string_view body);
 
 }  // namespace tolvane

@@ -6,6 +6,4 @@ namespace tolvane {
 
 std::string ForServer(std::string_view name) { return ReplaceAll(name, "'", " "); }
 
-std::string FromServer(std::string_view name) { return ReplaceAll(name, " ", "'"); }
-
 }  // namespace tolvane

@@ -43,9 +43,7 @@ class Rows {
   public:
     Rows(Format format, std::shared_ptr<const Catalog> catalog, const CountBook& counts,
          std::vector<CountryDay> days)
-        : format_(format), catalog_(std::move(catalog)), counts_(counts), days_(std::move(days)) {
-        for (const auto& c : catalog_->data().countries) names_[NameKey(c.name)] = c.name;
-    }
+        : format_(format), catalog_(std::move(catalog)), counts_(counts), days_(std::move(days)) {}
 
     std::string operator()() {
         std::string out;
@@ -68,7 +66,7 @@ class Rows {
                 }
                 const auto& d = days_[next_++];
                 current_ = FiguresOf(*catalog_, counts_, d.country, d.day);
-                country_ = Name(d.country);
+                country_ = catalog_->Spelling(d.country);
                 date_ = d.day.ToIso();
                 city_ = 0;
             }
@@ -84,11 +82,6 @@ class Rows {
     }
 
   private:
-    const std::string& Name(const std::string& key) const {
-        auto it = names_.find(key);
-        return it == names_.end() ? key : it->second;
-    }
-
     void Row(std::string& out, const std::string* city, const std::string& count, bool hidden) {
         const char* simulated = current_.simulated ? "true" : "false";
         if (format_ == Format::Csv) {
@@ -125,7 +118,6 @@ class Rows {
     std::shared_ptr<const Catalog> catalog_;
     const CountBook& counts_;
     std::vector<CountryDay> days_;
-    std::unordered_map<std::string, std::string> names_;  // key form to the published spelling
     std::size_t next_ = 0;
     DayFigures current_;
     std::size_t city_ = 1;  // within current_: 0 is the country's row; past the end, take the next day

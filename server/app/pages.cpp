@@ -57,7 +57,7 @@ std::string Detail(const DayFigures& d) {
     std::string out = d.simulated ? "SIMULATION" : "";
     for (const auto& [name, n] : d.cities) {
         if (!out.empty()) out += '|';
-        out += NameKey(name) + ":" + d.small.Text(n);
+        out += name + ":" + d.small.Text(n);
     }
     return out;
 }

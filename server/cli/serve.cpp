@@ -138,6 +138,10 @@ int Serve(int argc, char** argv) {
     // Servers on one database must hash client addresses with the same secret to share the allowance.
     const SharedAllowance newUsers{perHour, prefixes, AllowanceSecret(o.Get("allowance-key-file", ""), *data)};
     CatalogCache catalog;
+    std::shared_ptr<geo::Geocoder> geocoder;
+    auto lookup = LoadGeocoder(o.Get("geo-data", geo::Geocoder::DefaultDataPath()), &geocoder);
+    // Participants send the names the lookup gave them in key form; the pages spell them as it did.
+    if (geocoder) catalog.SetPlaces(std::make_shared<const Spellings>(SpellingsOf(geocoder->Names())));
     CountBook counts;
     Refresher refresher(*store, catalog, counts, clock.today,
                         std::chrono::milliseconds(refreshMs));
@@ -150,9 +154,6 @@ int Serve(int argc, char** argv) {
     const std::string hostForUrl = listen.host.find(':') != std::string::npos ? "[" + listen.host + "]" : listen.host;
     std::string publicBase = o.Get("public-base", "http://" + hostForUrl + ":" + std::to_string(http.port()));
     while (publicBase.ends_with("/")) publicBase.pop_back();
-
-    std::shared_ptr<geo::Geocoder> geocoder;
-    auto lookup = LoadGeocoder(o.Get("geo-data", geo::Geocoder::DefaultDataPath()), &geocoder);
 
     {
         BatchWriter writer(*store, counts, writers, static_cast<std::size_t>(batch));

@@ -70,8 +70,19 @@ std::string SettingProblem(std::string_view name, std::string_view value) {
     return "";
 }
 
-Catalog::Catalog(PublishedData data) : data_(std::move(data)) {
-    std::vector<std::string> names;
+Spellings SpellingsOf(const std::vector<std::string>& names) {
+    Spellings all;
+    for (const auto& name : names) {
+        auto [it, added] = all.try_emplace(NameKey(name), name);
+        if (!added && name < it->second) it->second = name;
+    }
+    std::erase_if(all, [](const auto& entry) { return entry.first == entry.second; });
+    return all;
+}
+
+Catalog::Catalog(PublishedData data, std::shared_ptr<const Spellings> places)
+    : data_(std::move(data)), places_(std::move(places)) {
+    std::vector<std::string> names, spelled;
     for (const auto& c : data_.countries) {
         names.push_back(c.name);
         const std::string key = NameKey(c.name);
@@ -83,8 +94,13 @@ Catalog::Catalog(PublishedData data) : data_(std::move(data)) {
         for (const auto& d : days) lines.push_back(d.ToApp());
         files_["manifs" + key + ".txt"] = Join(lines);
         files_["manifsvilles" + key + ".txt"] = Join(c.cities);
+        spelled.push_back(c.name);
+        spelled.insert(spelled.end(), c.cities.begin(), c.cities.end());
+        for (const auto& [day, figures] : c.simulated)
+            for (const auto& [city, n] : figures) spelled.push_back(city);
     }
     files_["countries.txt"] = Join(names);
+    spellings_ = SpellingsOf(spelled);
     // Values are checked when they are set; a default stands in for one that is not there.
     small_ = SmallCounts::Parse(Setting(setting::kSmallCounts)).value_or(SmallCounts());
 }
@@ -106,6 +122,13 @@ const CityFigures* Catalog::Simulation(const PublishedCountry& c, Day day) {
 const std::string* Catalog::File(std::string_view name) const {
     auto it = files_.find(std::string(name));
     return it == files_.end() ? nullptr : &it->second;
+}
+
+const std::string& Catalog::Spelling(const std::string& key) const {
+    if (auto it = spellings_.find(key); it != spellings_.end()) return it->second;
+    if (places_)
+        if (auto it = places_->find(key); it != places_->end()) return it->second;
+    return key;
 }
 
 std::string Catalog::Setting(std::string_view name) const {

@@ -37,9 +37,17 @@ std::vector<const char*> SettingNames();
 // Why a value cannot be stored under a setting, or "" when it can.
 std::string SettingProblem(std::string_view name, std::string_view value);
 
+// Names are counted in key form (apostrophes as blanks) but published as they are spelled: key form to
+// spelling, holding only the names whose spelling is not their key.
+using Spellings = std::unordered_map<std::string, std::string>;
+// The spellings of a list of names. Where several names share a key, the first in byte order wins (a name
+// without the apostrophe before one with it), so that the same list always gives the same spelling.
+Spellings SpellingsOf(const std::vector<std::string>& names);
+
 class Catalog {
   public:
-    explicit Catalog(PublishedData data);
+    // places: the spellings of the place table, for names the published data does not hold.
+    explicit Catalog(PublishedData data, std::shared_ptr<const Spellings> places = nullptr);
 
     // An open country by its key form (apostrophes as blanks), or nullptr.
     const PublishedCountry* Country(std::string_view key) const;
@@ -52,9 +60,14 @@ class Catalog {
     // How city figures are published: below the small-count threshold, only "<threshold".
     SmallCounts Small() const { return small_; }
     const PublishedData& data() const { return data_; }
+    // A country or city name in key form as it is published: as the admin spelled it in the published
+    // data, else as the place table spells it, else the key itself.
+    const std::string& Spelling(const std::string& key) const;
 
   private:
     PublishedData data_;
+    std::shared_ptr<const Spellings> places_;
+    Spellings spellings_;
     std::unordered_map<std::string, const PublishedCountry*> byKey_;
     std::unordered_map<std::string, std::string> files_;
     SmallCounts small_;
@@ -67,8 +80,12 @@ class CatalogCache {
     CatalogCache();
     std::shared_ptr<const Catalog> Current() const;
     void Replace(std::shared_ptr<const Catalog> catalog);
+    // The place table's spellings, handed to every catalogue built from then on (set before the first).
+    void SetPlaces(std::shared_ptr<const Spellings> places) { places_ = std::move(places); }
+    const std::shared_ptr<const Spellings>& Places() const { return places_; }
 
   private:
+    std::shared_ptr<const Spellings> places_;
     mutable std::mutex mutex_;
     std::shared_ptr<const Catalog> current_;
     std::atomic<std::uint64_t> version_;

@@ -16,7 +16,10 @@ DayFigures FiguresOf(const Catalog& catalog, const CountBook& counts, std::strin
     } else {
         f.cities = counts.Cities(countryKey, day);
     }
-    for (const auto& [name, n] : f.cities) f.total += n;
+    for (auto& [name, n] : f.cities) {
+        f.total += n;
+        name = catalog.Spelling(name);
+    }
     f.small.Sort(f.cities);
     return f;
 }

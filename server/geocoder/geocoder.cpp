@@ -202,6 +202,14 @@ std::unique_ptr<Geocoder> Geocoder::Load(const std::string& path, std::string* e
 
 std::string Geocoder::DefaultDataPath() { return TOLVANE_GEOCODER_DATA; }
 
+std::vector<std::string> Geocoder::Names() const {
+    std::vector<std::string> names;
+    names.reserve(index_->table.countries.size() + index_->table.places.size());
+    for (const auto& c : index_->table.countries) names.push_back(c.name);
+    for (const auto& p : index_->table.places) names.push_back(p.name);
+    return names;
+}
+
 std::optional<Place> Geocoder::Lookup(double latitude, double longitude) const {
     if (!std::isfinite(latitude) || !std::isfinite(longitude) || latitude < -90 || latitude > 90 ||
         longitude < -180 || longitude > 180) {

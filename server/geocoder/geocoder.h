@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolvane::geo {
 
@@ -28,6 +29,8 @@ class Geocoder {
     // or the coordinates are out of range / not finite.
     // Safe to call from many threads at once: a loaded geocoder is never modified.
     std::optional<Place> Lookup(double latitude, double longitude) const;
+    // Every name a lookup can answer: the country names, then the place names, as the table spells them.
+    std::vector<std::string> Names() const;
 
     ~Geocoder();
     Geocoder(const Geocoder&) = delete;

@@ -185,7 +185,7 @@ TEST_F(CalendarDetail, DoesNothingWithoutASelectedDay) {
 
 TEST_F(CalendarDetail, ListsTheBreakdownAndOpensTheDetailWindow) {
     AccountClass::Compte.DisplayDayDetail = "10/09/2021";
-    w.fake.http.Route(url, FakeReply::Ok("Paris:120|Saint Denis:7||SIMULATION du jour:9|Sans compte|"));
+    w.fake.http.Route(url, FakeReply::Ok("Paris:120|Le Mans:7|L'Haÿ-les-Roses:<5||SIMULATION du jour:9|Sans compte|"));
     w.Click("Calendar/DetailsButton");
     const RequestState* sent = w.fake.http.Last(url);
     ASSERT_NE(sent, nullptr);
@@ -195,12 +195,19 @@ TEST_F(CalendarDetail, ListsTheBreakdownAndOpensTheDetailWindow) {
 
     w.Frames(2);
     EXPECT_EQ(WebClass::AllVillesManifsDetail,
-              (std::vector<std::string>{"Paris: 120", "Saint'Denis: 7", "SIMULATION'du'jour", "Sans'compte"}));
+              (std::vector<std::string>{"Paris: 120", "Le Mans: 7", "L'Haÿ-les-Roses: <5", "SIMULATION du jour",
+                                        "Sans compte"}));
     EXPECT_TRUE(w.ActiveSelf("VillesDetail"));
     EXPECT_TRUE(w.ActiveSelf("Calendar"));
     w.Frames();
     EXPECT_EQ(w.Text("VillesDetail/TextDateSearch"), "10/09/2021");
-    EXPECT_EQ(w.Text("VillesDetail/ScrollTextVilles"), "Paris: 120\nSaint'Denis: 7\nSIMULATION'du'jour\nSans'compte\n");
+    EXPECT_EQ(w.Text("VillesDetail/ScrollTextVilles"),
+              "Paris: 120\nLe Mans: 7\nL'Haÿ-les-Roses: <5\nSIMULATION du jour\nSans compte\n");
+    // Names keep their blanks and apostrophes, so a search finds them as they are written.
+    for (auto [typed, shown] : {std::pair{"le mans", "Le Mans: 7\n"}, {"l'haÿ", "L'Haÿ-les-Roses: <5\n"}}) {
+        w.E("VillesDetail/InputSearchVille").Type(typed);
+        EXPECT_EQ(w.Text("VillesDetail/ScrollTextVilles"), shown) << typed;
+    }
 }
 
 TEST_F(CalendarDetail, AReplyOfSeparatorsOnlyShowsNoCities) {

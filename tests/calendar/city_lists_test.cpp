@@ -92,14 +92,14 @@ TEST_F(CityList, ClosingEmptiesTheSearchAndReopeningReadsTheList) {
 
 TEST_F(CityList, TheDetailWindowShowsTheDayAndSearchesTheCounts) {
     AccountClass::Compte.DisplayDayDetail = "14/09/2021";
-    WebClass::AllVillesManifsDetail = {"Paris: 120", "Saint'Denis: 12", "SIMULATION"};
+    WebClass::AllVillesManifsDetail = {"Paris: 120", "Saint Denis: 12", "SIMULATION"};
     w.Open("VillesDetail");
     EXPECT_EQ(w.Text("VillesDetail/TextDateSearch"), "14/09/2021");
-    EXPECT_EQ(w.Text("VillesDetail/ScrollTextVilles"), "Paris: 120\nSaint'Denis: 12\nSIMULATION\n");
+    EXPECT_EQ(w.Text("VillesDetail/ScrollTextVilles"), "Paris: 120\nSaint Denis: 12\nSIMULATION\n");
     EXPECT_EQ(w.Text("VillesDetail/ButonQuitText"), w.T("CP_Btn_OK"));
 
     w.E("VillesDetail/InputSearchVille").Type("12");
-    EXPECT_EQ(w.Text("VillesDetail/ScrollTextVilles"), "Paris: 120\nSaint'Denis: 12\n");
+    EXPECT_EQ(w.Text("VillesDetail/ScrollTextVilles"), "Paris: 120\nSaint Denis: 12\n");
     EXPECT_EQ(w.Text("Villes/ScrollTextVilles"), "") << "the other window is not touched";
 
     w.Click("VillesDetail/CloseWindow");

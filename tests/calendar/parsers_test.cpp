@@ -16,12 +16,12 @@ TEST(DetailReply, ListsEachCityWithItsCount) {
     const std::vector<Case> cases = {
         {"Paris:120|Lyon:7", {"Paris: 120", "Lyon: 7"}},
         {"Paris:120|Lyon:<5", {"Paris: 120", "Lyon: <5"}},           // a small figure, kept vague
-        {"Saint Denis:12|", {"Saint'Denis: 12"}},                   // blanks back to apostrophes
+        {"Le Mans:12|L'Haÿ-les-Roses:<5|", {"Le Mans: 12", "L'Haÿ-les-Roses: <5"}},  // names as spelled
         {"|||", {}},
         {"", {}},
-        {"SIMULATION:5|Paris SIMULATION:9", {"SIMULATION", "Paris'SIMULATION"}},
+        {"SIMULATION:5|Paris SIMULATION:9", {"SIMULATION", "Paris SIMULATION"}},
         {"simulation:5", {"simulation: 5"}},                        // case-sensitive
-        {"Sans compte|Lyon:", {"Sans'compte", "Lyon: "}},           // no ":" gives the name alone
+        {"Sans compte|Lyon:", {"Sans compte", "Lyon: "}},           // no ":" gives the name alone
         {"Nice:3:4|Metz:2\r\n", {"Nice: 3", "Metz: 2\r\n"}},        // nothing after the count, nothing trimmed
         {":4", {": 4"}},
     };

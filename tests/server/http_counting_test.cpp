@@ -78,18 +78,19 @@ TEST_P(CountingTest, RegistrationChecksItsFields) {
     EXPECT_EQ(Count("Côte d'Ivoire", "Abidjan"), "1|1");
 }
 
-TEST_P(CountingTest, DetailListsCitiesMostFirstWithBlanksForApostrophes) {
+TEST_P(CountingTest, DetailListsCitiesMostFirstAsSpelled) {
     Start();
     int n = 0;
-    for (auto [city, people] : {std::pair{"Saint-Denis", 1}, {"L'Haÿ-les-Roses", 3}, {"Lyon", 2}}) {
+    for (auto [city, people] : {std::pair{"Saint-Denis", 1}, {"L Haÿ-les-Roses", 3}, {"Lyon", 2}, {"Le Mans", 1}}) {
         for (int i = 0; i < people; ++i) {
             const std::string id = "U" + std::to_string(n++);
             ASSERT_EQ(Register(id), "saved");
             ASSERT_EQ(Confirm(id, "France", city), "saved");
         }
     }
-    EXPECT_EQ(Detail("France"), "L Haÿ-les-Roses:3|Lyon:2|Saint-Denis:1");
-    EXPECT_EQ(Count("France", "L Haÿ-les-Roses"), "6|3");
+    // The app sends apostrophes as blanks; the reply spells the names as the lookup did.
+    EXPECT_EQ(Detail("France"), "L'Haÿ-les-Roses:3|Lyon:2|Le Mans:1|Saint-Denis:1");
+    EXPECT_EQ(Count("France", "L Haÿ-les-Roses"), "7|3");
     EXPECT_EQ(Detail("Côte d Ivoire"), "");
 }
 

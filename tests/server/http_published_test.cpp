@@ -78,13 +78,13 @@ TEST_P(PublishedTest, CityFiguresBelowTheThresholdAreVagueEverywhere) {
     EXPECT_EQ(Count("France", "Lyon"), "10|<5");
     EXPECT_EQ(Count("France", "Nantes"), "10|<5");  // none at all is no different from a few
     // The hidden figures come by name: their order must not tell which city had more.
-    EXPECT_EQ(Detail("France"), "Paris:5|L Haÿ-les-Roses:<5|Lyon:<5");
+    EXPECT_EQ(Detail("France"), "Paris:5|L'Haÿ-les-Roses:<5|Lyon:<5");
     const auto csv = Data("counts.csv", "country=France&from=" + Iso(kToday)).body;
     EXPECT_EQ(csv,
               "country,date,city,count,simulated\r\n"
               "France,2030-06-15,,10,false\r\n"
               "France,2030-06-15,Paris,5,false\r\n"
-              "France,2030-06-15,L Haÿ-les-Roses,<5,false\r\n"
+              "France,2030-06-15,L'Haÿ-les-Roses,<5,false\r\n"
               "France,2030-06-15,Lyon,<5,false\r\n");
     EXPECT_NE(
         Data("counts.json", "country=France&from=" + Iso(kToday))
@@ -93,14 +93,14 @@ TEST_P(PublishedTest, CityFiguresBelowTheThresholdAreVagueEverywhere) {
         std::string::npos);
     const auto live = Get(port(), "/tolvane/dashboard/live.json?country=France").body;
     EXPECT_NE(
-        live.find(R"("total":10,"below":5,"cities":[["Paris",5],["L Haÿ-les-Roses","<5"],["Lyon","<5"]])"),
+        live.find(R"("total":10,"below":5,"cities":[["Paris",5],["L'Haÿ-les-Roses","<5"],["Lyon","<5"]])"),
         std::string::npos)
         << live;
 
     // The threshold is a setting; 0 (or 1) publishes every figure.
     Admin(*store_, {"set", "small_count_threshold", "3"});
     EXPECT_NE(Admin(*store_, {"settings"}).find("\nsmall_count_threshold = 3\n"), std::string::npos);
-    Eventually([&] { return Detail("France"); }, "Paris:5|Lyon:4|L Haÿ-les-Roses:<3");
+    Eventually([&] { return Detail("France"); }, "Paris:5|Lyon:4|L'Haÿ-les-Roses:<3");
     EXPECT_EQ(Count("France", "Lyon"), "10|4");
     Admin(*store_, {"set", "small_count_threshold", "0"});
     Eventually([&] { return Count("France", "L Haÿ-les-Roses"); }, "10|1");

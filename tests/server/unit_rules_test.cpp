@@ -158,8 +158,31 @@ TEST(Pages, HandshakeAndCountReplies) {
     const Day d{2030, 6, 15};
     EXPECT_EQ(page::Detail({d, true, 10, {{"Paris", 10}}, exact}), "SIMULATION|Paris:10");
     EXPECT_EQ(page::Detail({d, false, 0, {}, exact}), "");
-    EXPECT_EQ(page::Detail({d, false, 3, {{"L'Haÿ", 2}, {"Lyon", 1}}, exact}), "L Haÿ:2|Lyon:1");
-    EXPECT_EQ(page::Detail({d, false, 9, {{"Lyon", 5}, {"L'Haÿ", 4}}, vague}), "Lyon:5|L Haÿ:<5");
+    EXPECT_EQ(page::Detail({d, false, 3, {{"L'Haÿ", 2}, {"Le Mans", 1}}, exact}), "L'Haÿ:2|Le Mans:1");
+    EXPECT_EQ(page::Detail({d, false, 9, {{"Lyon", 5}, {"L'Haÿ", 4}}, vague}), "Lyon:5|L'Haÿ:<5");
+}
+
+TEST(Spellings, KeyFormsArePublishedAsSpelled) {
+    // Where names share a key, the first in byte order: the plain name, and a blank before an apostrophe.
+    EXPECT_EQ(SpellingsOf({"L'Haÿ-les-Roses", "Le Mans", "Côte d'Ivoire", "A B", "A'B", "X'Y Z", "X Y'Z", "X'Y'Z"}),
+              (Spellings{{"L Haÿ-les-Roses", "L'Haÿ-les-Roses"}, {"Côte d Ivoire", "Côte d'Ivoire"},
+                         {"X Y Z", "X Y'Z"}}));
+    PublishedData data;
+    data.countries.push_back({"Côte d'Ivoire", {}, {"Grand'Bassam"}, {}});
+    data.countries.push_back({"France", {}, {}, {{Day{2021, 9, 14}, {{"Villeneuve-d'Ascq", 3}}}}});
+    const Catalog catalog(data, std::make_shared<const Spellings>(
+                                    SpellingsOf({"Grand Bassam", "L'Haÿ-les-Roses", "Villeneuve-d Ascq"})));
+    struct Case {
+        const char* key;
+        const char* spelled;
+    } cases[] = {{"Côte d Ivoire", "Côte d'Ivoire"},  // a published country
+                 {"Grand Bassam", "Grand'Bassam"},   // the published list before the place table
+                 {"Villeneuve-d Ascq", "Villeneuve-d'Ascq"},  // a simulated city
+                 {"L Haÿ-les-Roses", "L'Haÿ-les-Roses"},      // the place table
+                 {"Le Mans", "Le Mans"},
+                 {"Nowhere At All", "Nowhere At All"}};
+    for (const auto& c : cases) EXPECT_EQ(catalog.Spelling(c.key), c.spelled) << c.key;
+    EXPECT_EQ(Catalog(data).Spelling("L Haÿ-les-Roses"), "L Haÿ-les-Roses");
 }
 
 TEST(SmallCounts, ThresholdSettingAndOrder) {
