@@ -22,6 +22,7 @@ namespace {
 const std::string kParis = "48.856613,2.352222";
 const std::string kAbidjan = "5.3364,-4.0267";
 const std::string kBerlin = "52.52,13.405";
+const std::string kLHay = "48.7795,2.3374";
 
 const std::string kOnlyOnePerDay = "You have already validated your participation in today's event.";
 
@@ -206,6 +207,18 @@ TEST_F(AppAgainstServer, CountryWithAnApostrophe) {
     EXPECT_EQ(Fields(app->State())[1], "Côte d'Ivoire");
     EXPECT_EQ(server->Counts("Côte d Ivoire", "Abidjan", today), "1|<5");
     EXPECT_EQ(server->Counts("France", "Paris", today), "0|<5");
+    ASSERT_TRUE(app->Send("quit").Ok());
+    EXPECT_EQ(app->Finish(), 0);
+}
+
+// A city with an apostrophe travels as a blank and comes back in the breakdown as the lookup spelled it.
+TEST_F(AppAgainstServer, CityWithAnApostropheIsListedAsSpelled) {
+    auto app = Start("phone", kLHay);
+    Participate(*app);
+    EXPECT_EQ(app->Text("Main/MessageText"), Validated("L'Haÿ-les-Roses", "France"));
+    EXPECT_EQ(server->Counts("France", "L Haÿ-les-Roses", today), "1|<5");
+    EXPECT_EQ(server->Post("manif_number_detail.php", {{"idCountry", "France"}, {"idDate", today}}).body,
+              "L'Haÿ-les-Roses:<5");
     ASSERT_TRUE(app->Send("quit").Ok());
     EXPECT_EQ(app->Finish(), 0);
 }
