@@ -40,6 +40,16 @@ std::string SceneSnapshot::Changes(Scene& scene, bool pending, bool quit, const 
     }
     out += std::string("},\"pending\":") + (pending ? "true" : "false") + ",\"quit\":" + (quit ? "true" : "false");
     if (!textsJson.empty()) out += ",\"texts\":" + textsJson;
+    // Today as the calendar writes its header, so the page can ring today's cell.
+    Platform& platform = scene.GetPlatform();
+    const DateTime now = platform.clock.Now();
+    const int key = now.year * 10000 + now.month * 100 + now.day;
+    if (key != todayKey_) {
+        todayKey_ = key;
+        out += ",\"today\":[" +
+               browser::Json(platform.text.ToUpper(platform.clock.MonthName(now.month)) + " " + std::to_string(now.year)) +
+               "," + std::to_string(now.day) + "]";
+    }
     return out + "}";
 }
 
@@ -48,7 +58,8 @@ std::string ShellTexts() {
     bool first = true;
     for (const auto& [key, english] : LanguageClass::EnglishTexts()) {
         const std::string k = key;
-        if (!k.starts_with("CP_Name_") && !k.starts_with("CP_Share_") && k != "CP_Sending" && k != "CP_App_Closed")
+        if (!k.starts_with("CP_Name_") && !k.starts_with("CP_Share_") && !k.starts_with("CP_Legend_") &&
+            k != "CP_Sending" && k != "CP_Loading" && k != "CP_App_Closed")
             continue;
         if (!first) out += ",";
         first = false;

@@ -2,9 +2,9 @@
 // What the page draws, as JSON: every element whose state changed since the last call, by path.
 //
 //   {"e":{"Main/MessageText":[active,"text","#RRGGBB",clickable,value,"picture",limit,animations,x,y],…},
-//    "pending":BOOL, "quit":BOOL, "texts":{KEY:TEXT,…}}
+//    "pending":BOOL, "quit":BOOL, "texts":{KEY:TEXT,…}, "today":["CALENDAR HEADER",DAY]}
 //
-// "texts" (the texts the page draws itself, such as "CP_Sending") is there only when they changed.
+// "texts" (the texts the page draws itself, such as "CP_Sending") and "today" are there only when they changed.
 
 #include <string>
 #include <unordered_map>
@@ -19,6 +19,7 @@ public:
 
 private:
     std::unordered_map<std::string, std::string> last_;  // path: its last state as sent
+    int todayKey_ = 0;                                    // YYYYMMDD of the last "today" sent
 };
 
 // The shell's own texts from the translation table, as a JSON object.

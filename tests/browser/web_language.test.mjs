@@ -11,6 +11,16 @@ test('Arabic is laid out right to left', async () => {
     const info = await at(page, 'Main/OpenInfo').boundingBox();
     assert.ok(info.x > 412 / 2, 'the first button of the top row sits on the right');
     await shot(page, 'arabic');
+    // In a right-to-left calendar the next day is on the left.
+    await at(page, 'Main/OpenInfo').click();
+    await at(page, 'Info/OpenCalendar').click();
+    const cells = page.locator('[data-day]:not(.empty)');
+    await cells.first().waitFor();
+    const index = (path) => Number(/\[(\d+)\]/.exec(path)[1]);
+    const first = index(await cells.first().getAttribute('data-path'));
+    await cells.first().focus();
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(index(await page.evaluate(() => document.activeElement.dataset.path)), first + 1);
     assert.deepEqual(errors, []);
     await context.close();
 });

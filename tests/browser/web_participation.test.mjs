@@ -12,9 +12,21 @@ test('first start, the participation and its counts, the second press refused, a
     assert.match(before[0], /^[A-Za-z0-9]{12}$/);  // the random identity: a browser has no hardware address
     assert.deepEqual(before.slice(1, 3), ['France', 'Paris']);
 
-    await at(page, 'Main/ButonManifest').click();
-    await waitText(page, 'Main/MessageText', `Paris (France)\n${env.server.today}\n${text('CP_Validation')}`);
+    // While the participation is on its way the pressed button says so; once counted it shows a check mark.
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await page.route('**/manif_add.php*', async (route) => { await held; await route.continue(); });
+    const button = at(page, 'Main/ButonManifest');
+    await button.click();
+    await page.waitForSelector('[data-path="Main/ButonManifest"].busy .spinner');
+    assert.equal(await button.textContent(), text('CP_Sending'));
+    release();
+    const status = `Paris (France)\n${env.server.today}\n${text('CP_Validation')}`;
+    await waitText(page, 'Main/MessageText', status);
     await waitText(page, 'Main/MessagePaysDate', 'France\n1\nParis\n<5');
+    await page.waitForSelector('[data-path="Main/ButonManifest"].done:not(.busy)');
+    assert.equal(await button.textContent(), '\u2713');
+    assert.equal(await button.getAttribute('aria-description'), status);
     assert.equal(await env.server.count('France', 'Paris'), '1|<5');
     await shot(page, 'main');
 
@@ -52,10 +64,26 @@ test('the city list and its search; the calendar, the simulated day and its brea
     const now = new Date();
     const month = new Intl.DateTimeFormat('en', { month: 'long' }).format(now).toUpperCase();
     await waitText(page, 'Calendar/HeaderLabel', `${month} ${now.getFullYear()}`);
+    // Today is ringed and named; the legend tells both marks apart in words.
+    const todays = page.locator('[data-day].today');
+    assert.equal(await todays.count(), 1);
+    assert.equal(await todays.textContent(), String(now.getDate()));
+    assert.match(await todays.getAttribute('aria-label'), new RegExp(`^${now.getDate()}(, ${text('CP_Legend_ProtestDay')})?, ${text('CP_Legend_Today')}$`));
+    assert.equal(await page.textContent('#legend-protest-day'), text('CP_Legend_ProtestDay'));
+    assert.equal(await page.textContent('#legend-today'), text('CP_Legend_Today'));
     const months = (now.getFullYear() - 2021) * 12 + now.getMonth() + 1 - 9;
     for (let i = 0; i < months; ++i) await at(page, 'Calendar/previousMonth').click();
     await waitText(page, 'Calendar/HeaderLabel', 'SEPTEMBER 2021');
-    await page.locator('[data-day]', { hasText: /^14$/ }).click();
+    assert.equal(await todays.count(), 0);
+    const day14 = page.locator('[data-day]', { hasText: /^14$/ });
+    assert.equal(await day14.getAttribute('aria-label'), `14, ${text('CP_Legend_ProtestDay')}`);
+    // The arrows walk the days: by one sideways, by a week up and down.
+    await day14.focus();
+    for (const [key, day] of [['ArrowRight', '15'], ['ArrowDown', '22'], ['ArrowLeft', '21'], ['ArrowUp', '14']]) {
+        await page.keyboard.press(key);
+        assert.equal(await page.evaluate(() => document.activeElement.textContent), day, key);
+    }
+    await day14.click();
     await waitText(page, 'Calendar/MessagePaysDate', 'France: 28045\n14/09/2021');
     await shot(page, 'calendar');
     await at(page, 'Calendar/DetailsButton').click();

@@ -36,15 +36,44 @@ test('the donation page opens in a frame over the app and closes with its window
     await at(page, 'Main/OpenInfo').click();
     await at(page, 'Info/OpenDonateWindow').click();
     await at(page, 'Donate/DonateAmount').fill('5');
+    // Until the page has loaded, a spinner and "Loading…" stand in its place.
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await page.route('**/index_donation.php*', async (route) => { await held; await route.continue(); });
     await at(page, 'Donate/ConnectPaypal').click();
     const frame = page.locator('#frames iframe');
     await frame.waitFor({ state: 'visible' });
+    await page.waitForSelector('#loading:not([hidden]) .spinner');
+    assert.equal(await page.textContent('#loading'), text('CP_Loading'));
+    release();
+    await page.waitForSelector('#loading', { state: 'hidden' });
     assert.match(await frame.getAttribute('src'), /paypal\/index_donation\.php\?.*5/);
     // The server's page itself is shown (its policy lets only the app's own pages frame it).
     await page.frameLocator('#frames iframe').locator('body', { hasText: text('CP_Paypal_Donate_Web_Title') }).waitFor();
     await shot(page, 'donate');
     await at(page, 'DonateWeb/ButtonCancel').click();
     await page.waitForFunction(() => document.querySelectorAll('#frames iframe').length === 0);
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
+test('each window takes the focus on its first control and keeps Tab inside', async () => {
+    const { context, page, errors } = await open();
+    const focused = () => page.evaluate(() => document.activeElement?.dataset.path);
+    assert.equal(await focused(), 'Main/OpenInfo');
+    await at(page, 'Main/OpenInfo').click();
+    await page.waitForFunction(() => document.activeElement?.dataset.path === 'Info/OpenCalendar');
+    assert.ok(await page.evaluate(() => document.querySelector('[data-path="Main"]').inert));
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await focused(), 'Info/CloseWindow');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'Info/OpenCalendar');
+    for (let i = 0; i < 9; ++i) {
+        await page.keyboard.press('Tab');
+        assert.match(await focused(), /^Info\//);
+    }
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => document.activeElement?.dataset.path === 'Main/OpenInfo');
     assert.deepEqual(errors, []);
     await context.close();
 });

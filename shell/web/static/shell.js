@@ -10,11 +10,13 @@
                        MainBackground: 'pictures/MainBackground.png' };
     const HIDDEN_FRAME_MS = 50;
     const TOAST_MS = 2500;
+    const REQUEST_START_MS = 100;  // some presses start their request a frame or two later
 
     const state = new Map();   // path: [active, text, color, clickable, value, picture, limit, animations, x, y]
     const bound = new Map();   // path: nodes whose drawing depends on it
     const texts = { CP_Sending: 'Sending…', CP_App_Closed: 'Tolvane has closed. You can close this page.',
                     CP_Share_Copied: 'Copied to the clipboard.' };
+    let today = ['', 0];  // the calendar's header of this month, and the day
     let locationAnswer = 'granted';
     let ended = false;
     let M;  // the compiled app
@@ -30,6 +32,7 @@
     }
     function bindAll() {
         const days = $('days');
+        days.addEventListener('keydown', moveDay);
         for (let i = 0; i < 7; ++i) {
             const p = document.createElement('p');
             p.className = 'label';
@@ -48,7 +51,7 @@
             bind(node, node.dataset.path);
             if (node.dataset.label) bind(node, node.dataset.label);
             if (node.dataset.scroll) bind(node, node.dataset.scroll);
-            if (node.tagName === 'BUTTON') node.addEventListener('click', () => { call('tolvane_click', node.dataset.path); });
+            if (node.tagName === 'BUTTON') node.addEventListener('click', () => { press(node); call('tolvane_click', node.dataset.path); });
             if (node.tagName === 'INPUT' || node.tagName === 'TEXTAREA')
                 node.addEventListener('input', () => call('tolvane_type', node.dataset.path, node.value));
             if (node.dataset.scroll) node.addEventListener('scroll', () => {
@@ -76,17 +79,28 @@
             node.hidden = !active;
             node.textContent = text;
             node.disabled = !clickable || !text;
-            node.classList.toggle('marked', color === '#000000' && text !== '');
+            const marked = color === '#000000' && text !== '';
+            const isToday = text !== '' && today[0] !== '' && header() === today[0] && Number(text) === today[1];
+            node.classList.toggle('marked', marked);
+            node.classList.toggle('today', isToday);
             node.classList.toggle('empty', text === '');
             node.setAttribute('aria-hidden', text === '' ? 'true' : 'false');
+            const name = [text, marked && texts.CP_Legend_ProtestDay, isToday && texts.CP_Legend_Today].filter((t) => t).join(', ');
+            if (text) node.setAttribute('aria-label', name); else node.removeAttribute('aria-label');
         } else if (tag === 'BUTTON') {
             node.hidden = !active;
             node.disabled = !clickable;
             const label = node.dataset.label && state.get(node.dataset.label);
             const own = label && label[0] && label[1] ? label[1] : '';
-            node.textContent = own || node.dataset.sign || '';
-            if (own) node.removeAttribute('aria-label');
+            // After the day's participation the main button shows a check mark; the status line describes it.
+            const done = node.dataset.path === 'Main/ButonManifest' && state.get('Main/ButonRefresh')?.[0];
+            node.textContent = done ? '\u2713' : own || node.dataset.sign || '';
+            node.classList.toggle('done', !!done);
+            if (done) node.setAttribute('aria-description', state.get('Main/MessageText')?.[1] || '');
+            else node.removeAttribute('aria-description');
+            if (own) node.setAttribute('aria-label', own);
             else if (node.dataset.name) node.setAttribute('aria-label', texts[node.dataset.name] || node.dataset.name);
+            else node.removeAttribute('aria-label');
         } else if (tag === 'INPUT' || tag === 'TEXTAREA') {
             node.hidden = !active;
             if (node.value !== text) node.value = text;
@@ -120,19 +134,109 @@
         }
     }
 
+    const header = () => state.get('Calendar/HeaderLabel')?.[1] || '';
+    const days = () => [...document.querySelectorAll('[data-day]')];
+
     function apply(changes) {
         if (changes.texts) Object.assign(texts, changes.texts);
+        if (changes.today) today = changes.today;
         const dirty = new Set();
         for (const [path, s] of Object.entries(changes.e)) {
             state.set(path, s);
             for (const node of bound.get(path) || []) dirty.add(node);
         }
         if (changes.texts) for (const nodes of bound.values()) for (const n of nodes) if (n.dataset.name) dirty.add(n);
+        // The main button's face follows the refresh button and the status line; a day's, the month and today.
+        if (changes.e['Main/ButonRefresh'] || changes.e['Main/MessageText']) for (const n of bound.get('Main/ButonManifest')) dirty.add(n);
+        if (changes.e['Calendar/HeaderLabel'] || changes.today || changes.texts) for (const n of days()) dirty.add(n);
         for (const node of dirty) draw(node);
+        $('legend-protest-day').textContent = texts.CP_Legend_ProtestDay || '';
+        $('legend-today').textContent = texts.CP_Legend_Today || '';
         const sending = $('sending');
         sending.textContent = texts.CP_Sending;
         sending.hidden = !changes.pending;
+        drawBusy(changes.pending, dirty);
+        followTop();
         if (changes.quit) end();
+    }
+
+    // --- The pressed button while the request it started is on its way -------------------------------
+    let pressed = null;  // { node, at, waited }
+    function press(node) {
+        if (pressed?.waited) { const n = pressed.node; pressed = null; unbusy(n); }
+        pressed = { node, at: performance.now(), waited: false };
+    }
+    function unbusy(node) { node.classList.remove('busy'); node.removeAttribute('aria-busy'); draw(node); }
+    function drawBusy(pending, redrawn) {
+        if (!pressed) return;
+        const { node } = pressed;
+        const s = state.get(node.dataset.path);
+        const waiting = s && s[0] && (pending || !s[3]);
+        if (!waiting) {
+            // A press that started no request within a moment (a window opening) was never busy.
+            if (!pressed.waited && performance.now() - pressed.at < REQUEST_START_MS) return;
+            pressed = null;
+            if (node.classList.contains('busy')) unbusy(node);
+            return;
+        }
+        if (pressed.waited && !redrawn.has(node)) return;
+        pressed.waited = true;
+        const spinner = document.createElement('span');
+        spinner.className = 'spinner';
+        // A button showing only a sign has no room for the words: the window's "sending…" line says them.
+        const words = node.classList.contains('round') || node.dataset.day !== undefined ? [] : [texts.CP_Sending];
+        node.replaceChildren(spinner, ...words);
+        node.classList.add('busy');
+        node.setAttribute('aria-busy', 'true');
+    }
+
+    // --- Focus: on the first control of the window on top, and kept inside it ----------------------------
+    let top = null, focusWanted = false, keyboardUsed = false;
+    const controls = (panel) => [...panel.querySelectorAll('button, input, textarea')]
+        .filter((n) => !n.disabled && n.offsetParent !== null && n.getAttribute('aria-hidden') !== 'true');
+    function topPanel() {
+        const shown = [...document.querySelectorAll('#app > .panel')].filter((p) => !p.hidden);
+        return shown.find((p) => p.classList.contains('popup')) || shown.at(-1) || null;
+    }
+    function followTop() {
+        const now = topPanel();
+        if (now !== top) {
+            top = now;
+            focusWanted = true;
+            // Windows under the top one are out of reach of the keyboard and of screen readers alike.
+            for (const p of document.querySelectorAll('#app > .panel')) p.inert = p !== top;
+        }
+        if (!focusWanted || !top) return;
+        const first = controls(top)[0];
+        if (!first) return;
+        focusWanted = false;
+        first.focus({ preventScroll: true, focusVisible: keyboardUsed });
+    }
+    document.addEventListener('pointerdown', () => { keyboardUsed = false; }, true);
+    document.addEventListener('keydown', (e) => {
+        keyboardUsed = true;
+        if (e.key !== 'Tab' || !top || ended) return;
+        const list = controls(top);
+        if (!list.length) return;
+        const at = list.indexOf(document.activeElement);
+        const next = e.shiftKey ? (at <= 0 ? list.length - 1 : at - 1) : (at < 0 || at === list.length - 1 ? 0 : at + 1);
+        list[next].focus();
+        e.preventDefault();
+    }, true);
+
+    // In the calendar the arrows move between the days that have a number, left and right as drawn.
+    function moveDay(e) {
+        const steps = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -7, ArrowDown: 7 };
+        if (!(e.key in steps) || e.target.dataset.day === undefined) return;
+        let step = steps[e.key];
+        if (document.documentElement.dir === 'rtl' && Math.abs(step) === 1) step = -step;
+        const cells = days();
+        const numbered = (n) => n && !n.hidden && n.textContent !== '' && !n.disabled;
+        let at = cells.indexOf(e.target) + step;
+        // Sideways to the next day with a number; by a week only onto one.
+        if (Math.abs(step) === 1) while (at >= 0 && at < cells.length && !numbered(cells[at])) at += step;
+        if (numbered(cells[at])) cells[at].focus();
+        e.preventDefault();
     }
 
     // --- Frame loop: every animation frame while shown, a timer while hidden --------------------------
@@ -159,6 +263,7 @@
         clearInterval(timer);
         for (const f of frames.values()) f.node.remove();
         frames.clear();
+        drawLoading();
         wakeLock(false);
         $('app').hidden = true;
         $('sending').hidden = true;
@@ -220,6 +325,12 @@
         if (!sameOrigin(f)) return;
         f.node.contentWindow.tolvane = { postMessage: (m) => frameEvent(f.id, 'message', m) };
     }
+    // A spinner and "Loading…" over a shown frame until its page has loaded.
+    function drawLoading() {
+        const waiting = [...frames.values()].some((f) => !f.loaded && f.node.src && !f.node.hidden);
+        $('loading-text').textContent = texts.CP_Loading || '';
+        $('loading').hidden = !waiting;
+    }
     function runScript(f, script) {
         if (!f.loaded) { f.scripts.push(script); return; }
         if (sameOrigin(f)) {
@@ -243,6 +354,7 @@
             node.addEventListener('load', () => {
                 if (!frames.has(id) || !node.src) return;
                 f.loaded = true;
+                drawLoading();
                 prepare(f);
                 frameEvent(id, 'finished', node.src);
                 for (const s of f.scripts.splice(0)) runScript(f, s);
@@ -259,16 +371,17 @@
                                                  width: `calc(100% - ${px(l + r)})`, height: `calc(100% - ${top}px - ${px(b)})` });
         },
         zoom() {},
-        visible([id, on]) { const f = frames.get(id); if (f) f.node.hidden = !on; },
+        visible([id, on]) { const f = frames.get(id); if (f) f.node.hidden = !on; drawLoading(); },
         load([id, url]) {
             const f = frames.get(id);
             if (!f) return;
             f.loaded = false;
             frameEvent(id, 'started', url);
             f.node.src = url;
+            drawLoading();
         },
         script([id, script]) { const f = frames.get(id); if (f) runScript(f, script); },
-        destroy(id) { const f = frames.get(Number(id)); if (f) { f.node.remove(); frames.delete(Number(id)); } },
+        destroy(id) { const f = frames.get(Number(id)); if (f) { f.node.remove(); frames.delete(Number(id)); } drawLoading(); },
     };
 
     window.tolvaneShell = {
