@@ -47,6 +47,12 @@ test('the donation page opens in a frame over the app and closes with its window
     assert.equal(await page.textContent('#loading'), text('CP_Loading'));
     release();
     await page.waitForSelector('#loading', { state: 'hidden' });
+    // Tab goes from the window's cancel button to the page in the frame and back, no further.
+    assert.equal(await page.evaluate(() => document.activeElement?.dataset.path), 'DonateWeb/ButtonCancel');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.tagName), 'IFRAME');
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await page.evaluate(() => document.activeElement?.dataset.path), 'DonateWeb/ButtonCancel');
     assert.match(await frame.getAttribute('src'), /paypal\/index_donation\.php\?.*5/);
     // The server's page itself is shown (its policy lets only the app's own pages frame it).
     await page.frameLocator('#frames iframe').locator('body', { hasText: text('CP_Paypal_Donate_Web_Title') }).waitFor();

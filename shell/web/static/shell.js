@@ -216,7 +216,9 @@
     document.addEventListener('keydown', (e) => {
         keyboardUsed = true;
         if (e.key !== 'Tab' || !top || ended) return;
-        const list = controls(top);
+        // The web page's window holds its frame too.
+        const pages = top.classList.contains('web') ? [...$('frames').children].filter((f) => !f.hidden) : [];
+        const list = [...controls(top), ...pages];
         if (!list.length) return;
         const at = list.indexOf(document.activeElement);
         const next = e.shiftKey ? (at <= 0 ? list.length - 1 : at - 1) : (at < 0 || at === list.length - 1 ? 0 : at + 1);
