@@ -80,7 +80,7 @@ int Serve(int argc, char** argv) {
                                    "today", "refresh-ms", "base-path", "connections-per-address",
                                    "reply-timeout-ms", "contacts-per-hour", "contacts-per-hour-all",
                                    "keep-contacts-days", "client-ipv4-prefix", "client-ipv6-prefix",
-                                   "shutdown-seconds", "web-app", "allowance-key-file"});
+                                   "shutdown-seconds", "web-app", "allowance-key-file", "tls-cert", "tls-key"});
     if (!o.words().empty()) throw UsageError("serve takes no word " + o.words().front());
     const auto data = o.Get("data");
     if (!data) throw UsageError("serve needs --data DIR");
@@ -110,6 +110,9 @@ int Serve(int argc, char** argv) {
     std::string basePath = o.Get("base-path", "/tolvane/");
     if (!basePath.starts_with("/") || !basePath.ends_with("/tolvane/"))
         throw UsageError("--base-path must begin with / and end with /tolvane/");
+    const TlsFiles tls{o.Get("tls-cert", ""), o.Get("tls-key", "")};
+    if (tls.certificate.empty() != tls.key.empty()) throw UsageError("--tls-cert and --tls-key go together");
+    const char* scheme = tls.certificate.empty() ? "http" : "https";
     ServerClock clock = ServerClock::System();
     // The web app: the folder given, else the web build's output when there is one.
     std::string webApp = o.Get("web-app", "");
@@ -150,9 +153,9 @@ int Serve(int argc, char** argv) {
     // The router is made after the server (it needs the bound port for the public address) and dies first.
     Router* router = nullptr;
     HttpServer http(listen.host, listen.port, threads, limits,
-                    [&router](Request r, HttpServer::Respond respond) { router->Handle(std::move(r), respond); });
+                    [&router](Request r, HttpServer::Respond respond) { router->Handle(std::move(r), respond); }, tls);
     const std::string hostForUrl = listen.host.find(':') != std::string::npos ? "[" + listen.host + "]" : listen.host;
-    std::string publicBase = o.Get("public-base", "http://" + hostForUrl + ":" + std::to_string(http.port()));
+    std::string publicBase = o.Get("public-base", std::string(scheme) + "://" + hostForUrl + ":" + std::to_string(http.port()));
     while (publicBase.ends_with("/")) publicBase.pop_back();
 
     {
@@ -182,7 +185,7 @@ int Serve(int argc, char** argv) {
         });
         if (!webApp.empty())
             std::printf("tolvane-server: web app %s at %s%sapp/\n", webApp.c_str(), publicBase.c_str(), basePath.c_str());
-        std::printf("tolvane-server: listening on http://%s:%u%s (store %s, public address %s)\n",
+        std::printf("tolvane-server: listening on %s://%s:%u%s (store %s, public address %s)\n", scheme,
                     hostForUrl.c_str(), static_cast<unsigned>(http.port()), basePath.c_str(),
                     store->Describe().c_str(), publicBase.c_str());
         std::fflush(stdout);

@@ -3,8 +3,10 @@
 #include <utility>  // Boost 1.74 uses std::exchange without including it
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
@@ -55,14 +57,22 @@ struct Shared {
     HttpLimits limits;
     HttpServer::Handler handler;
     AddressCounts counts;
+    std::optional<net::ssl::context> tls;  // set: every connection begins with a TLS handshake
 };
 
-class Session;
+// What the descriptor shortage needs of a connection, whatever stream it runs on.
+class Connection {
+  public:
+    virtual void Close() = 0;
+
+  protected:
+    ~Connection() = default;
+};
 
 struct Worker {
     // Kept-alive connections waiting for their next request, closed first when descriptors run short.
     // Touched only on this context's thread; declared before the context, whose end destroys sessions.
-    std::unordered_set<Session*> idle;
+    std::unordered_set<Connection*> idle;
     net::io_context io{1};  // one thread per context: handlers of a connection never race
     // Keeps run() going while the context waits for its first connection; Stop() ends it anyway.
     net::executor_work_guard<net::io_context::executor_type> busy = net::make_work_guard(io);
@@ -83,10 +93,17 @@ bool Folded(std::string_view header) {
     return false;
 }
 
-class Session : public std::enable_shared_from_this<Session> {
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
+// One connection, over a plain TCP stream or a TLS stream on top of one.
+template <class Stream>
+class Session final : public Connection, public std::enable_shared_from_this<Session<Stream>> {
+    static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+    using std::enable_shared_from_this<Session>::shared_from_this;
+
   public:
     Session(tcp::socket socket, std::string peer, Worker& worker, std::shared_ptr<Shared> shared)
-        : stream_(std::move(socket)),
+        : stream_(Open(std::move(socket), *shared)),
           worker_(worker),
           shared_(std::move(shared)),
           peer_(std::move(peer)),
@@ -99,24 +116,45 @@ class Session : public std::enable_shared_from_this<Session> {
 
     void Start() {
         beast::error_code ec;
-        stream_.socket().set_option(tcp::no_delay(true), ec);
-        Read();
+        tcp_().socket().set_option(tcp::no_delay(true), ec);
+        if constexpr (kTls) {
+            // A client that fails the handshake (plain HTTP on this port, a refused certificate) or does
+            // not finish it in time loses this connection only.
+            tcp_().expires_after(shared_->limits.timeout);
+            stream_.async_handshake(net::ssl::stream_base::server, [self = shared_from_this()](beast::error_code ec) {
+                if (ec) return self->Close();
+                self->Read();
+            });
+        } else {
+            Read();
+        }
     }
 
-    void Close() {
+    // The TCP connection is closed without a TLS close notice: the replies carry their own length, so a
+    // client cannot mistake a cut for a whole reply, and a wait for the peer's notice would hold the
+    // descriptor that Close is meant to give back.
+    void Close() override {
         worker_.idle.erase(this);
         beast::error_code ec;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
-        stream_.close();
+        tcp_().socket().shutdown(tcp::socket::shutdown_send, ec);
+        tcp_().close();
     }
 
   private:
+    static Stream Open(tcp::socket socket, Shared& shared) {
+        if constexpr (kTls)
+            return Stream(std::move(socket), *shared.tls);
+        else
+            return Stream(std::move(socket));
+    }
+    beast::tcp_stream& tcp_() { return beast::get_lowest_layer(stream_); }
+
     void Read() {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(shared_->limits.headerBytes));
         parser_->body_limit(shared_->limits.bodyBytes);
         parser_->eager(true);
-        stream_.expires_after(shared_->limits.timeout);
+        tcp_().expires_after(shared_->limits.timeout);
         if (served_ > 0 && buffer_.size() == 0) worker_.idle.insert(this);
         ReadHeader();
     }
@@ -202,7 +240,7 @@ class Session : public std::enable_shared_from_this<Session> {
         keepAlive_ = req.keep_alive();
         head_ = req.method() == http::verb::head;
         Request r = FromBeast(std::move(req), peer_);
-        stream_.expires_never();  // the wait for a durable write has a deadline of its own, below
+        tcp_().expires_never();  // the wait for a durable write has a deadline of its own, below
         const std::uint64_t request = ++requests_;
         answered_ = false;
         auto self = shared_from_this();
@@ -259,7 +297,7 @@ class Session : public std::enable_shared_from_this<Session> {
             res->body() = std::move(r.body);
             res->prepare_payload();
         }
-        stream_.expires_after(shared_->limits.timeout);
+        tcp_().expires_after(shared_->limits.timeout);
         http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
             if (ec) return self->Close();
             self->Finished();
@@ -279,7 +317,7 @@ class Session : public std::enable_shared_from_this<Session> {
         if (chunked_) res->chunked(true);
         auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*res);
         auto next = std::make_shared<Pieces>(Pieces{std::move(r.pieces), {}});
-        stream_.expires_after(shared_->limits.timeout);
+        tcp_().expires_after(shared_->limits.timeout);
         http::async_write_header(stream_, *serializer,
                                  [self = shared_from_this(), res, serializer, next](beast::error_code ec, std::size_t) {
                                      if (ec) return self->Close();
@@ -299,7 +337,7 @@ class Session : public std::enable_shared_from_this<Session> {
         } catch (const std::exception&) {
             return Close();  // the body is cut short: the client sees no last chunk and knows
         }
-        stream_.expires_after(shared_->limits.timeout);
+        tcp_().expires_after(shared_->limits.timeout);
         auto then = [self = shared_from_this(), pieces](beast::error_code ec, std::size_t) {
             if (ec) return self->Close();
             self->WritePiece(pieces);
@@ -322,7 +360,7 @@ class Session : public std::enable_shared_from_this<Session> {
         Read();
     }
 
-    beast::tcp_stream stream_;
+    Stream stream_;
     Worker& worker_;
     std::shared_ptr<Shared> shared_;
     std::string peer_;
@@ -341,6 +379,21 @@ class Session : public std::enable_shared_from_this<Session> {
 bool OutOfDescriptors(const beast::error_code& ec) {
     return ec == net::error::no_descriptors || ec.value() == ENFILE || ec == net::error::no_buffer_space ||
            ec == net::error::no_memory;
+}
+
+// TLS 1.2 and later. The key is checked against the certificate as it is loaded (OpenSSL refuses a key of
+// another certificate), so a wrong pair stops the start rather than every handshake.
+net::ssl::context LoadTls(const TlsFiles& files) {
+    net::ssl::context tls(net::ssl::context::tls_server);
+    tls.set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
+                    net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 | net::ssl::context::no_tlsv1_1 |
+                    net::ssl::context::single_dh_use);
+    beast::error_code ec;
+    tls.use_certificate_chain_file(files.certificate, ec);
+    if (ec) throw std::runtime_error("cannot use the TLS certificate " + files.certificate + ": " + ec.message());
+    tls.use_private_key_file(files.key, net::ssl::context::pem, ec);
+    if (ec) throw std::runtime_error("cannot use the TLS key " + files.key + ": " + ec.message());
+    return tls;
 }
 
 }  // namespace
@@ -374,7 +427,10 @@ struct HttpServer::Impl {
         const bool capped = std::find(limits.uncapped.begin(), limits.uncapped.end(), peer) == limits.uncapped.end();
         if (!shared->counts.Enter(peer, capped ? limits.connectionsPerAddress : 0)) return;  // closes it
         net::post(target.io, [socket = std::move(socket), peer = std::move(peer), &target, shared = shared]() mutable {
-            std::make_shared<Session>(std::move(socket), std::move(peer), target, shared)->Start();
+            if (shared->tls)
+                std::make_shared<Session<TlsStream>>(std::move(socket), std::move(peer), target, shared)->Start();
+            else
+                std::make_shared<Session<beast::tcp_stream>>(std::move(socket), std::move(peer), target, shared)->Start();
         });
     }
 
@@ -384,8 +440,8 @@ struct HttpServer::Impl {
     void ShortOfDescriptors() {
         for (auto& w : workers)
             net::post(w->io, [&w] {
-                const std::vector<Session*> idle(w->idle.begin(), w->idle.end());
-                for (Session* s : idle) s->Close();
+                const std::vector<Connection*> idle(w->idle.begin(), w->idle.end());
+                for (Connection* s : idle) s->Close();
             });
         backOff->expires_after(std::chrono::milliseconds(50));
         backOff->async_wait([this](beast::error_code ec) {
@@ -395,11 +451,12 @@ struct HttpServer::Impl {
 };
 
 HttpServer::HttpServer(const std::string& host, std::uint16_t port, int threads, HttpLimits limits,
-                       Handler handler)
+                       Handler handler, const TlsFiles& tls)
     : impl_(std::make_unique<Impl>()) {
     impl_->shared = std::make_shared<Shared>();
     impl_->shared->limits = std::move(limits);
     impl_->shared->handler = std::move(handler);
+    if (!tls.certificate.empty() || !tls.key.empty()) impl_->shared->tls.emplace(LoadTls(tls));
     for (int i = 0; i < std::max(threads, 1); ++i) impl_->workers.push_back(std::make_unique<Worker>());
     beast::error_code ec;
     const auto address = net::ip::make_address(host, ec);

@@ -1,4 +1,4 @@
-// The HTTP front: Boost.Beast, asynchronous, one io_context per thread with connections handed to them in
+// The HTTP front: Boost.Beast (over OpenSSL when given a certificate), asynchronous, one io_context per thread with connections handed to them in
 // turn, keep-alive, size limits and timeouts. It knows nothing of
 // routes: every request goes to one handler.
 #pragma once
@@ -28,14 +28,22 @@ struct HttpLimits {
     std::vector<std::string> uncapped;
 };
 
+// PEM files of a certificate chain and its private key. Both empty: plain HTTP.
+struct TlsFiles {
+    std::string certificate;
+    std::string key;
+};
+
 class HttpServer {
   public:
     // Called once per reply, from any thread; the reply is sent on the connection's own thread.
     using Respond = std::function<void(Response)>;
     using Handler = std::function<void(Request, Respond)>;
 
-    // Binds at once; throws std::runtime_error when the address cannot be had. Port 0 picks a free port.
-    HttpServer(const std::string& host, std::uint16_t port, int threads, HttpLimits limits, Handler handler);
+    // Binds at once; throws std::runtime_error when the address cannot be had or the TLS files cannot be
+    // used. Port 0 picks a free port. With TLS files every connection speaks HTTPS.
+    HttpServer(const std::string& host, std::uint16_t port, int threads, HttpLimits limits, Handler handler,
+               const TlsFiles& tls = {});
     ~HttpServer();
 
     std::uint16_t port() const;

@@ -362,7 +362,7 @@ ServerProcess::ServerProcess(const TestStore& store, const std::vector<std::stri
     for (auto& a : store.Args()) args.push_back(a);
     args.insert(args.end(), extra.begin(), extra.end());
     pid_ = Spawn(args, logPath_, wrapper);
-    static const std::regex line("listening on http://127\\.0\\.0\\.1:([0-9]+)/");
+    static const std::regex line("listening on https?://127\\.0\\.0\\.1:([0-9]+)/");
     for (int i = 0; i < 1000; ++i) {  // up to 10 s for the store to open
         std::smatch m;
         const std::string text = ReadFile(logPath_);
