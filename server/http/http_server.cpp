@@ -130,9 +130,9 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         }
     }
 
-    // The TCP connection is closed without a TLS close notice: the replies carry their own length, so a
-    // client cannot mistake a cut for a whole reply, and a wait for the peer's notice would hold the
-    // descriptor that Close is meant to give back.
+    // Over TLS the TCP connection is closed without a close notice: a wait for the peer's would hold the
+    // descriptor that Close is meant to give back. Replies carry their own length or chunks, so a cut is
+    // seen as one; only a streamed reply to HTTP/1.0, which ends with the connection, cannot show it.
     void Close() override {
         worker_.idle.erase(this);
         beast::error_code ec;
