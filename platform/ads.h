@@ -8,7 +8,7 @@ namespace tolvane {
 enum class AdResult { Failed, Skipped, Finished };
 
 class AdsListener {
-public:
+  public:
     virtual ~AdsListener() = default;
     virtual void OnAdsReady(const std::string& placement) { (void)placement; }
     virtual void OnAdsError(const std::string& message) { (void)message; }
@@ -17,7 +17,7 @@ public:
 };
 
 class Ads {
-public:
+  public:
     virtual ~Ads() = default;
     // Starts (or restarts) the service for the app's game identifier; placements become ready later.
     virtual void Initialize(const std::string& gameId, bool testMode) = 0;

@@ -7,7 +7,7 @@
 namespace tolvane {
 
 class Android {
-public:
+  public:
     virtual ~Android() = default;
     // Queues `work` to run on the platform's UI thread and returns at once. Nothing waits for it.
     virtual void RunOnUiThread(std::function<void()> work) = 0;

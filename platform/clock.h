@@ -23,7 +23,7 @@ struct DateTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
 
     // Seconds since the Unix epoch, now.

@@ -18,7 +18,7 @@ struct Picture {
 };
 
 class Device {
-public:
+  public:
     virtual ~Device() = default;
 
     // Keep running (and the frame loop going) while the app is not in front.

@@ -11,7 +11,7 @@ namespace tolvane {
 inline constexpr const char* kAppPackage = "org.tolvane.app";
 
 class Files {
-public:
+  public:
     virtual ~Files() = default;
 
     // The app's persistent data folder (survives restarts; on a phone it goes with the app).

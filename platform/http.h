@@ -20,7 +20,7 @@ using Form = std::vector<FormField>;  // sent in this order
 struct RequestState {
     std::string method;  // "GET" or "POST"
     std::string url;
-    Form form;           // POST fields as sent
+    Form form;  // POST fields as sent
     bool done = false;
     bool failed = false;  // transport error, or an HTTP status of 400 or above
     int status = 0;       // HTTP status; 0 when no answer came
@@ -29,7 +29,7 @@ struct RequestState {
 };
 
 class Request {
-public:
+  public:
     Request() = default;
     explicit Request(std::shared_ptr<RequestState> state) : state_(std::move(state)) {}
 
@@ -42,7 +42,7 @@ public:
     const std::string& Error() const { return state_ ? state_->error : Empty(); }
     const std::string& Url() const { return state_ ? state_->url : Empty(); }
 
-private:
+  private:
     static const std::string& Empty() {
         static const std::string empty;
         return empty;
@@ -51,7 +51,7 @@ private:
 };
 
 class Http {
-public:
+  public:
     virtual ~Http() = default;
 
     // Starts a GET. Never blocks; the result shows in the request once it is Done().

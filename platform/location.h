@@ -11,7 +11,7 @@ struct LocationFix {
 };
 
 class Location {
-public:
+  public:
     virtual ~Location() = default;
 
     // Whether the user has switched the location service on.

@@ -8,7 +8,7 @@ namespace tolvane {
 enum class PermissionResult { Denied, Granted, AskAgainLater };
 
 class Permissions {
-public:
+  public:
     virtual ~Permissions() = default;
     // Asks for one permission (an Android name such as "android.permission.INTERNET"), showing the
     // platform's dialog when the user has not answered yet. Returns only when the answer is known.

@@ -37,7 +37,7 @@ enum ElementKind : unsigned {
 };
 
 class Element {
-public:
+  public:
     Element(Scene& scene, Element* parent, std::string name, unsigned kinds);
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;
@@ -104,7 +104,7 @@ public:
 
     const std::vector<Controller*>& Controllers() const { return controllers_; }
 
-private:
+  private:
     friend class Scene;
     void StoreInput(std::string text);
 
@@ -136,7 +136,7 @@ private:
 // runs once per frame while the element stays active in the scene. OnApplicationQuit runs when the app
 // quits, OnDestroy when the scene is torn down (both only for created controllers).
 class Controller {
-public:
+  public:
     virtual ~Controller() = default;
     virtual void Awake() {}
     virtual void Start() {}
@@ -149,12 +149,12 @@ public:
     Platform& platform() const;
     bool Created() const { return created_; }
 
-protected:
+  protected:
     // The first controller of type T on `root` or below it, in scene order; nullptr when there is none.
     template <class T>
     static T* FindController(Element* root);
 
-private:
+  private:
     friend class Scene;
     friend Scheduler* SchedulerOf(Controller& controller);
     Element* element_ = nullptr;
@@ -163,7 +163,7 @@ private:
 };
 
 class Scene {
-public:
+  public:
     explicit Scene(Platform& platform);
     // Runs OnDestroy of every created controller, then ends every suspended task.
     ~Scene();
@@ -203,7 +203,7 @@ public:
     // Runs a hook or handler, logging instead of letting an exception escape into the frame loop.
     void Guard(const char* what, const std::function<void()>& work);
 
-private:
+  private:
     void CreateNewlyActive();
 
     Platform& platform_;

@@ -22,7 +22,7 @@ struct ShareContent {
 };
 
 class ShareSheet {
-public:
+  public:
     virtual ~ShareSheet() = default;
     virtual void Share(ShareContent content) = 0;
     // Delivers pending results. Called once per frame.

@@ -41,7 +41,7 @@ struct WaitSeconds {
 struct WaitNextFrame {};
 
 class Scheduler {
-public:
+  public:
     // `log` receives one line per task ended by an exception.
     Scheduler(Clock& clock, std::function<void(const std::string&)> log);
     ~Scheduler();  // destroys every task still suspended
@@ -64,7 +64,7 @@ public:
     void AddNextFrame(coro::coroutine_handle<> h);
     void AddRequest(coro::coroutine_handle<> h, Request request);
 
-private:
+  private:
     enum class Kind { Time, Frame, Request };
     struct Entry {
         coro::coroutine_handle<> handle;
@@ -83,14 +83,14 @@ private:
 };
 
 class Task {
-public:
+  public:
     struct State {
         bool done = false;
     };
 
     struct promise_type {
         template <class Self, class... Args>
-            requires std::derived_from<std::remove_cvref_t<Self>, Controller>
+        requires std::derived_from<std::remove_cvref_t<Self>, Controller>
         explicit promise_type(Self& self, Args&&...) : scheduler(SchedulerOf(self)) {}
         template <class... Args>
         explicit promise_type(Scheduler& s, Args&&...) : scheduler(&s) {}
@@ -113,7 +113,7 @@ public:
     // Whether the task has run to its end (or was ended by an exception).
     bool Done() const { return state_->done; }
 
-private:
+  private:
     struct TimeAwaiter {
         Scheduler* s;
         double seconds;

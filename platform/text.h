@@ -12,7 +12,7 @@
 namespace tolvane {
 
 class Text {
-public:
+  public:
     virtual ~Text() = default;
 
     // Upper-cases by the rules of the current locale ("ß" becomes "SS"; Turkish "i" becomes "İ" under a

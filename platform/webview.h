@@ -25,7 +25,7 @@ struct WebViewHandlers {
 };
 
 class WebView {
-public:
+  public:
     virtual ~WebView() = default;
     virtual void SetMargins(int left, int top, int right, int bottom) = 0;  // absolute pixels
     virtual void SetTextZoom(int percent) = 0;
@@ -39,7 +39,7 @@ public:
 };
 
 class WebViews {
-public:
+  public:
     virtual ~WebViews() = default;
     // Creates a web view over the screen, hosted by `host` (a new element with nothing else on it).
     virtual std::unique_ptr<WebView> Create(Element& host, const WebViewOptions& options,

@@ -50,7 +50,7 @@ void CalendarPopup::CreateMonths() {
 }
 
 void CalendarPopup::CreateLeJourTable() {
-    LeJour = {{"Monday", 0}, {"Tuesday", 1}, {"Wednesday", 2}, {"Thursday", 3},
+    LeJour = {{"Monday", 0}, {"Tuesday", 1},  {"Wednesday", 2}, {"Thursday", 3},
               {"Friday", 4}, {"Saturday", 5}, {"Sunday", 6}};
 }
 
@@ -79,13 +79,15 @@ void CalendarPopup::CreateCalendar() {
         const int cell = curDisplay.day + offset - 1;
         if (cell < 0 || cell >= kDayCells) continue;
         const std::string dayText = TwoDigits(curDisplay.day);
-        if (IsDateManif(dayText + "/" + AccountClass::Compte.MoisAnneeManif)) DayLabels[cell]->SetColor(Color::Black());
+        if (IsDateManif(dayText + "/" + AccountClass::Compte.MoisAnneeManif))
+            DayLabels[cell]->SetColor(Color::Black());
         DayLabels[cell]->SetText(dayText);
     }
 }
 
 void CalendarPopup::SetMonthYearManif() {
-    AccountClass::Compte.MoisAnneeManif = TwoDigits(monthCounter + 1) + "/" + FourDigits(baseYear + yearCounter);
+    AccountClass::Compte.MoisAnneeManif =
+        TwoDigits(monthCounter + 1) + "/" + FourDigits(baseYear + yearCounter);
 }
 
 bool CalendarPopup::IsDateManif(const std::string& testDate) const {
@@ -102,7 +104,8 @@ void CalendarPopup::clearLabels() {
 }
 
 void CalendarPopup::SetHeader() {
-    HeaderLabel->SetText(platform().text.ToUpper(Months[monthCounter]) + " " + std::to_string(baseYear + yearCounter));
+    HeaderLabel->SetText(platform().text.ToUpper(Months[monthCounter]) + " " +
+                         std::to_string(baseYear + yearCounter));
 }
 
 void CalendarPopup::nextMonth() { StepMonth(1); }
@@ -131,9 +134,9 @@ void CalendarPopup::DisplayDayDetail() {
 
 Task CalendarPopup::WaitForCounterDetail() {
     const auto& account = AccountClass::Compte;
-    auto www = platform().http.PostForm(WebClass::WebSite.Address + WebClass::WebSite.NumberProtesterDetail,
-                                        {{"idCountry", ForServer(account.Country)},
-                                         {"idDate", account.DisplayDayDetail}});
+    auto www = platform().http.PostForm(
+        WebClass::WebSite.Address + WebClass::WebSite.NumberProtesterDetail,
+        {{"idCountry", ForServer(account.Country)}, {"idDate", account.DisplayDayDetail}});
     co_await www;
     if (www.Failed()) {
         DetailsButton->SetActive(false);

@@ -12,7 +12,7 @@
 namespace tolvane {
 
 class CalendarPopup : public Controller {
-public:
+  public:
     static constexpr int kDayCells = 42;  // six rows of seven: enough for every month
 
     // Scene fields.
@@ -23,9 +23,9 @@ public:
     Element* DetailsText = nullptr;
     Element* MessagePaysDate = nullptr;
     Element* GoPopup = nullptr;
-    std::array<Element*, 7> DayText{};           // weekday headings, Monday first
+    std::array<Element*, 7> DayText{};            // weekday headings, Monday first
     std::array<Element*, kDayCells> DayLabels{};  // reading order, first column Monday
-    std::array<std::string, 12> Months;          // month names in the current locale, January first
+    std::array<std::string, 12> Months;           // month names in the current locale, January first
     Element* HeaderLabel = nullptr;
 
     void Awake() override;
@@ -36,7 +36,7 @@ public:
     void DisplayDayDetail();
     void CloseWindow();
 
-private:
+  private:
     void CreateMonths();
     void CreateLeJourTable();
     void DisplayLanguage();

@@ -11,7 +11,7 @@ namespace tolvane {
 class ManageApp;
 
 class CalendarPopupDay : public Controller {
-public:
+  public:
     // Scene fields.
     Element* WindowApp = nullptr;        // the main window, where the refresh pacing lives
     Element* MessagePaysDate = nullptr;  // the calendar's label under the grid
@@ -23,7 +23,7 @@ public:
     // Bound to the click of this controller's cell.
     void DisplayDay();
 
-private:
+  private:
     Task WaitForCounter(std::string datedisplay);
     // Nothing to ask for: no detail, an empty label, no details button.
     void ClearDay();

@@ -12,9 +12,7 @@ void CityListWindow::Update() {
     IsWindowActive = true;
 }
 
-void CityListWindow::SetTextLanguage() {
-    ButonQuitText->SetText(LanguageClass::Text("CP_Btn_OK"));
-}
+void CityListWindow::SetTextLanguage() { ButonQuitText->SetText(LanguageClass::Text("CP_Btn_OK")); }
 
 void CityListWindow::ShowWholeList() {
     InputSearchVille->SetInputText("");

@@ -11,7 +11,7 @@
 namespace tolvane {
 
 class CityListWindow : public Controller {
-public:
+  public:
     // Scene fields.
     Element* ThisWindow = nullptr;
     Element* ButonQuitText = nullptr;
@@ -26,7 +26,7 @@ public:
     void SearchVille();
     virtual void CloseWindow();
 
-protected:
+  protected:
     // The shared list this window shows and searches, read afresh at every use.
     virtual const std::vector<std::string>& List() const = 0;
     // The window's display operation.
@@ -34,7 +34,7 @@ protected:
     // The display operation itself: the whole list (or "CP_NoVilles"), an empty search, back to the top.
     void ShowWholeList();
 
-private:
+  private:
     Task ScrollToZero();
 
     bool IsWindowActive = false;

@@ -13,7 +13,8 @@ std::string SearchTerm(std::string_view typed) {
     return std::string(typed);
 }
 
-std::vector<std::string> MatchingEntries(Text& text, const std::vector<std::string>& entries, std::string_view term) {
+std::vector<std::string> MatchingEntries(Text& text, const std::vector<std::string>& entries,
+                                         std::string_view term) {
     const std::string wanted = text.ToUpper(term);
     std::vector<std::string> kept;
     for (const std::string& entry : entries)

@@ -16,6 +16,7 @@ std::string ListText(const std::vector<std::string>& entries);
 std::string SearchTerm(std::string_view typed);
 // The entries whose upper-cased form holds the upper-cased term anywhere, in list order, with their own
 // letter case.
-std::vector<std::string> MatchingEntries(Text& text, const std::vector<std::string>& entries, std::string_view term);
+std::vector<std::string> MatchingEntries(Text& text, const std::vector<std::string>& entries,
+                                         std::string_view term);
 
 }  // namespace tolvane

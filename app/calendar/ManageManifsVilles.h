@@ -6,10 +6,10 @@
 namespace tolvane {
 
 class ManageManifsVilles : public CityListWindow {
-public:
+  public:
     void DisplayVillesManif();
 
-protected:
+  protected:
     const std::vector<std::string>& List() const override;
     void Display() override { DisplayVillesManif(); }
 };

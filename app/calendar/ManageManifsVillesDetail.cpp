@@ -17,6 +17,8 @@ void ManageManifsVillesDetail::CloseWindow() {
     CityListWindow::CloseWindow();
 }
 
-const std::vector<std::string>& ManageManifsVillesDetail::List() const { return WebClass::AllVillesManifsDetail; }
+const std::vector<std::string>& ManageManifsVillesDetail::List() const {
+    return WebClass::AllVillesManifsDetail;
+}
 
 }  // namespace tolvane

@@ -6,14 +6,14 @@
 namespace tolvane {
 
 class ManageManifsVillesDetail : public CityListWindow {
-public:
+  public:
     Element* TextDateSearch = nullptr;  // the title: the day of the counts
 
     void SetTextLanguage() override;
     void DisplayVillesManifDetail();
     void CloseWindow() override;
 
-protected:
+  protected:
     const std::vector<std::string>& List() const override;
     void Display() override { DisplayVillesManifDetail(); }
 };

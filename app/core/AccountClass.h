@@ -7,11 +7,11 @@
 namespace tolvane {
 
 class AccountClass {
-public:
+  public:
     // Plain record: every window reads and writes the fields in place.
     struct Account {
-        std::string MacIdUser;                     // identity sent with every registration
-        std::string Country = "0";                 // as the reverse-geolocation service spells it
+        std::string MacIdUser;      // identity sent with every registration
+        std::string Country = "0";  // as the reverse-geolocation service spells it
         std::string City = "0";
         std::string LaDate = "0";                  // day of the last registered participation, dd/MM/yyyy
         std::string LaDateNow = "0";               // today, dd/MM/yyyy
@@ -23,11 +23,11 @@ public:
         std::string MessageNotificationType;
         std::string MessageNotification;
         std::string MessageNotificationUrl;
-        std::string WebDonatePlayer;    // full address of the donation page
-        std::string MoisAnneeManif;     // month shown by the calendar, MM/yyyy
-        bool ManifToday = false;        // today is a protest date
-        std::string DisplayDayDetail;   // day whose per-city counts the detail list shows
-        std::string VideoTypeDisplay;   // advertising placement
+        std::string WebDonatePlayer;   // full address of the donation page
+        std::string MoisAnneeManif;    // month shown by the calendar, MM/yyyy
+        bool ManifToday = false;       // today is a protest date
+        std::string DisplayDayDetail;  // day whose per-city counts the detail list shows
+        std::string VideoTypeDisplay;  // advertising placement
         bool VideoTestMode = true;
     };
 

@@ -12,11 +12,11 @@ namespace tolvane {
 // What a handshake reply carries, piece by piece (pieces are cut at "["). A piece the reply does not hold
 // stays empty here, so the caller keeps its current value for it.
 struct HandshakeReply {
-    std::optional<std::string> GeoLoc;       // piece 0, whole, bars included
-    std::vector<std::string> Notice;         // piece 1 cut at "|": type, text, link (at most three)
-    std::optional<std::string> AppUpdate;    // piece 2
+    std::optional<std::string> GeoLoc;            // piece 0, whole, bars included
+    std::vector<std::string> Notice;              // piece 1 cut at "|": type, text, link (at most three)
+    std::optional<std::string> AppUpdate;         // piece 2
     std::optional<std::string> VideoTypeDisplay;  // piece 3
-    bool VideoTestModeOff = false;           // piece 4 holds "false" somewhere (case-sensitive)
+    bool VideoTestModeOff = false;                // piece 4 holds "false" somewhere (case-sensitive)
     std::optional<std::int32_t> LastVideoMinuteBetween;  // piece 5; 0 when it is not a 32-bit integer
 };
 

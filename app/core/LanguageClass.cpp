@@ -19,7 +19,8 @@ void LanguageClass::Start() { LoadLanguage(platform().device.SystemLanguage(), t
 
 Task LanguageClass::LoadLanguage(std::string PhoneLanguage, bool loopsearch) {
     // The address is taken now: a download sent before the handshake falls back stays on the primary.
-    auto www = platform().http.Get(WebClass::WebSite.Address + WebClass::WebSite.Languages + PhoneLanguage + ".txt");
+    auto www =
+        platform().http.Get(WebClass::WebSite.Address + WebClass::WebSite.Languages + PhoneLanguage + ".txt");
     co_await www;
 
     if (!www.Failed()) {

@@ -11,7 +11,7 @@
 namespace tolvane {
 
 class LanguageClass : public Controller {
-public:
+  public:
     static std::unordered_map<std::string, std::string> LaLangue;
 
     // The text of a key (the built-in table holds every key the app looks up; an unknown key gives "").
@@ -36,7 +36,7 @@ public:
 
     Task LoadLanguage(std::string PhoneLanguage, bool loopsearch);
 
-private:
+  private:
     static inline unsigned revision_ = 0;
 };
 

@@ -13,7 +13,7 @@
 namespace tolvane {
 
 class ManageApp : public Controller {
-public:
+  public:
     // Scene fields.
     Element* ThisWindow = nullptr;
     Element* GoPopup = nullptr;
@@ -70,7 +70,7 @@ public:
     // The six stored fields of the account record joined by "|", as every writer stores them.
     static std::string StateRecord();
 
-private:
+  private:
     Task ReadStufFromFile();
     Task TranslateTexts();
     Task TempoUneSecPopup();

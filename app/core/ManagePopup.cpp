@@ -40,7 +40,8 @@ void ManagePopup::DisplayMessage() {
         ButtonOk->SetActive(true);
         OkText->SetText(LanguageClass::Text("CP_Btn_OK"));
     } else if (kind == PopupKind::Update || kind == PopupKind::Notice) {
-        UrlToGo = kind == PopupKind::Notice ? AccountClass::Compte.MessageNotificationUrl : WebClass::WebSite.AppUpdate;
+        UrlToGo = kind == PopupKind::Notice ? AccountClass::Compte.MessageNotificationUrl
+                                            : WebClass::WebSite.AppUpdate;
         ButtonOk->SetActive(true);
         OkText->SetText(LanguageClass::Text("CP_Btn_Cancel"));
         ButtonUpdate->SetActive(true);

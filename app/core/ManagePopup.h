@@ -12,7 +12,7 @@ class ManageApp;
 // The kinds of message, written after the text and "|" into the account record and compared as text:
 // "01" or "1 " is no kind and shows no button.
 struct PopupKind {
-    static constexpr const char* NoButton = "0";    // no button: the user cannot go on from here
+    static constexpr const char* NoButton = "0";  // no button: the user cannot go on from here
     static constexpr const char* Ok = "1";
     static constexpr const char* Update = "2";      // Cancel and Update, to the app's download address
     static constexpr const char* SetUpAgain = "3";  // OK; closing the popup runs the user set-up again
@@ -26,7 +26,7 @@ std::string PopupMessage(const std::string& text, const char* kind);
 void RaisePopup(Element* goPopup, const std::string& text, const char* kind);
 
 class ManagePopup : public Controller {
-public:
+  public:
     Element* ThisWindow = nullptr;
     Element* WindowApp = nullptr;
     Element* MessagePopup = nullptr;
@@ -42,7 +42,7 @@ public:
     void CloseWindow();
     void UpdateApp();
 
-private:
+  private:
     void DisplayMessage();
 
     bool ThisWindowActive = false;

@@ -8,14 +8,14 @@ namespace tolvane {
 class WebClass;
 
 class RequestPermission : public Controller {
-public:
+  public:
     Element* GoPopup = nullptr;
 
     void Awake() override;
     void RequestPermissionsRoutine();
     Task fermerAppli();
 
-private:
+  private:
     WebClass* WebClassScript = nullptr;
 };
 

@@ -20,7 +20,9 @@ std::string StateFileText(const StateFields& s) {
            s.LastVideo.value_or("");
 }
 
-std::string StateFileFolder(Files& files) { return files.PersistentDataPath() + ManageApp::GALLERY_PATH_ANDROID; }
+std::string StateFileFolder(Files& files) {
+    return files.PersistentDataPath() + ManageApp::GALLERY_PATH_ANDROID;
+}
 
 std::string StateFilePath(Files& files) { return StateFileFolder(files) + ManageApp::filecounterdata; }
 

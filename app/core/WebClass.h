@@ -9,14 +9,14 @@
 namespace tolvane {
 
 class WebClass : public Controller {
-public:
+  public:
     // A request address is always a base address followed directly by one of the names.
     struct WebServer {
-        std::string Address;          // current base address; the fallback once the handshake fell back
-        std::string AddressSecours;   // the fallback base address
+        std::string Address;              // current base address; the fallback once the handshake fell back
+        std::string AddressSecours;       // the fallback base address
         std::string AddressPaypalSource;  // base of the donation page: the fallback's value
         std::string Languages = "languages/";
-        std::string AppUpdate;        // app download page, from the handshake
+        std::string AppUpdate;  // app download page, from the handshake
         std::string AllManifs = "manifs";
         std::string AllManifsVilles = "manifsvilles";
         std::string AllCountries = "countries.txt";
@@ -28,7 +28,7 @@ public:
         std::string Paypal = "paypal/";
         std::string PaypalDonate = "paypal/index_donation.php";
         std::string ContactEmail = "contact_email.php";
-        std::string GeoLoc;           // reverse-geolocation template "before|between|after", from the handshake
+        std::string GeoLoc;  // reverse-geolocation template "before|between|after", from the handshake
     };
 
     static WebServer WebSite;
@@ -43,10 +43,10 @@ public:
     static void ResetForTests();
 
     // Scene fields.
-    Element* GoApp = nullptr;           // the main window's panel
-    Element* GoPopup = nullptr;         // the popup panel
-    std::string ImageClose;             // picture shown once the main window opens
-    Element* BackgroundImage = nullptr; // start-up background
+    Element* GoApp = nullptr;            // the main window's panel
+    Element* GoPopup = nullptr;          // the popup panel
+    std::string ImageClose;              // picture shown once the main window opens
+    Element* BackgroundImage = nullptr;  // start-up background
 
     void Awake() override;
     void OnApplicationQuit() override;

@@ -8,9 +8,7 @@
 
 namespace tolvane {
 
-void ManageContacts::Awake() {
-    InputMessageLimit->SetCharacterLimit(tpnmesmaxssize);
-}
+void ManageContacts::Awake() { InputMessageLimit->SetCharacterLimit(tpnmesmaxssize); }
 
 void ManageContacts::Update() {
     if (ThisWindow->ActiveInScene() && !IsWindowActive) {
@@ -60,15 +58,17 @@ void ManageContacts::SendMessage() {
 }
 
 Task ManageContacts::WaitForSendingMessageContact() {
-    auto www = platform().http.PostForm(WebClass::WebSite.Address + WebClass::WebSite.ContactEmail,
-                                        {{"idfrom", LeEmail}, {"idsubject", LeSubject}, {"idmessage", LeMessage}});
+    auto www =
+        platform().http.PostForm(WebClass::WebSite.Address + WebClass::WebSite.ContactEmail,
+                                 {{"idfrom", LeEmail}, {"idsubject", LeSubject}, {"idmessage", LeMessage}});
     co_await www;
     if (www.Failed()) {
         RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);
         co_return;
     }
     const bool sent = www.Text() == "emailok";
-    const std::string text = LanguageClass::Text(sent ? "CP_Contact_Email_Sent" : "CP_Contact_Email_Not_Sent");
+    const std::string text =
+        LanguageClass::Text(sent ? "CP_Contact_Email_Sent" : "CP_Contact_Email_Not_Sent");
     ShowToast(platform(), text);
     platform().device.Log(text);
     // A message the server did not take stays in the form: the toast asks the user to try again.

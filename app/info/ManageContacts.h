@@ -11,7 +11,7 @@
 namespace tolvane {
 
 class ManageContacts : public Controller {
-public:
+  public:
     // Scene fields.
     Element* GoPopup = nullptr;
     Element* ThisWindow = nullptr;
@@ -42,7 +42,7 @@ public:
     // Bound to the close button; also the end of a send that the server accepted.
     void CloseWindow();
 
-private:
+  private:
     Task WaitForSendingMessageContact();
     void UpdateSizeCounter();
 

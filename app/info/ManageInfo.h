@@ -7,7 +7,7 @@
 namespace tolvane {
 
 class ManageInfo : public Controller {
-public:
+  public:
     // Scene fields.
     Element* ThisWindow = nullptr;
     Element* MessagePopup = nullptr;  // the information text
@@ -28,7 +28,7 @@ public:
     void OpenDonateWindow();
     void CloseWindow();
 
-private:
+  private:
     void DisplayMessage();
 
     bool ThisWindowActive = false;

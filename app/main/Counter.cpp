@@ -24,7 +24,8 @@ bool ManageApp::VerifyLastUpdate() {
     if (auto last = ParseTimeStamp(c.LastUpdate)) {
         std::int64_t remaining = timemaxupdate - WholeMinutesSince(clock, *last);
         if (remaining > 0) {
-            Popup(LanguageClass::Text("CP_Next_Update") + "\n\n" + std::to_string(remaining) + " Min(s)", PopupKind::Ok);
+            Popup(LanguageClass::Text("CP_Next_Update") + "\n\n" + std::to_string(remaining) + " Min(s)",
+                  PopupKind::Ok);
             return false;
         }
     }

@@ -8,7 +8,9 @@ namespace tolvane {
 
 void ManageApp::OpenNotification() {
     auto& account = AccountClass::Compte;
-    const auto has = [](const std::string& text, const char* part) { return text.find(part) != std::string::npos; };
+    const auto has = [](const std::string& text, const char* part) {
+        return text.find(part) != std::string::npos;
+    };
     // Every test runs; a later match replaces the message of an earlier one.
     if (has(account.MessageNotificationType, "txt") && has(account.MessageNotificationUrl, "0"))
         account.MessagePopupText = PopupMessage(account.MessageNotification, PopupKind::Ok);
@@ -20,9 +22,7 @@ void ManageApp::OpenNotification() {
     GoPopup->SetActive(true);
 }
 
-void ManageApp::OpenInfo() {
-    ButonInfo->SetActive(true);
-}
+void ManageApp::OpenInfo() { ButonInfo->SetActive(true); }
 
 void ManageApp::QuitWindow() {
     ThisWindow->SetActive(false);

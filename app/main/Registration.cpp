@@ -49,8 +49,8 @@ Task ManageApp::WaitForAddProtester(std::string DataToSave) {
     const auto& c = AccountClass::Compte;
     const auto& site = WebClass::WebSite;
     // The one request that takes the country as the service spells it, apostrophes included.
-    Request wwwManifAdd =
-        platform().http.PostForm(site.Address + site.AddProtesterId, {{"idUser", c.MacIdUser}, {"idCountry", c.Country}});
+    Request wwwManifAdd = platform().http.PostForm(site.Address + site.AddProtesterId,
+                                                   {{"idUser", c.MacIdUser}, {"idCountry", c.Country}});
     co_await wwwManifAdd;
 
     // The set-up is finished whatever the answer, so that the start-up screen always lifts and the next
@@ -70,11 +70,11 @@ Task ManageApp::WaitForAddProtester(std::string DataToSave) {
 Task ManageApp::WaitForRegister() {
     auto& c = AccountClass::Compte;
     const auto& site = WebClass::WebSite;
-    Request wwwManifNumber = platform().http.PostForm(site.Address + site.AddProtester,
-                                                      {{"idUser", c.MacIdUser},
-                                                       {"idCountry", ForServer(c.Country)},
-                                                       {"idCity", ForServer(c.City)},
-                                                       {"idDate", c.LaDateNow}});
+    Request wwwManifNumber =
+        platform().http.PostForm(site.Address + site.AddProtester, {{"idUser", c.MacIdUser},
+                                                                    {"idCountry", ForServer(c.Country)},
+                                                                    {"idCity", ForServer(c.City)},
+                                                                    {"idDate", c.LaDateNow}});
     co_await wwwManifNumber;
     ButonManifest->SetInteractable(true);
 

@@ -12,8 +12,8 @@ Element& Add(Element& parent, const char* name, unsigned kinds, bool active) {
 
 void BuildScene(Scene& scene, const Settings& settings) {
     WebClass::Configure(settings.primary, settings.fallback);
-    for (const char* panel : {"Start", "Main", "Popup", "Info", "Calendar", "Villes", "VillesDetail", "Contact",
-                              "Donate", "DonateWeb"})
+    for (const char* panel : {"Start", "Main", "Popup", "Info", "Calendar", "Villes", "VillesDetail",
+                              "Contact", "Donate", "DonateWeb"})
         Add(scene.Root(), panel, kPanel, std::string_view(panel) == "Start");
     BuildStartupPanels(scene, settings);
     BuildInfoPanel(scene);

@@ -12,7 +12,9 @@
 namespace tolvane {
 namespace {
 
-std::string Indexed(const char* name, std::size_t i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
+std::string Indexed(const char* name, std::size_t i) {
+    return std::string(name) + "[" + std::to_string(i) + "]";
+}
 
 void BuildCalendar(Scene& scene) {
     Element& panel = *scene.Find("Calendar");

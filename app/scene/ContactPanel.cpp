@@ -8,8 +8,8 @@ namespace tolvane {
 namespace {
 
 // A caption, then the input field with the label that displays its text as a child.
-Element& AddField(Element& panel, const char* caption, const char* input, const char* shown, Element*& captionField,
-                  Element*& shownField) {
+Element& AddField(Element& panel, const char* caption, const char* input, const char* shown,
+                  Element*& captionField, Element*& shownField) {
     captionField = &Add(panel, caption, kLabel);
     Element& field = Add(panel, input, kInput);
     shownField = &Add(field, shown, kLabel);
@@ -25,8 +25,8 @@ void BuildContactPanel(Scene& scene) {
     form.ThisWindow = &panel;
     form.GoPopup = scene.Find("Popup");
 
-    form.InputEmailLimit =
-        &AddField(panel, "InputEmailText", "InputEmailLimit", "InputEmail", form.InputEmailText, form.InputEmail);
+    form.InputEmailLimit = &AddField(panel, "InputEmailText", "InputEmailLimit", "InputEmail",
+                                     form.InputEmailText, form.InputEmail);
     form.InputSubjectLimit = &AddField(panel, "InputSubjectText", "InputSubjectLimit", "InputSubject",
                                        form.InputSubjectText, form.InputSubject);
     form.InputMessageLimit = &AddField(panel, "InputMessageText", "InputMessageLimit", "InputMessage",

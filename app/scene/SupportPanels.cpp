@@ -35,9 +35,13 @@ void BuildDonate(Scene& scene, Element& panel, const Settings& settings) {
     form.DonateSpeach = &Add(panel, "DonateSpeach", kLabel);
     form.DonateAmountText = &Add(panel, "DonateAmountText", kLabel);
     form.DonateAmount = &Add(panel, "DonateAmount", kInput);
-    LabelledButton(panel, "ConnectPaypal", "DonateAmountButtonText").AddClickHandler([&form] { form.ConnectPaypal(); });
+    LabelledButton(panel, "ConnectPaypal", "DonateAmountButtonText").AddClickHandler([&form] {
+        form.ConnectPaypal();
+    });
     form.DonateAmountButtonText = scene.Find("Donate/DonateAmountButtonText");
-    LabelledButton(panel, "CloseWindow", "DonateCloseButtonText").AddClickHandler([&form] { form.CloseWindow(); });
+    LabelledButton(panel, "CloseWindow", "DonateCloseButtonText").AddClickHandler([&form] {
+        form.CloseWindow();
+    });
     form.DonateCloseButtonText = scene.Find("Donate/DonateCloseButtonText");
     Element& play = LabelledButton(panel, "ButtonPlay", "DonateVideoButtonText");
     form.DonateVideoButtonText = scene.Find("Donate/DonateVideoButtonText");

@@ -6,11 +6,11 @@
 namespace tolvane {
 
 class ManageShare : public Controller {
-public:
+  public:
     // The share button: each press opens the sheet once, a frame later.
     void ClickShare();
 
-private:
+  private:
     Task ShareImage();
 };
 

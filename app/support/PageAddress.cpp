@@ -10,7 +10,8 @@ std::string BlanksEscaped(std::string_view url) { return ReplaceAll(url, " ", "%
 
 std::vector<std::string> AssetPageFiles(std::string_view name) {
     std::vector<std::string> files;
-    for (const char* extension : {".jpg", ".js", ".html"}) files.push_back(ReplaceAll(name, ".html", extension));
+    for (const char* extension : {".jpg", ".js", ".html"})
+        files.push_back(ReplaceAll(name, ".html", extension));
     return files;
 }
 

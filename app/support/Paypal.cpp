@@ -21,9 +21,7 @@ void Paypal::Update() {
 }
 
 void Paypal::SetTextLanguagePagePaypal() {
-    auto set = [](Element* label, const char* key) {
-        label->SetText(LanguageClass::Text(key));
-    };
+    auto set = [](Element* label, const char* key) { label->SetText(LanguageClass::Text(key)); };
     set(DonateSpeach, "CP_btn_Donate_text");
     set(DonateAmountText, "CP_Donation_Amount");
     set(DonateAmountButtonText, "CP_Donation_Valide");

@@ -9,7 +9,7 @@ namespace tolvane {
 class PaypalClassWebView;
 
 class Paypal : public Controller {
-public:
+  public:
     // Scene fields.
     Element* ThisWindow = nullptr;
     Element* DonateWindow = nullptr;  // the web view window's panel, with its controller inside
@@ -29,7 +29,7 @@ public:
     void ConnectPaypal();
     void CloseWindow();
 
-private:
+  private:
     void RefuseAmount();
 
     bool IsPaypalWindowActive = false;

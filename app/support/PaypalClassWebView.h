@@ -10,12 +10,12 @@
 namespace tolvane {
 
 class PaypalClassWebView : public Controller {
-public:
+  public:
     // Scene fields.
-    std::string Url;                   // the address shown; replaced by every DisplayWebPage
-    Element* status = nullptr;         // label: last page message or load error
+    std::string Url;            // the address shown; replaced by every DisplayWebPage
+    Element* status = nullptr;  // label: last page message or load error
     Element* ThisWindow = nullptr;
-    Element* ButtonCancel = nullptr;   // placed at creation, below the web view's top margin
+    Element* ButtonCancel = nullptr;  // placed at creation, below the web view's top margin
     Element* ButtonCancelText = nullptr;
 
     void Awake() override;   // places the cancel button
@@ -29,7 +29,7 @@ public:
     // The cancel button: the web view goes, then the window closes.
     void CloseWindowIframe();
 
-private:
+  private:
     Task WaitForDisplayLocation();
     // A new host element and a new web view on it, with the handlers that report to the status label.
     WebView* CreateWebView();

@@ -57,7 +57,8 @@ bool RewardedAdsScript::VerifyLastVideo() {
     std::int64_t remaining = TimeMinVideo - elapsed;
     RaisePopup(PopupWindow,
                LanguageClass::Text("CP_MaxVideo") + "\n\n" + std::to_string(remaining) +
-                   LanguageClass::Text("CP_MaxVideo1"), PopupKind::Ok);
+                   LanguageClass::Text("CP_MaxVideo1"),
+               PopupKind::Ok);
     return false;
 }
 

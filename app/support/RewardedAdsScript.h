@@ -13,7 +13,7 @@ namespace tolvane {
 class ManageApp;
 
 class RewardedAdsScript : public Controller, public AdsListener {
-public:
+  public:
     // `gameIdSetting` is the ad service's game identifier of the app (a setting).
     explicit RewardedAdsScript(std::string gameIdSetting) : gameIdSetting_(std::move(gameIdSetting)) {}
 
@@ -30,7 +30,7 @@ public:
 
     void OnAdsFinish(const std::string& placement, AdResult result) override;
 
-private:
+  private:
     Task InitVideoAds();
     // Whether a video may start now; raises the popup with the minutes to wait when it may not.
     bool VerifyLastVideo();

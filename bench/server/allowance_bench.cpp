@@ -25,7 +25,8 @@ void TakeWithManyTracked(benchmark::State& state) {
     auto now = Allowance::Clock::time_point{} + std::chrono::hours(1000);
     const auto step = std::chrono::duration_cast<Allowance::Clock::duration>(std::chrono::hours(1)) / tracked;
     std::size_t next = 0;
-    for (std::uint32_t i = 0; i < tracked; ++i, now += step) allowance.Take(addresses[next++ % addresses.size()], now);
+    for (std::uint32_t i = 0; i < tracked; ++i, now += step)
+        allowance.Take(addresses[next++ % addresses.size()], now);
     for (auto _ : state) {
         benchmark::DoNotOptimize(allowance.Take(addresses[next++ % addresses.size()], now));
         now += step;

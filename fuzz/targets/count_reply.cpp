@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto counts = ParseCountReply(body);
     FUZZ_CHECK(counts.has_value() == (body.find('|') != std::string_view::npos));
     if (counts) {
-        FUZZ_CHECK(counts->country.find('|') == std::string::npos && counts->city.find('|') == std::string::npos);
+        FUZZ_CHECK(counts->country.find('|') == std::string::npos &&
+                   counts->city.find('|') == std::string::npos);
         FUZZ_CHECK(body.starts_with(counts->country + "|" + counts->city));
     }
 

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto read = ParseFloat(written);
     FUZZ_CHECK(read && std::fabs(*read - *amount) <= 1e-6f * *amount);
 
-    DonationQuery q{"https://example.org/", "paypal/index_donation.php", "0A1B2C3D4E5F", *amount, "T", "D", "A"};
+    DonationQuery q{
+        "https://example.org/", "paypal/index_donation.php", "0A1B2C3D4E5F", *amount, "T", "D", "A"};
     FUZZ_CHECK(DonationAddress(q).find("&donate=" + written + "&") != std::string::npos);
     return 0;
 }

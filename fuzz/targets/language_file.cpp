@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(entries.size() <= Count(body, '\n') + 1);
     for (const auto& [key, text] : entries) {
         FUZZ_CHECK(!key.empty() && !text.empty());
-        FUZZ_CHECK(key.find_first_of("|\n") == std::string::npos && text.find_first_of("|\n") == std::string::npos);
+        FUZZ_CHECK(key.find_first_of("|\n") == std::string::npos &&
+                   text.find_first_of("|\n") == std::string::npos);
         FUZZ_CHECK(!utf8 || RemoveWhiteSpace(key) == key);
     }
 

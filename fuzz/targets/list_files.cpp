@@ -6,8 +6,8 @@
 
 #include "app/calendar/CitySearch.h"
 #include "app/core/TextFiles.h"
-#include "platform/clock.h"
 #include "fuzz_check.h"
+#include "platform/clock.h"
 #include "platform/linux/icu_text.h"
 
 using namespace tolvane;

@@ -1,10 +1,11 @@
 #include "server_fixture.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 #include "app/languages.h"
 #include "cli/demo.h"
@@ -44,7 +45,8 @@ ServerFixture::ServerFixture() : folder_(MakeFolder()) {
     const ServerClock clock{today, [] { return std::int64_t{0}; }};
     mailer_ = std::make_unique<Mailer>(*store_, std::vector<std::string>{}, clock.now);  // nothing is mailed
     service_ = std::make_unique<ProtestService>(catalogCache_, counts_, *writer_,
-                                                Allowances{SharedAllowance{30, {}}, *contacts_, *contacts_}, *mailer_, clock);
+                                                Allowances{SharedAllowance{30, {}}, *contacts_, *contacts_},
+                                                *mailer_, clock);
 
     std::string error;
     geocoder_ = geo::Geocoder::Load(geo::Geocoder::DefaultDataPath(), &error);
@@ -86,7 +88,8 @@ server::Response ServerFixture::Handle(server::Request request) {
     });
     std::unique_lock lock(wait->mutex);
     // A lost reply leaves the client hanging: ten seconds is far beyond any durable write on tmpfs.
-    FUZZ_CHECK(wait->done.wait_for(lock, std::chrono::seconds(10), [&] { return wait->response.has_value(); }));
+    FUZZ_CHECK(
+        wait->done.wait_for(lock, std::chrono::seconds(10), [&] { return wait->response.has_value(); }));
     return *wait->response;
 }
 

@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto again = ParseStateFile(written);
     FUZZ_CHECK(again && again->LastVideo);
     FUZZ_CHECK(again->MacIdUser == c.MacIdUser && again->Country == c.Country && again->City == c.City);
-    FUZZ_CHECK(again->LaDate == c.LaDate && again->LastUpdate == c.LastUpdate && *again->LastVideo == c.LastVideo);
+    FUZZ_CHECK(again->LaDate == c.LaDate && again->LastUpdate == c.LastUpdate &&
+               *again->LastVideo == c.LastVideo);
     return 0;
 }

@@ -3,16 +3,16 @@
 // writes back to a text that reads as the same moment.
 #include <string>
 
-#include "platform/clock.h"
 #include "fuzz_check.h"
+#include "platform/clock.h"
 
 using namespace tolvane;
 
 namespace {
 
 bool Same(const DateTime& a, const DateTime& b) {
-    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
-           a.second == b.second;
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
+           a.minute == b.minute && a.second == b.second;
 }
 
 }  // namespace

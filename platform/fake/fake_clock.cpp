@@ -28,14 +28,17 @@ void CivilFromDays(std::int64_t z, int& y, int& m, int& d) {
     y = static_cast<int>(yy + (m <= 2));
 }
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 }  // namespace
 
 FakeClock::FakeClock(DateTime start) : unixMicros_(0) { SetNow(start); }
 
 DateTime FakeClock::ToLocal(std::int64_t s) {
-    if (skippedDay && s >= UtcSeconds(DateTime{skippedDay->year, skippedDay->month, skippedDay->day, 0, 0, 0}))
+    if (skippedDay &&
+        s >= UtcSeconds(DateTime{skippedDay->year, skippedDay->month, skippedDay->day, 0, 0, 0}))
         s += 86400;
     std::int64_t days = FloorDiv(s, 86400);
     std::int64_t rest = s - days * 86400;
@@ -50,7 +53,8 @@ DateTime FakeClock::ToLocal(std::int64_t s) {
 std::int64_t FakeClock::FromLocal(const DateTime& l) {
     std::int64_t s = UtcSeconds(l);
     // The skipped day itself does not exist; its times read as those of the day after, as mktime does.
-    if (skippedDay && s >= UtcSeconds(DateTime{skippedDay->year, skippedDay->month, skippedDay->day + 1, 0, 0, 0}))
+    if (skippedDay &&
+        s >= UtcSeconds(DateTime{skippedDay->year, skippedDay->month, skippedDay->day + 1, 0, 0, 0}))
         s -= 86400;
     return s;
 }
@@ -61,8 +65,8 @@ std::int64_t FakeClock::UtcSeconds(const DateTime& l) {
     std::int64_t year = FloorDiv(months, 12);
     unsigned month = static_cast<unsigned>(months - year * 12 + 1);
     std::int64_t days = DaysFromCivil(year, month, 1) + (l.day - 1);
-    return days * 86400 + static_cast<std::int64_t>(l.hour) * 3600 + static_cast<std::int64_t>(l.minute) * 60 +
-           l.second;
+    return days * 86400 + static_cast<std::int64_t>(l.hour) * 3600 +
+           static_cast<std::int64_t>(l.minute) * 60 + l.second;
 }
 
 std::string FakeClock::MonthName(int month) {

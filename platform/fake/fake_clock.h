@@ -11,7 +11,7 @@
 namespace tolvane {
 
 class FakeClock : public Clock {
-public:
+  public:
     explicit FakeClock(DateTime start = {2021, 9, 14, 12, 0, 0});
 
     std::int64_t NowUnix() override { return unixMicros_ / 1000000; }
@@ -30,7 +30,7 @@ public:
     // from its midnight on, every local time lies one day later than in UTC. None by default.
     std::optional<DateTime> skippedDay;
 
-private:
+  private:
     static std::int64_t UtcSeconds(const DateTime& local);  // the time as if local time were UTC
 
     std::int64_t unixMicros_;

@@ -26,7 +26,7 @@ struct FakeReply {
 };
 
 class FakeHttp : public Http {
-public:
+  public:
     // Every request to exactly this address gets this reply (until routed again).
     void Route(const std::string& url, FakeReply reply);
     // Successive requests to this address get these replies in turn; the last one then repeats.
@@ -50,7 +50,7 @@ public:
     const RequestState* Last(const std::string& url) const;
     void ClearLog() { log_.clear(); }
 
-private:
+  private:
     struct InFlight {
         std::shared_ptr<RequestState> state;
         FakeReply reply;

@@ -21,7 +21,7 @@ namespace tolvane {
 class Scene;
 
 class FakePlatform {
-public:
+  public:
     // The storage root is a new temporary folder, removed with the platform.
     explicit FakePlatform(DateTime start = {2021, 9, 14, 12, 0, 0});
     ~FakePlatform();

@@ -60,7 +60,8 @@ int FakeDevice::RandomRange(int minInclusive, int maxExclusive) {
 }
 
 bool FakeDevice::Logged(const std::string& text) const {
-    return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::any_of(log.begin(), log.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 struct FakeWebViews::View : WebView {
@@ -99,7 +100,8 @@ struct FakeWebViews::View : WebView {
 
 WebViewHandlers* FakeWebViews::LastHandlers() { return views_.empty() ? nullptr : views_.back().get(); }
 
-std::unique_ptr<WebView> FakeWebViews::Create(Element&, const WebViewOptions& options, WebViewHandlers handlers) {
+std::unique_ptr<WebView> FakeWebViews::Create(Element&, const WebViewOptions& options,
+                                              WebViewHandlers handlers) {
     ++created;
     lastOptions = options;
     log.push_back("create");
@@ -119,7 +121,9 @@ void FakeWebViews::Pump() {
     }
 }
 
-void FakeAds::RemoveListener(AdsListener* l) { listeners.erase(std::remove(listeners.begin(), listeners.end(), l), listeners.end()); }
+void FakeAds::RemoveListener(AdsListener* l) {
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), l), listeners.end());
+}
 
 void FakeAds::Finish(const std::string& placement, AdResult result) {
     auto copy = listeners;

@@ -24,7 +24,7 @@ class FakeClock;
 
 // After Start the service initialises for `initSeconds` of scene time, then reports `outcome` with `fix`.
 class FakeLocation : public Location {
-public:
+  public:
     explicit FakeLocation(FakeClock& clock) : clock_(clock) {}
 
     bool enabled = true;
@@ -39,7 +39,7 @@ public:
     LocationFix LastFix() override { return lastFix_; }
     void Stop() override;
 
-private:
+  private:
     FakeClock& clock_;
     bool running_ = false;
     double startedAt_ = 0;
@@ -47,7 +47,7 @@ private:
 };
 
 class FakePermissions : public Permissions {
-public:
+  public:
     std::map<std::string, PermissionResult> answers;  // absent: granted
     std::vector<std::string> asked;
     PermissionResult Request(const std::string& permission) override;
@@ -55,19 +55,21 @@ public:
 
 // Runs UI-thread work at once and records every toast.
 class FakeAndroid : public Android {
-public:
+  public:
     struct Toast {
         std::string message;
         int duration;
     };
     std::vector<Toast> toasts;
     void RunOnUiThread(std::function<void()> work) override { work(); }
-    void MakeToastAndShow(const std::string& message, int duration) override { toasts.push_back({message, duration}); }
+    void MakeToastAndShow(const std::string& message, int duration) override {
+        toasts.push_back({message, duration});
+    }
     std::vector<std::string> Messages() const;
 };
 
 class FakeDevice : public Device {
-public:
+  public:
     bool runInBackground = false;
     std::optional<SleepTimeout> sleepTimeout;
     int quits = 0;
@@ -95,7 +97,7 @@ public:
     // Whether a log line contains `text`.
     bool Logged(const std::string& text) const;
 
-private:
+  private:
     std::mt19937 rng_{12345};
 };
 
@@ -104,7 +106,7 @@ private:
 // handlers hear load started and load finished, and a script that posts "ua=" + navigator.userAgent
 // answers with userAgent below.
 class FakeWebViews : public WebViews {
-public:
+  public:
     std::vector<std::string> log;
     std::string userAgent = "FakeWebView/1.0";
     bool autoLoad = true;
@@ -114,10 +116,11 @@ public:
     // The handlers of the last created view (to fire page messages or load errors by hand).
     WebViewHandlers* LastHandlers();
 
-    std::unique_ptr<WebView> Create(Element& host, const WebViewOptions& options, WebViewHandlers handlers) override;
+    std::unique_ptr<WebView> Create(Element& host, const WebViewOptions& options,
+                                    WebViewHandlers handlers) override;
     void Pump() override;
 
-private:
+  private:
     friend struct View;
     struct Event {
         std::shared_ptr<WebViewHandlers> target;
@@ -129,13 +132,13 @@ private:
 };
 
 class FakeShareSheet : public ShareSheet {
-public:
+  public:
     std::vector<ShareContent> shares;
     void Share(ShareContent content) override { shares.push_back(std::move(content)); }
 };
 
 class FakeAds : public Ads {
-public:
+  public:
     struct Init {
         std::string gameId;
         bool testMode;
@@ -145,7 +148,9 @@ public:
     std::vector<std::string> shown;
     std::vector<AdsListener*> listeners;
 
-    void Initialize(const std::string& gameId, bool testMode) override { inits.push_back({gameId, testMode}); }
+    void Initialize(const std::string& gameId, bool testMode) override {
+        inits.push_back({gameId, testMode});
+    }
     bool IsReady(const std::string& placement) override { return ready.count(placement) > 0; }
     void Show(const std::string& placement) override { shown.push_back(placement); }
     void AddListener(AdsListener* l) override { listeners.push_back(l); }

@@ -1,9 +1,10 @@
 #include "platform/linux/icu_text.h"
 
-#include <memory>
 #include <unicode/locid.h>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
+
+#include <memory>
 
 namespace tolvane {
 

@@ -12,7 +12,7 @@
 namespace tolvane {
 
 class LocalFiles : public Files {
-public:
+  public:
     // Creates the data and cache folders when they are missing. `assets` is the read-only asset folder.
     LocalFiles(std::string root, std::string package, std::string assets);
 
@@ -28,7 +28,7 @@ public:
 
     const std::string& Root() const { return root_; }
 
-private:
+  private:
     std::string root_, data_, cache_, assets_;
 };
 

@@ -11,14 +11,14 @@
 namespace tolvane {
 
 class RecordingShareSheet : public ShareSheet {
-public:
+  public:
     // Each share writes "share: SUBJECT | TEXT | LINK" to `sink`.
     explicit RecordingShareSheet(EventSink sink);
 
     void Share(ShareContent content) override;
     void Pump() override;
 
-private:
+  private:
     EventSink sink_;
     std::vector<ShareContent> pending_;
 };

@@ -12,7 +12,7 @@ struct RecordingWebViews::Event {
 };
 
 class RecordingWebViews::View : public WebView {
-public:
+  public:
     View(RecordingWebViews& owner, std::shared_ptr<WebViewHandlers> handlers)
         : owner_(owner), handlers_(std::move(handlers)) {}
     ~View() override { *handlers_ = {}; }
@@ -44,7 +44,7 @@ public:
         owner_.sink_("webview: destroy");
     }
 
-private:
+  private:
     RecordingWebViews& owner_;
     std::shared_ptr<WebViewHandlers> handlers_;
     bool destroyed_ = false;
@@ -56,7 +56,8 @@ RecordingWebViews::RecordingWebViews(EventSink sink) : sink_(std::move(sink)) {
 
 RecordingWebViews::~RecordingWebViews() = default;
 
-std::unique_ptr<WebView> RecordingWebViews::Create(Element&, const WebViewOptions&, WebViewHandlers handlers) {
+std::unique_ptr<WebView> RecordingWebViews::Create(Element&, const WebViewOptions&,
+                                                   WebViewHandlers handlers) {
     return std::make_unique<View>(*this, std::make_shared<WebViewHandlers>(std::move(handlers)));
 }
 

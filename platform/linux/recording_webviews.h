@@ -12,7 +12,7 @@
 namespace tolvane {
 
 class RecordingWebViews : public WebViews {
-public:
+  public:
     // The user agent that a page reports back when a script asks for it.
     static constexpr const char* kUserAgent = "TolvaneHeadless/1.0";
 
@@ -20,12 +20,13 @@ public:
     explicit RecordingWebViews(EventSink sink);
     ~RecordingWebViews() override;
 
-    std::unique_ptr<WebView> Create(Element& host, const WebViewOptions& options, WebViewHandlers handlers) override;
+    std::unique_ptr<WebView> Create(Element& host, const WebViewOptions& options,
+                                    WebViewHandlers handlers) override;
     // Delivers, in order, what the views queued since the last Pump: load started and finished for each
     // load, and the "ua=" answer of a script that asks for it.
     void Pump() override;
 
-private:
+  private:
     class View;
     struct Event;
     EventSink sink_;

@@ -73,9 +73,15 @@ void SimulatedAds::Pump() {
         for (AdsListener* l : listeners) {
             if (std::find(listeners_.begin(), listeners_.end(), l) == listeners_.end()) continue;
             switch (e.kind) {
-                case Event::Ready: l->OnAdsReady(e.placement); break;
-                case Event::Start: l->OnAdsStart(e.placement); break;
-                case Event::Finish: l->OnAdsFinish(e.placement, e.result); break;
+                case Event::Ready:
+                    l->OnAdsReady(e.placement);
+                    break;
+                case Event::Start:
+                    l->OnAdsStart(e.placement);
+                    break;
+                case Event::Finish:
+                    l->OnAdsFinish(e.placement, e.result);
+                    break;
             }
         }
     }

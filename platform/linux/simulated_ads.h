@@ -16,7 +16,7 @@
 namespace tolvane {
 
 class SimulatedAds : public Ads {
-public:
+  public:
     static constexpr double kReadyAfterSeconds = 0.5;
     static constexpr double kVideoSeconds = 3.0;
 
@@ -37,7 +37,7 @@ public:
     // The user skips the video playing: it ends as Skipped.
     void Skip();
 
-private:
+  private:
     struct Event {
         enum Kind { Ready, Start, Finish } kind;
         std::string placement;

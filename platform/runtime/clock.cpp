@@ -1,9 +1,10 @@
 // The date formats of clock.h.
 
+#include "platform/clock.h"
+
 #include <cstdio>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/text.h"
 
 namespace tolvane {
@@ -39,7 +40,8 @@ std::optional<DateTime> ParseDay(std::string_view day) {
 
 std::string FormatStamp(const DateTime& d) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d/%d/%d/%d", d.year, d.month, d.day, d.hour, d.minute, d.second);
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d/%d/%d/%d", d.year, d.month, d.day, d.hour, d.minute,
+                  d.second);
     return buf;
 }
 
@@ -68,7 +70,8 @@ int DaysInMonth(int year, int month) {
 }
 
 std::string EnglishWeekday(const DateTime& d) {
-    static const char* names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    static const char* names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                  "Thursday", "Friday", "Saturday"};
     // Days from civil (Howard Hinnant's algorithm); 1970-01-01 was a Thursday.
     long long y = d.year - (d.month <= 2);
     long long era = (y >= 0 ? y : y - 399) / 400;

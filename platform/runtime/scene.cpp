@@ -71,7 +71,8 @@ Element* Scene::Find(std::string_view path) {
                 if (child->Name() == part) found = child.get();
         } else {
             std::vector<Element*> stack;
-            for (auto it = at->Children().rbegin(); it != at->Children().rend(); ++it) stack.push_back(it->get());
+            for (auto it = at->Children().rbegin(); it != at->Children().rend(); ++it)
+                stack.push_back(it->get());
             while (!stack.empty() && !found) {
                 Element* e = stack.back();
                 stack.pop_back();
@@ -79,7 +80,8 @@ Element* Scene::Find(std::string_view path) {
                     found = e;
                     break;
                 }
-                for (auto it = e->Children().rbegin(); it != e->Children().rend(); ++it) stack.push_back(it->get());
+                for (auto it = e->Children().rbegin(); it != e->Children().rend(); ++it)
+                    stack.push_back(it->get());
             }
         }
         if (!found) return nullptr;
@@ -92,7 +94,8 @@ Element* Scene::Find(std::string_view path) {
 std::vector<Element*> Scene::Elements() {
     std::vector<Element*> out;
     std::vector<Element*> stack;
-    for (auto it = root_->Children().rbegin(); it != root_->Children().rend(); ++it) stack.push_back(it->get());
+    for (auto it = root_->Children().rbegin(); it != root_->Children().rend(); ++it)
+        stack.push_back(it->get());
     while (!stack.empty()) {
         Element* e = stack.back();
         stack.pop_back();

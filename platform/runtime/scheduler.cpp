@@ -60,9 +60,12 @@ void Scheduler::AddRequest(coro::coroutine_handle<> h, Request request) {
 
 bool Scheduler::Ready(const Entry& e) const {
     switch (e.kind) {
-        case Kind::Time: return NowMicros() >= e.resumeAtMicros;
-        case Kind::Frame: return true;
-        case Kind::Request: return e.request.Done();
+        case Kind::Time:
+            return NowMicros() >= e.resumeAtMicros;
+        case Kind::Frame:
+            return true;
+        case Kind::Request:
+            return e.request.Done();
     }
     return true;
 }

@@ -82,7 +82,8 @@ std::string FormatGeneral(float value) {
     if (ec != std::errc()) return "0";
     std::string out(buf, end);
 #else
-    const int n = std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));  // the same general form
+    const int n =
+        std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));  // the same general form
     if (n <= 0 || n >= static_cast<int>(sizeof buf)) return "0";
     std::string out(buf, static_cast<std::size_t>(n));
 #endif

@@ -46,7 +46,7 @@ struct Node {
 
 // Recursive descent over the pattern's code points.
 class Parser {
-public:
+  public:
     explicit Parser(std::u32string p) : p_(std::move(p)) {}
 
     std::optional<Node> Whole() {
@@ -55,7 +55,7 @@ public:
         return n;
     }
 
-private:
+  private:
     bool More() const { return at_ < p_.size(); }
     char32_t Peek() const { return p_[at_]; }
 
@@ -140,15 +140,33 @@ private:
         if (!More()) return false;
         const char32_t c = p_[at_++];
         switch (c) {
-            case 'w': cls.word = true; return true;
-            case 'W': cls.notWord = true; return true;
-            case 'd': cls.digit = true; return true;
-            case 'D': cls.notDigit = true; return true;
-            case 's': cls.space = true; return true;
-            case 'S': cls.notSpace = true; return true;
-            case 'n': cls.ranges.push_back({'\n', '\n'}); return true;
-            case 't': cls.ranges.push_back({'\t', '\t'}); return true;
-            case 'r': cls.ranges.push_back({'\r', '\r'}); return true;
+            case 'w':
+                cls.word = true;
+                return true;
+            case 'W':
+                cls.notWord = true;
+                return true;
+            case 'd':
+                cls.digit = true;
+                return true;
+            case 'D':
+                cls.notDigit = true;
+                return true;
+            case 's':
+                cls.space = true;
+                return true;
+            case 'S':
+                cls.notSpace = true;
+                return true;
+            case 'n':
+                cls.ranges.push_back({'\n', '\n'});
+                return true;
+            case 't':
+                cls.ranges.push_back({'\t', '\t'});
+                return true;
+            case 'r':
+                cls.ranges.push_back({'\r', '\r'});
+                return true;
             default:
                 // Only punctuation may be escaped: a letter or digit would be a feature we do not have.
                 if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return false;
@@ -207,9 +225,12 @@ private:
                 ++at_;
                 return inner;
             }
-            case '[': return Class();
-            case '^': return Node::Of(Node::Start);
-            case '$': return Node::Of(Node::End);
+            case '[':
+                return Class();
+            case '^':
+                return Node::Of(Node::Start);
+            case '$':
+                return Node::Of(Node::End);
             case '.': {
                 Node n = Node::Of(Node::Atom);
                 n.atom.any = true;
@@ -220,7 +241,14 @@ private:
                 if (!Escape(n.atom)) return std::nullopt;
                 return n;
             }
-            case '*': case '+': case '?': case '{': case ')': case ']': case '}': return std::nullopt;
+            case '*':
+            case '+':
+            case '?':
+            case '{':
+            case ')':
+            case ']':
+            case '}':
+                return std::nullopt;
             default: {
                 Node n = Node::Of(Node::Atom);
                 n.atom.ranges.push_back({c, c});
@@ -264,13 +292,18 @@ struct BoundedRegex::Program {
     bool Emit(const Node& n) {
         if (steps.size() > kMaxSteps) return false;
         switch (n.kind) {
-            case Node::Empty: return true;
+            case Node::Empty:
+                return true;
             case Node::Atom:
                 classes.push_back(n.atom);
                 steps.push_back({Step::Char, static_cast<int>(classes.size() - 1)});
                 return true;
-            case Node::Start: steps.push_back({Step::Start}); return true;
-            case Node::End: steps.push_back({Step::End}); return true;
+            case Node::Start:
+                steps.push_back({Step::Start});
+                return true;
+            case Node::End:
+                steps.push_back({Step::End});
+                return true;
             case Node::Cat:
                 for (const Node& c : n.children)
                     if (!Emit(c)) return false;
@@ -331,11 +364,20 @@ struct BoundedRegex::Program {
             seen[at] = mark;
             const Step& s = steps[at];
             switch (s.op) {
-                case Step::Jump: stack.push_back(s.x); break;
-                case Step::Split: stack.push_back(s.y), stack.push_back(s.x); break;
-                case Step::Start: if (atStart) stack.push_back(at + 1); break;
-                case Step::End: if (atEnd) stack.push_back(at + 1); break;
-                default: list.push_back(at);
+                case Step::Jump:
+                    stack.push_back(s.x);
+                    break;
+                case Step::Split:
+                    stack.push_back(s.y), stack.push_back(s.x);
+                    break;
+                case Step::Start:
+                    if (atStart) stack.push_back(at + 1);
+                    break;
+                case Step::End:
+                    if (atEnd) stack.push_back(at + 1);
+                    break;
+                default:
+                    list.push_back(at);
             }
         }
     }
@@ -344,7 +386,8 @@ struct BoundedRegex::Program {
 BoundedRegex::BoundedRegex(std::unique_ptr<Program> program) : program_(std::move(program)) {}
 BoundedRegex::~BoundedRegex() = default;
 
-std::unique_ptr<BoundedRegex> BoundedRegex::Compile(std::string_view pattern, std::function<bool(char32_t)> isWord) {
+std::unique_ptr<BoundedRegex> BoundedRegex::Compile(std::string_view pattern,
+                                                    std::function<bool(char32_t)> isWord) {
     std::u32string points;
     for (std::size_t at = 0; at < pattern.size();) points.push_back(NextCodePoint(pattern, at));
     auto tree = Parser(std::move(points)).Whole();

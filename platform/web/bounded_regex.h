@@ -15,17 +15,18 @@
 namespace tolvane {
 
 class BoundedRegex {
-public:
+  public:
     // nullptr when the pattern does not compile or would make an automaton of more than 20,000 steps.
     // `isWord` answers \w for one code point.
-    static std::unique_ptr<BoundedRegex> Compile(std::string_view pattern, std::function<bool(char32_t)> isWord);
+    static std::unique_ptr<BoundedRegex> Compile(std::string_view pattern,
+                                                 std::function<bool(char32_t)> isWord);
     ~BoundedRegex();
     // Whether the whole of `utf8` matches (invalid bytes are read as U+FFFD).
     bool MatchesWhole(std::string_view utf8) const;
 
     struct Program;
 
-private:
+  private:
     explicit BoundedRegex(std::unique_ptr<Program> program);
     std::unique_ptr<Program> program_;
 };

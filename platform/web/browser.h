@@ -6,8 +6,8 @@
 #include <string>
 
 extern "C" {
-void tolvane_js_fetch(int id, const char* method, const char* url, const char* body, int bodyLength, int connectMs,
-                      int totalMs, int maxBytes);
+void tolvane_js_fetch(int id, const char* method, const char* url, const char* body, int bodyLength,
+                      int connectMs, int totalMs, int maxBytes);
 double tolvane_js_now_ms();
 double tolvane_js_scene_ms();
 void tolvane_js_to_local(double unixSeconds, int* out6);

@@ -66,8 +66,8 @@ Request WebHttp::Start(std::shared_ptr<RequestState> state, const std::string& b
     const int id = next_++;
     inFlight_[id] = state;
     const std::string url = EscapeUrl(state->url);
-    tolvane_js_fetch(id, state->method.c_str(), url.c_str(), body.data(), static_cast<int>(body.size()), kConnectMs,
-                     kTotalMs, kMaxBytes);
+    tolvane_js_fetch(id, state->method.c_str(), url.c_str(), body.data(), static_cast<int>(body.size()),
+                     kConnectMs, kTotalMs, kMaxBytes);
     return Request(std::move(state));
 }
 
@@ -109,7 +109,8 @@ DateTime WebClock::ToLocal(std::int64_t unixSeconds) {
 }
 
 std::int64_t WebClock::FromLocal(const DateTime& d) {
-    return static_cast<std::int64_t>(tolvane_js_from_local(d.year, d.month, d.day, d.hour, d.minute, d.second));
+    return static_cast<std::int64_t>(
+        tolvane_js_from_local(d.year, d.month, d.day, d.hour, d.minute, d.second));
 }
 
 double WebClock::SceneTime() { return tolvane_js_scene_ms() / 1000; }
@@ -171,7 +172,8 @@ bool WebText::MatchesWhole(std::string_view pattern, std::string_view text) {
     auto it = compiled_.find(pattern);
     if (it == compiled_.end()) {
         std::shared_ptr<BoundedRegex> re = BoundedRegex::Compile(pattern, [](char32_t c) {
-            if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+            if (c < 0x80)
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
             return tolvane_js_is_word(static_cast<int>(c)) != 0;
         });
         it = compiled_.emplace(std::string(pattern), std::move(re)).first;
@@ -205,14 +207,18 @@ void WebLocation::Answer(int outcome, double latitude, double longitude) {
             enabled_ = false;
             status_ = LocationStatus::Failed;
             break;
-        case 2: status_ = LocationStatus::Failed; break;
-        default: break;  // timed out: still waiting for a first fix
+        case 2:
+            status_ = LocationStatus::Failed;
+            break;
+        default:
+            break;  // timed out: still waiting for a first fix
     }
 }
 
 PermissionResult WebPermissions::Request(const std::string& permission) {
     if (permission != "android.permission.ACCESS_FINE_LOCATION") return PermissionResult::Granted;
-    return browser::Call("permission.location") == "denied" ? PermissionResult::Denied : PermissionResult::Granted;
+    return browser::Call("permission.location") == "denied" ? PermissionResult::Denied
+                                                            : PermissionResult::Granted;
 }
 
 // Toasts, device ---------------------------------------------------------------------------------------
@@ -246,12 +252,12 @@ void WebDevice::Log(const std::string& line) { browser::Call("log", line); }
 namespace {
 
 class FrameView : public WebView {
-public:
+  public:
     FrameView(WebViewsInPage& owner, int id) : owner_(owner), id_(id) {}
     ~FrameView() override { Destroy(); }
     void SetMargins(int left, int top, int right, int bottom) override {
-        Do("margins", "[" + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
-                          std::to_string(bottom) + "]");
+        Do("margins", "[" + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) +
+                          "," + std::to_string(bottom) + "]");
     }
     void SetTextZoom(int percent) override { Do("zoom", std::to_string(percent)); }
     void SetVisibility(bool visible) override { Do("visible", visible ? "true" : "false"); }
@@ -264,9 +270,10 @@ public:
         browser::Call("webview.destroy", std::to_string(id_));
     }
 
-private:
+  private:
     void Do(const char* what, const std::string& value) {
-        if (!gone_) browser::Call(std::string("webview.") + what, "[" + std::to_string(id_) + "," + value + "]");
+        if (!gone_)
+            browser::Call(std::string("webview.") + what, "[" + std::to_string(id_) + "," + value + "]");
     }
     WebViewsInPage& owner_;
     int id_;
@@ -277,10 +284,12 @@ private:
 
 WebViewsInPage* WebViewsInPage::Current() { return gWebViews; }
 
-std::unique_ptr<WebView> WebViewsInPage::Create(Element&, const WebViewOptions& options, WebViewHandlers handlers) {
+std::unique_ptr<WebView> WebViewsInPage::Create(Element&, const WebViewOptions& options,
+                                                WebViewHandlers handlers) {
     const int id = next_++;
     views_[id] = std::move(handlers);
-    browser::Call("webview.create", "[" + std::to_string(id) + "," + (options.transparent ? "true" : "false") + "," +
+    browser::Call("webview.create", "[" + std::to_string(id) + "," +
+                                        (options.transparent ? "true" : "false") + "," +
                                         browser::Json(options.userAgent) + "]");
     return std::make_unique<FrameView>(*this, id);
 }
@@ -320,11 +329,9 @@ void WebShare::Answer(int id, bool shared, const std::string& how) {
 // The platform -----------------------------------------------------------------------------------------
 
 WebPlatform::WebPlatform(const std::string& language, const std::string& locale)
-    : clock_(locale),
-      text_(locale),
-      device_(language),
-      platform_{clock_,   http_,   location_, files_,  text_, permissions_,
-                android_, device_, webviews_, share_, ads_} {
+    : clock_(locale), text_(locale), device_(language), platform_{clock_,    http_,        location_, files_,
+                                                                  text_,     permissions_, android_,  device_,
+                                                                  webviews_, share_,       ads_} {
     gPlatform = this;
     gHttp = &http_;
     gLocation = &location_;
@@ -340,8 +347,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void tolvane_http_done(int id, int status, char* body, int size, char* error) {
     std::string bytes = body ? std::string(body, static_cast<std::size_t>(size)) : std::string();
     std::free(body);
-    if (auto* http = tolvane::WebHttp::Current()) http->Finish(id, status, std::move(bytes), tolvane::browser::Take(error));
-    else std::free(error);
+    if (auto* http = tolvane::WebHttp::Current())
+        http->Finish(id, status, std::move(bytes), tolvane::browser::Take(error));
+    else
+        std::free(error);
 }
 
 EMSCRIPTEN_KEEPALIVE void tolvane_location_answer(int outcome, double latitude, double longitude) {

@@ -17,7 +17,7 @@ namespace tolvane {
 // The desktop client's rules: a request is sent once; a network error or a status of 400 and above is a
 // failure; no answer within 15 s or no complete body within 60 s is a failure; at most 16 MiB.
 class WebHttp : public Http {
-public:
+  public:
     Request Get(const std::string& url) override;
     Request PostForm(const std::string& url, const Form& form) override;
     void Poll() override {}
@@ -28,14 +28,14 @@ public:
     void Finish(int id, int status, std::string body, std::string error);
     static WebHttp* Current();
 
-private:
+  private:
     Request Start(std::shared_ptr<RequestState> state, const std::string& body);
     int next_ = 1;
     std::map<int, std::shared_ptr<RequestState>> inFlight_;
 };
 
 class WebClock : public Clock {
-public:
+  public:
     explicit WebClock(std::string locale) : locale_(std::move(locale)) {}
     std::int64_t NowUnix() override;
     DateTime ToLocal(std::int64_t unixSeconds) override;
@@ -43,14 +43,14 @@ public:
     double SceneTime() override;
     std::string MonthName(int month) override;
 
-private:
+  private:
     std::string locale_;  // a BCP 47 tag, "" for the browser's
 };
 
 // Files in localStorage under "tolvane:" and their path, one character per byte; folders as keys of their
 // own. A write the browser refuses (storage full or off) reports failure.
 class WebFiles : public Files {
-public:
+  public:
     WebFiles();
     std::string PersistentDataPath() override { return data_; }
     std::string TemporaryCachePath() override { return cache_; }
@@ -62,17 +62,17 @@ public:
     bool ReadAll(const std::string& path, std::string& content) override;
     bool WriteAll(const std::string& path, const std::string& content) override;
 
-private:
+  private:
     std::string data_, cache_;
 };
 
 class WebText : public Text {
-public:
+  public:
     explicit WebText(std::string locale) : locale_(std::move(locale)) {}
     std::string ToUpper(std::string_view utf8) override;
     bool MatchesWhole(std::string_view pattern, std::string_view text) override;
 
-private:
+  private:
     std::string locale_;
     std::map<std::string, std::shared_ptr<BoundedRegex>, std::less<>> compiled_;
 };
@@ -80,7 +80,7 @@ private:
 // navigator.geolocation: a refusal switches location off (the app then asks for it), no position at all is
 // a failure, and a time-out leaves the service initialising.
 class WebLocation : public Location {
-public:
+  public:
     bool IsEnabledByUser() override { return enabled_; }
     void Start() override;
     LocationStatus Status() override { return status_; }
@@ -90,7 +90,7 @@ public:
     void Answer(int outcome, double latitude, double longitude);
     static WebLocation* Current();
 
-private:
+  private:
     bool enabled_ = true;
     LocationStatus status_ = LocationStatus::Stopped;
     LocationFix fix_;
@@ -99,22 +99,22 @@ private:
 // Internet, storage and network state are the browser's to give and always there; location is what the
 // browser answered when the page asked before the app started.
 class WebPermissions : public Permissions {
-public:
+  public:
     PermissionResult Request(const std::string& permission) override;
 };
 
 class WebAndroid : public Android {
-public:
+  public:
     void RunOnUiThread(std::function<void()> work) override { queue_.push_back(std::move(work)); }
     void MakeToastAndShow(const std::string& message, int duration) override;
     void Pump() override;
 
-private:
+  private:
     std::vector<std::function<void()>> queue_;
 };
 
 class WebDevice : public Device {
-public:
+  public:
     explicit WebDevice(std::string language) : language_(std::move(language)) {}
     void SetRunInBackground(bool) override {}  // the shell's timer keeps frames going while hidden
     void SetSleepTimeout(SleepTimeout timeout) override;
@@ -129,7 +129,7 @@ public:
     int RandomRange(int minInclusive, int maxExclusive) override;
     void Log(const std::string& line) override;
 
-private:
+  private:
     std::string language_;
     bool quit_ = false;
 };
@@ -137,14 +137,15 @@ private:
 // The donation page in a frame over the app. The frame's page reaches the app with tolvane.postMessage,
 // which the shell defines in it and carries over window.postMessage.
 class WebViewsInPage : public WebViews {
-public:
-    std::unique_ptr<WebView> Create(Element& host, const WebViewOptions& options, WebViewHandlers handlers) override;
+  public:
+    std::unique_ptr<WebView> Create(Element& host, const WebViewOptions& options,
+                                    WebViewHandlers handlers) override;
     // From the page: what happened in frame `id` ("message", "error", "started", "finished") and its text.
     void Event(int id, const std::string& kind, const std::string& text);
     void Forget(int id) { views_.erase(id); }
     static WebViewsInPage* Current();
 
-private:
+  private:
     int next_ = 1;
     std::map<int, WebViewHandlers> views_;
 };
@@ -152,19 +153,19 @@ private:
 // The Web Share interface where the browser has it; otherwise subject, text and link go to the clipboard
 // and a toast says so.
 class WebShare : public ShareSheet {
-public:
+  public:
     void Share(ShareContent content) override;
     void Answer(int id, bool shared, const std::string& how);
     static WebShare* Current();
 
-private:
+  private:
     int next_ = 1;
     std::map<int, ShareContent> waiting_;
 };
 
 // No advertising network reaches a browser here: no placement is ever ready.
 class WebAds : public Ads {
-public:
+  public:
     void Initialize(const std::string&, bool) override {}
     bool IsReady(const std::string&) override { return false; }
     void Show(const std::string&) override {}
@@ -174,7 +175,7 @@ public:
 
 // Every service of the page, made once.
 class WebPlatform {
-public:
+  public:
     // `language`: one of the 43 names; `locale`: its BCP 47 tag ("" for the browser's).
     WebPlatform(const std::string& language, const std::string& locale);
     WebPlatform(const WebPlatform&) = delete;
@@ -182,7 +183,7 @@ public:
     Platform& platform() { return platform_; }
     WebHttp& http() { return http_; }
 
-private:
+  private:
     WebClock clock_;
     WebHttp http_;
     WebLocation location_;

@@ -75,9 +75,10 @@ Dashboard::Dashboard(const ProtestService& service, CatalogCache& catalog, const
 std::optional<Response> Dashboard::Serve(std::string_view name, std::string_view query) const {
     // The page loads and asks nothing but this server's own files.
     if (name == "dashboard" || name == "dashboard/")
-        return reply::Page(page_,
-                           "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
-                           "img-src 'self' data:; frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
+        return reply::Page(
+            page_,
+            "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
+            "img-src 'self' data:; frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
     if (name == "dashboard/live.json") return Live(query);
     if (name == "dashboard/dashboard.css")
         return reply::Text(std::string(DashboardAsset("dashboard.css")), "text/css; charset=utf-8");

@@ -39,13 +39,25 @@ std::string GeoAnswer(double latitude, double longitude, const std::optional<geo
     const geo::Place& p = place ? *place : none;
     // Line numbers matter: the app reads lines 5 to 15 only.
     return "{\n"
-           "  \"latitude\": " + Number(latitude) + ",\n"
-           "  \"longitude\": " + Number(longitude) + ",\n"
+           "  \"latitude\": " +
+           Number(latitude) +
+           ",\n"
+           "  \"longitude\": " +
+           Number(longitude) +
+           ",\n"
            "  \"lookupSource\": \"coordinates\",\n"
-           "  \"countryCode\": \"" + GeoValue(p.countryCode) + "\",\n"
-           "  \"countryName\": \"" + GeoValue(p.countryName) + "\",\n"
-           "  \"city\": \"" + GeoValue(p.city) + "\",\n"
-           "  \"locality\": \"" + GeoValue(p.locality) + "\"\n"
+           "  \"countryCode\": \"" +
+           GeoValue(p.countryCode) +
+           "\",\n"
+           "  \"countryName\": \"" +
+           GeoValue(p.countryName) +
+           "\",\n"
+           "  \"city\": \"" +
+           GeoValue(p.city) +
+           "\",\n"
+           "  \"locality\": \"" +
+           GeoValue(p.locality) +
+           "\"\n"
            "}";
 }
 
@@ -78,15 +90,21 @@ std::string Donation(const Form& query, std::string_view donationLink) {
         action = "<p><a class=\"donate\" href=\"" + HtmlEscape(donationLink) + "\">" + title + "</a></p>";
     return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-           "<title>" + title + "</title>\n"
+           "<title>" +
+           title +
+           "</title>\n"
            "<style>body{font-family:sans-serif;margin:2em;text-align:center}"
            ".amount{font-size:1.6em;font-weight:bold}"
            ".donate{display:inline-block;padding:.8em 1.6em;background:#1b5e20;color:#fff;"
            "border-radius:.4em;text-decoration:none}</style>\n"
-           "</head>\n<body>\n<h1>" + title + "</h1>\n"
-           "<p>" + field("desc") + "</p>\n"
-           "<p class=\"amount\">" + field("amount") + field("donate") + " &euro;</p>\n" +
-           action + "\n</body>\n</html>\n";
+           "</head>\n<body>\n<h1>" +
+           title +
+           "</h1>\n"
+           "<p>" +
+           field("desc") +
+           "</p>\n"
+           "<p class=\"amount\">" +
+           field("amount") + field("donate") + " &euro;</p>\n" + action + "\n</body>\n</html>\n";
 }
 
 }  // namespace tolvane::server::page

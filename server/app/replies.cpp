@@ -40,20 +40,28 @@ Response DonationPage(std::string html) {
 
 Response Participation(Result result) {
     switch (result) {
-        case Result::Saved: return Text("saved");
-        case Result::NotSaved: return Text("notsaved");
-        case Result::NotSavedUser: return Text("notsaveduser");
-        case Result::AlreadySaved: return Text("alreadysaved");
-        case Result::Failed: break;
+        case Result::Saved:
+            return Text("saved");
+        case Result::NotSaved:
+            return Text("notsaved");
+        case Result::NotSavedUser:
+            return Text("notsaveduser");
+        case Result::AlreadySaved:
+            return Text("alreadysaved");
+        case Result::Failed:
+            break;
     }
     return Error(503, "storage unavailable, try again later");
 }
 
 Response Contact(Result result) {
     switch (result) {
-        case Result::Saved: return Text("emailok");
-        case Result::Failed: return Error(503, "storage unavailable, try again later");
-        default: return Text("emailnotok");
+        case Result::Saved:
+            return Text("emailok");
+        case Result::Failed:
+            return Error(503, "storage unavailable, try again later");
+        default:
+            return Text("emailnotok");
     }
 }
 

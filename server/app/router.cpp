@@ -52,7 +52,8 @@ Router::Router(ProtestService& service, CatalogCache& catalog, LanguageFiles lan
       webApp_(config_.webApp) {}
 
 std::string Router::OwnGeoTemplate() const {
-    return config_.publicBase + config_.basePath + kGeocodePath + "?latitude=|&longitude=|&localityLanguage=en";
+    return config_.publicBase + config_.basePath + kGeocodePath +
+           "?latitude=|&longitude=|&localityLanguage=en";
 }
 
 void Router::Handle(Request request, HttpServer::Respond respond) {
@@ -77,12 +78,9 @@ void Router::Handle(Request request, HttpServer::Respond respond) {
 
 const std::vector<Router::ScriptRoute>& Router::Scripts() {
     static const std::vector<ScriptRoute> scripts = {
-        {"test_connexion.php", &Router::Handshake},
-        {"manif_add.php", &Router::Register},
-        {"manif_confirm.php", &Router::Participate},
-        {"manif_number.php", &Router::Count},
-        {"manif_number_detail.php", &Router::Detail},
-        {"contact_email.php", &Router::Contact},
+        {"test_connexion.php", &Router::Handshake},   {"manif_add.php", &Router::Register},
+        {"manif_confirm.php", &Router::Participate},  {"manif_number.php", &Router::Count},
+        {"manif_number_detail.php", &Router::Detail}, {"contact_email.php", &Router::Contact},
     };
     return scripts;
 }
@@ -97,7 +95,8 @@ void Router::Route(const Request& request, const std::string& name, std::string_
         if (!form) return respond(reply::Error(400, "malformed form"));
         return (this->*script.handler)(request, *form, respond);
     }
-    if (request.method != "GET" && request.method != "HEAD") return respond(reply::MethodNotAllowed("GET, HEAD"));
+    if (request.method != "GET" && request.method != "HEAD")
+        return respond(reply::MethodNotAllowed("GET, HEAD"));
     if (name == "app" || name.starts_with("app/")) {
         if (!webApp_.Enabled()) return respond(reply::Error(404, "the web app is not served here"));
         if (name == "app") {  // the page's own addresses are relative to the folder
@@ -132,7 +131,8 @@ void Router::Participate(const Request&, const Form& form, HttpServer::Respond& 
 }
 
 void Router::Count(const Request&, const Form& form, HttpServer::Respond& respond) {
-    const auto counts = service_.Count(Field(form, "idCountry"), Field(form, "idCity"), Field(form, "idDate"));
+    const auto counts =
+        service_.Count(Field(form, "idCountry"), Field(form, "idCity"), Field(form, "idDate"));
     if (!counts) return respond(reply::Error(400, "idCountry, idCity and idDate (dd/MM/yyyy) are needed"));
     respond(reply::Text(page::Count(*counts)));
 }
@@ -160,12 +160,13 @@ Response Router::File(const std::string& name, std::string_view query) {
         const auto lat = Coordinate(form->Get("latitude"), 90), lon = Coordinate(form->Get("longitude"), 180);
         if (!lat || !lon) return reply::Error(400, "latitude and longitude are needed, in degrees");
         if (!lookup_) return reply::Error(503, "the geocoder is not loaded");
-        return reply::Text(page::GeoAnswer(*lat, *lon, lookup_(*lat, *lon)), "application/json; charset=utf-8");
+        return reply::Text(page::GeoAnswer(*lat, *lon, lookup_(*lat, *lon)),
+                           "application/json; charset=utf-8");
     }
     if (auto r = dashboard_.Serve(name, query)) return std::move(*r);
     if (name == "data/counts.csv" || name == "data/counts.json")
-        return open_data::Reply(name.ends_with(".csv") ? open_data::Format::Csv : open_data::Format::Json, query,
-                                catalog_.Current(), service_.counts(), service_.Today());
+        return open_data::Reply(name.ends_with(".csv") ? open_data::Format::Csv : open_data::Format::Json,
+                                query, catalog_.Current(), service_.counts(), service_.Today());
     auto catalog = catalog_.Current();
     if (name == "paypal/index_donation.php") {
         auto form = Form::Parse(query);

@@ -44,7 +44,8 @@ class Router {
     void Route(const Request& request, const std::string& name, std::string_view query,
                HttpServer::Respond& respond);
     // The app's scripts: a form POSTed to one name, each answered by its handler.
-    using ScriptHandler = void (Router::*)(const Request& request, const Form& form, HttpServer::Respond& respond);
+    using ScriptHandler = void (Router::*)(const Request& request, const Form& form,
+                                           HttpServer::Respond& respond);
     struct ScriptRoute {
         const char* name;
         ScriptHandler handler;

@@ -26,7 +26,8 @@ constexpr const char* kUsage =
     "  city add|remove COUNTRY LINE\n"
     "  simulation set COUNTRY dd/MM/yyyy CITY=N...  |  simulation remove COUNTRY dd/MM/yyyy\n"
     "  set NAME VALUE                         settings: geo_template notice_type notice_text notice_link\n"
-    "                                         app_url ad_placement ad_test_mode video_minutes donation_link\n";
+    "                                         app_url ad_placement ad_test_mode video_minutes "
+    "donation_link\n";
 
 Day ParseDay(const std::string& text) {
     auto d = Day::FromApp(text);
@@ -35,7 +36,10 @@ Day ParseDay(const std::string& text) {
 }
 
 std::string CheckedName(const std::string& name, const char* what) {
-    if (!GoodName(name)) throw UsageError(std::string(what) + " must be 1 to 120 bytes of UTF-8 without \"|\", \":\", \"[\" or line breaks: " + name);
+    if (!GoodName(name))
+        throw UsageError(
+            std::string(what) +
+            " must be 1 to 120 bytes of UTF-8 without \"|\", \":\", \"[\" or line breaks: " + name);
     return name;
 }
 
@@ -79,7 +83,8 @@ void PrintCountry(const PublishedCountry& c, bool days, bool cities, bool sims) 
     if (sims)
         for (const auto& [day, figures] : c.simulated) {
             std::printf("%s", day.ToApp().c_str());
-            for (const auto& [city, n] : figures) std::printf(" %s=%lld", city.c_str(), static_cast<long long>(n));
+            for (const auto& [city, n] : figures)
+                std::printf(" %s=%lld", city.c_str(), static_cast<long long>(n));
             std::printf("\n");
         }
 }
@@ -92,13 +97,13 @@ void Show(const PublishedData& data) {
         for (const auto& l : c.cities) std::printf("    %s\n", l.c_str());
         for (const auto& [day, figures] : c.simulated) {
             std::printf("  simulated %s:", day.ToApp().c_str());
-            for (const auto& [city, n] : figures) std::printf(" %s=%lld", city.c_str(), static_cast<long long>(n));
+            for (const auto& [city, n] : figures)
+                std::printf(" %s=%lld", city.c_str(), static_cast<long long>(n));
             std::printf("\n");
         }
     }
     const Catalog catalog(data);
-    for (const char* name : SettingNames())
-        std::printf("%s = %s\n", name, catalog.Setting(name).c_str());
+    for (const char* name : SettingNames()) std::printf("%s = %s\n", name, catalog.Setting(name).c_str());
 }
 
 using namespace admin;
@@ -160,15 +165,18 @@ int Set(Store& store, const Words& w, Day) {
 int CountryChange(Store& store, const Words& w, Day) {
     Need(w, 3);
     const std::string name = CheckedName(w[2], "a country");
-    if (w[1] == "add") Say(store.Publish(AddCountry{name}), "added", "already open");
-    else Say(store.Publish(RemoveCountry{name}), "removed", "not open");
+    if (w[1] == "add")
+        Say(store.Publish(AddCountry{name}), "added", "already open");
+    else
+        Say(store.Publish(RemoveCountry{name}), "removed", "not open");
     return 0;
 }
 
 int DayChange(Store& store, const Words& w, Day) {
     Need(w, 4);
     Country(store.LoadPublished(), w[2]);
-    if (w[1] == "remove") return Say(store.Publish(RemoveDay{w[2], ParseDay(w[3])}), "removed", "not a protest day"), 0;
+    if (w[1] == "remove")
+        return Say(store.Publish(RemoveDay{w[2], ParseDay(w[3])}), "removed", "not a protest day"), 0;
     for (std::size_t i = 3; i < w.size(); ++i)
         Say(store.Publish(AddDay{w[2], ParseDay(w[i])}), "added", "already a protest day");
     return 0;
@@ -178,15 +186,18 @@ int CityChange(Store& store, const Words& w, Day) {
     Need(w, 4);
     Country(store.LoadPublished(), w[2]);
     const std::string line = CheckedLine(w[3]);
-    if (w[1] == "add") Say(store.Publish(AddCity{w[2], line}), "added", "already listed");
-    else Say(store.Publish(RemoveCity{w[2], line}), "removed", "not listed");
+    if (w[1] == "add")
+        Say(store.Publish(AddCity{w[2], line}), "added", "already listed");
+    else
+        Say(store.Publish(RemoveCity{w[2], line}), "removed", "not listed");
     return 0;
 }
 
 int SimulationChange(Store& store, const Words& w, Day) {
     Need(w, 4);
     Country(store.LoadPublished(), w[2]);
-    if (w[1] == "remove") return Say(store.Publish(RemoveSimulation{w[2], ParseDay(w[3])}), "removed", "not simulated"), 0;
+    if (w[1] == "remove")
+        return Say(store.Publish(RemoveSimulation{w[2], ParseDay(w[3])}), "removed", "not simulated"), 0;
     Need(w, 5);
     store.Publish(SetSimulation{w[2], ParseDay(w[3]), ParseFigures(w, 4)});
     return std::printf("set\n"), 0;

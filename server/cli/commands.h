@@ -3,7 +3,7 @@
 
 namespace tolvane::server {
 
-int Serve(int argc, char** argv);   // argv[1] == "serve"
-int Admin(int argc, char** argv);   // argv[1] == "admin"
+int Serve(int argc, char** argv);  // argv[1] == "serve"
+int Admin(int argc, char** argv);  // argv[1] == "admin"
 
 }  // namespace tolvane::server

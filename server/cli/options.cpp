@@ -13,7 +13,8 @@ Options Options::Parse(int argc, char** argv, int first, const std::vector<std::
             continue;
         }
         const std::string name = a.substr(2);
-        if (std::find(valued.begin(), valued.end(), name) == valued.end()) throw UsageError("unknown option " + a);
+        if (std::find(valued.begin(), valued.end(), name) == valued.end())
+            throw UsageError("unknown option " + a);
         if (i + 1 >= argc) throw UsageError(a + " needs a value");
         o.values_.emplace(name, argv[++i]);
     }
@@ -46,7 +47,8 @@ int Options::Int(const std::string& name, int fallback, int min, int max) const 
         if (used == v->size() && n >= min && n <= max) return static_cast<int>(n);
     } catch (...) {
     }
-    throw UsageError("--" + name + " needs a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    throw UsageError("--" + name + " needs a whole number from " + std::to_string(min) + " to " +
+                     std::to_string(max));
 }
 
 }  // namespace tolvane::server

@@ -3,9 +3,9 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdio>
 #include <sstream>
 #include <thread>
 
@@ -54,7 +54,8 @@ Router::Lookup LoadGeocoder(const std::string& path, std::shared_ptr<geo::Geocod
     std::string error;
     std::shared_ptr<geo::Geocoder> g = geo::Geocoder::Load(path, &error);
     if (!g) {
-        std::fprintf(stderr, "tolvane-server: the geocoder could not load %s: %s; reverse geocoding answers 503\n",
+        std::fprintf(stderr,
+                     "tolvane-server: the geocoder could not load %s: %s; reverse geocoding answers 503\n",
                      path.c_str(), error.c_str());
         return {};
     }
@@ -75,12 +76,33 @@ void RaiseDescriptorLimit() {
 
 int Serve(int argc, char** argv) {
     const auto o = Options::Parse(argc, argv, 2,
-                                  {"data", "listen", "store", "public-base", "threads", "writers", "batch",
-                                   "new-users-per-hour", "trusted-proxy", "mail-command", "languages", "geo-data",
-                                   "today", "refresh-ms", "base-path", "connections-per-address",
-                                   "reply-timeout-ms", "contacts-per-hour", "contacts-per-hour-all",
-                                   "keep-contacts-days", "client-ipv4-prefix", "client-ipv6-prefix",
-                                   "shutdown-seconds", "web-app", "allowance-key-file", "tls-cert", "tls-key"});
+                                  {"data",
+                                   "listen",
+                                   "store",
+                                   "public-base",
+                                   "threads",
+                                   "writers",
+                                   "batch",
+                                   "new-users-per-hour",
+                                   "trusted-proxy",
+                                   "mail-command",
+                                   "languages",
+                                   "geo-data",
+                                   "today",
+                                   "refresh-ms",
+                                   "base-path",
+                                   "connections-per-address",
+                                   "reply-timeout-ms",
+                                   "contacts-per-hour",
+                                   "contacts-per-hour-all",
+                                   "keep-contacts-days",
+                                   "client-ipv4-prefix",
+                                   "client-ipv6-prefix",
+                                   "shutdown-seconds",
+                                   "web-app",
+                                   "allowance-key-file",
+                                   "tls-cert",
+                                   "tls-key"});
     if (!o.words().empty()) throw UsageError("serve takes no word " + o.words().front());
     const auto data = o.Get("data");
     if (!data) throw UsageError("serve needs --data DIR");
@@ -100,7 +122,8 @@ int Serve(int argc, char** argv) {
     const int contactsPerHour = o.Int("contacts-per-hour", 10, 0, 1000000000);
     const int contactsPerHourAll = o.Int("contacts-per-hour-all", 500, 0, 1000000000);
     const int keepContactDays = o.Int("keep-contacts-days", 30, 0, 36500);
-    const PrefixLengths prefixes{o.Int("client-ipv4-prefix", 32, 8, 32), o.Int("client-ipv6-prefix", 64, 16, 128)};
+    const PrefixLengths prefixes{o.Int("client-ipv4-prefix", 32, 8, 32),
+                                 o.Int("client-ipv6-prefix", 64, 16, 128)};
     const int shutdownSeconds = o.Int("shutdown-seconds", 10, 1, 3600);
     HttpLimits limits;
     limits.connectionsPerAddress = o.Int("connections-per-address", limits.connectionsPerAddress, 0, 1000000);
@@ -118,7 +141,8 @@ int Serve(int argc, char** argv) {
     std::string webApp = o.Get("web-app", "");
     if (o.Get("web-app") && !std::filesystem::is_regular_file(std::filesystem::path(webApp) / "index.html"))
         throw UsageError("--web-app needs a folder with index.html (the web build's output, build/web/app)");
-    if (!o.Get("web-app") && std::filesystem::is_regular_file(std::filesystem::path(TOLVANE_WEB_APP_DIR) / "index.html"))
+    if (!o.Get("web-app") &&
+        std::filesystem::is_regular_file(std::filesystem::path(TOLVANE_WEB_APP_DIR) / "index.html"))
         webApp = TOLVANE_WEB_APP_DIR;
     if (auto fixed = o.Get("today")) {
         auto d = Day::FromApp(*fixed);
@@ -139,23 +163,26 @@ int Serve(int argc, char** argv) {
     if (auto keyFile = o.Get("allowance-key-file"); keyFile && keyFile->empty())
         throw UsageError("--allowance-key-file needs a file name");
     // Servers on one database must hash client addresses with the same secret to share the allowance.
-    const SharedAllowance newUsers{perHour, prefixes, AllowanceSecret(o.Get("allowance-key-file", ""), *data)};
+    const SharedAllowance newUsers{perHour, prefixes,
+                                   AllowanceSecret(o.Get("allowance-key-file", ""), *data)};
     CatalogCache catalog;
     std::shared_ptr<geo::Geocoder> geocoder;
     auto lookup = LoadGeocoder(o.Get("geo-data", geo::Geocoder::DefaultDataPath()), &geocoder);
     // Participants send the names the lookup gave them in key form; the pages spell them as it did.
     if (geocoder) catalog.SetPlaces(std::make_shared<const Spellings>(SpellingsOf(geocoder->Names())));
     CountBook counts;
-    Refresher refresher(*store, catalog, counts, clock.today,
-                        std::chrono::milliseconds(refreshMs));
+    Refresher refresher(*store, catalog, counts, clock.today, std::chrono::milliseconds(refreshMs));
     refresher.LoadAll();
 
     // The router is made after the server (it needs the bound port for the public address) and dies first.
     Router* router = nullptr;
-    HttpServer http(listen.host, listen.port, threads, limits,
-                    [&router](Request r, HttpServer::Respond respond) { router->Handle(std::move(r), respond); }, tls);
-    const std::string hostForUrl = listen.host.find(':') != std::string::npos ? "[" + listen.host + "]" : listen.host;
-    std::string publicBase = o.Get("public-base", std::string(scheme) + "://" + hostForUrl + ":" + std::to_string(http.port()));
+    HttpServer http(
+        listen.host, listen.port, threads, limits,
+        [&router](Request r, HttpServer::Respond respond) { router->Handle(std::move(r), respond); }, tls);
+    const std::string hostForUrl =
+        listen.host.find(':') != std::string::npos ? "[" + listen.host + "]" : listen.host;
+    std::string publicBase =
+        o.Get("public-base", std::string(scheme) + "://" + hostForUrl + ":" + std::to_string(http.port()));
     while (publicBase.ends_with("/")) publicBase.pop_back();
 
     {
@@ -163,8 +190,7 @@ int Serve(int argc, char** argv) {
         Allowance contacts(contactsPerHour, prefixes), allContacts(contactsPerHourAll);
         Mailer mailer(*store, Words(o.Get("mail-command", "")), clock.now);
         Housekeeper housekeeper(writer, clock, keepContactDays);
-        ProtestService service(catalog, counts, writer, {newUsers, contacts, allContacts},
-                               mailer, clock);
+        ProtestService service(catalog, counts, writer, {newUsers, contacts, allContacts}, mailer, clock);
         auto languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
         Router routes(service, catalog, std::move(languages), lookup,
                       RouterConfig{basePath, publicBase, o.All("trusted-proxy"), webApp});
@@ -179,12 +205,14 @@ int Serve(int argc, char** argv) {
             // process from ending. Every acknowledged write is committed already.
             std::thread([shutdownSeconds] {
                 std::this_thread::sleep_for(std::chrono::seconds(shutdownSeconds));
-                std::fprintf(stderr, "tolvane-server: not stopped after %d s; leaving now\n", shutdownSeconds);
+                std::fprintf(stderr, "tolvane-server: not stopped after %d s; leaving now\n",
+                             shutdownSeconds);
                 std::_Exit(1);
             }).detach();
         });
         if (!webApp.empty())
-            std::printf("tolvane-server: web app %s at %s%sapp/\n", webApp.c_str(), publicBase.c_str(), basePath.c_str());
+            std::printf("tolvane-server: web app %s at %s%sapp/\n", webApp.c_str(), publicBase.c_str(),
+                        basePath.c_str());
         std::printf("tolvane-server: listening on %s://%s:%u%s (store %s, public address %s)\n", scheme,
                     hostForUrl.c_str(), static_cast<unsigned>(http.port()), basePath.c_str(),
                     store->Describe().c_str(), publicBase.c_str());

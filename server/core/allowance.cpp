@@ -73,12 +73,14 @@ std::string ReadSecret(const std::string& path) {
     const Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
     struct stat st {};
     if (file.fd < 0 || fstat(file.fd, &st) != 0) throw FileError("cannot open the allowance key file", path);
-    if (!S_ISREG(st.st_mode)) throw std::runtime_error("the allowance key file " + path + " is not a regular file");
+    if (!S_ISREG(st.st_mode))
+        throw std::runtime_error("the allowance key file " + path + " is not a regular file");
     if (st.st_mode & 077) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-        throw std::runtime_error("the allowance key file " + path + " may be read or changed by other users (mode " +
-                                 mode + "); make it the server's user's alone (chmod 600)");
+        throw std::runtime_error("the allowance key file " + path +
+                                 " may be read or changed by other users (mode " + mode +
+                                 "); make it the server's user's alone (chmod 600)");
     }
     std::string secret(kMaxSecret + 1, '\0');
     const ssize_t got = read(file.fd, secret.data(), secret.size());
@@ -87,7 +89,8 @@ std::string ReadSecret(const std::string& path) {
     // An editor's or echo's line end is not part of the secret, so copies of one file agree.
     while (!secret.empty() && std::strchr(" \t\r\n", secret.back())) secret.pop_back();
     if (secret.size() < kMinSecret || secret.size() > kMaxSecret)
-        throw std::runtime_error("the allowance key file " + path + " must hold 16 to 4096 bytes (openssl rand -hex 32)");
+        throw std::runtime_error("the allowance key file " + path +
+                                 " must hold 16 to 4096 bytes (openssl rand -hex 32)");
     return secret;
 }
 
@@ -95,13 +98,15 @@ std::string ReadSecret(const std::string& path) {
 // start at once, so the file appears whole or not at all and the first one made stays.
 void MakeSecret(const std::string& path) {
     unsigned char bytes[32];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for the allowance key");
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        throw std::runtime_error("no random bytes for the allowance key");
     const std::string text = Hex(bytes, sizeof bytes) + "\n";
     const std::string temporary = path + "." + std::to_string(getpid()) + ".new";
     {
         const Descriptor file{open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
         if (file.fd < 0) throw FileError("cannot create", temporary);
-        if (write(file.fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || fsync(file.fd) != 0) {
+        if (write(file.fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+            fsync(file.fd) != 0) {
             const auto failure = FileError("cannot write", temporary);
             unlink(temporary.c_str());
             throw failure;

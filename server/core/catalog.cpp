@@ -13,9 +13,9 @@ struct Default {
     const char* value;
 };
 constexpr Default kDefaults[] = {
-    {setting::kGeoTemplate, ""},   {setting::kNoticeType, "txt"},        {setting::kNoticeText, "none"},
-    {setting::kNoticeLink, "0"},   {setting::kAppUrl, ""},               {setting::kAdPlacement, "rewardedVideo"},
-    {setting::kAdTestMode, "true"}, {setting::kVideoMinutes, "10"},      {setting::kDonationLink, ""},
+    {setting::kGeoTemplate, ""},    {setting::kNoticeType, "txt"},  {setting::kNoticeText, "none"},
+    {setting::kNoticeLink, "0"},    {setting::kAppUrl, ""},         {setting::kAdPlacement, "rewardedVideo"},
+    {setting::kAdTestMode, "true"}, {setting::kVideoMinutes, "10"}, {setting::kDonationLink, ""},
     {setting::kSmallCounts, "5"},
 };
 
@@ -64,7 +64,8 @@ std::string SettingProblem(std::string_view name, std::string_view value) {
     }
     if (name == setting::kSmallCounts && !SmallCounts::Parse(value))
         return "use a whole number from 0 to 1000000 (0 and 1 publish every figure)";
-    if ((name == setting::kDonationLink || name == setting::kAppUrl) && !value.empty() && !IsWebAddress(value))
+    if ((name == setting::kDonationLink || name == setting::kAppUrl) && !value.empty() &&
+        !IsWebAddress(value))
         return "use an http:// or https:// address";
     if (name == setting::kNoticeType && value.empty()) return "the notice type cannot be empty";
     return "";

@@ -18,15 +18,15 @@ namespace tolvane::server {
 
 // Names and defaults of the settings that the handshake and the pages read.
 namespace setting {
-inline constexpr const char* kGeoTemplate = "geo_template";    // empty: the server's own geocoder
-inline constexpr const char* kNoticeType = "notice_type";      // "txt" or "maj"
-inline constexpr const char* kNoticeText = "notice_text";      // "none": no notice
-inline constexpr const char* kNoticeLink = "notice_link";      // "0": no link
-inline constexpr const char* kAppUrl = "app_url";              // the app's download page
-inline constexpr const char* kAdPlacement = "ad_placement";    // rewarded-video placement
-inline constexpr const char* kAdTestMode = "ad_test_mode";     // "true" or "false"
-inline constexpr const char* kVideoMinutes = "video_minutes";  // minutes between two videos
-inline constexpr const char* kDonationLink = "donation_link";  // payment page; empty: none yet
+inline constexpr const char* kGeoTemplate = "geo_template";           // empty: the server's own geocoder
+inline constexpr const char* kNoticeType = "notice_type";             // "txt" or "maj"
+inline constexpr const char* kNoticeText = "notice_text";             // "none": no notice
+inline constexpr const char* kNoticeLink = "notice_link";             // "0": no link
+inline constexpr const char* kAppUrl = "app_url";                     // the app's download page
+inline constexpr const char* kAdPlacement = "ad_placement";           // rewarded-video placement
+inline constexpr const char* kAdTestMode = "ad_test_mode";            // "true" or "false"
+inline constexpr const char* kVideoMinutes = "video_minutes";         // minutes between two videos
+inline constexpr const char* kDonationLink = "donation_link";         // payment page; empty: none yet
 inline constexpr const char* kSmallCounts = "small_count_threshold";  // city figures below it are vague
 }  // namespace setting
 

@@ -70,7 +70,8 @@ void CountBook::Replace(const std::vector<CountRow>& rows, std::optional<DayRang
         days_ = std::move(fresh);
         return;
     }
-    std::erase_if(days_, [&](const auto& kv) { return kv.second.day >= range->first && kv.second.day <= range->last; });
+    std::erase_if(
+        days_, [&](const auto& kv) { return kv.second.day >= range->first && kv.second.day <= range->last; });
     for (auto& kv : fresh)
         if (kv.second.day >= range->first && kv.second.day <= range->last) days_.insert(std::move(kv));
 }

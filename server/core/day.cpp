@@ -52,7 +52,8 @@ Day Day::LocalToday() {
 }
 
 ServerClock ServerClock::System() {
-    return ServerClock{[] { return Day::LocalToday(); }, [] { return static_cast<std::int64_t>(std::time(nullptr)); }};
+    return ServerClock{[] { return Day::LocalToday(); },
+                       [] { return static_cast<std::int64_t>(std::time(nullptr)); }};
 }
 
 std::string Day::ToApp() const {

@@ -17,7 +17,7 @@ struct DayFigures {
     Day day;
     bool simulated = false;
     std::int64_t total = 0;  // the country's figure, always published whole
-    CityFigures cities;      // names as published (Catalog::Spelling), in the published order (SmallCounts::Sort)
+    CityFigures cities;  // names as published (Catalog::Spelling), in the published order (SmallCounts::Sort)
     SmallCounts small;
 };
 

@@ -24,7 +24,8 @@ std::string MailText(const ContactMessage& m) {
     return "Reply-To: " + OneLine(m.sender) + "\nSubject: " + OneLine(m.subject) + "\n\n" + m.message + "\n";
 }
 
-Mailer::Mailer(Store& store, std::vector<std::string> argv, std::function<std::int64_t()> now, MailTiming timing)
+Mailer::Mailer(Store& store, std::vector<std::string> argv, std::function<std::int64_t()> now,
+               MailTiming timing)
     : store_(store), argv_(std::move(argv)), now_(std::move(now)), timing_(timing) {
     if (enabled()) thread_ = std::thread([this] { Loop(); });
 }
@@ -70,7 +71,8 @@ void Mailer::Loop() {
 
 bool Mailer::MailOne() {
     const std::int64_t now = now_();
-    const auto hold = std::chrono::duration_cast<std::chrono::seconds>(timing_.commandLimit + timing_.retryAfter);
+    const auto hold =
+        std::chrono::duration_cast<std::chrono::seconds>(timing_.commandLimit + timing_.retryAfter);
     auto m = store_.ClaimUnmailed(now, now + hold.count());
     if (!m) return false;
     if (Run(*m)) store_.MarkMailed(m->id, now_());
@@ -129,13 +131,16 @@ bool Mailer::Run(const ContactMessage& m) {
         if (Clock::now() > limit) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            std::fprintf(stderr, "tolvane-server: mail command %s stopped before it finished; the message "
-                                 "is tried again later\n", argv_[0].c_str());
+            std::fprintf(stderr,
+                         "tolvane-server: mail command %s stopped before it finished; the message "
+                         "is tried again later\n",
+                         argv_[0].c_str());
             return false;
         }
     }
     if (written < text.size() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "tolvane-server: mail command %s failed (status %d); the message is tried again later\n",
+        std::fprintf(stderr,
+                     "tolvane-server: mail command %s failed (status %d); the message is tried again later\n",
                      argv_[0].c_str(), status);
         return false;
     }

@@ -33,7 +33,8 @@ class Mailer {
   public:
     // argv[0] is the program (looked up in PATH), the rest its arguments. Empty: mail is not sent.
     // now: the wall clock, Unix seconds, that holds on messages are measured in.
-    Mailer(Store& store, std::vector<std::string> argv, std::function<std::int64_t()> now, MailTiming timing = {});
+    Mailer(Store& store, std::vector<std::string> argv, std::function<std::int64_t()> now,
+           MailTiming timing = {});
     // Stops without mailing what waits: a command still running gets a few seconds, then is killed; its
     // message stays stored and is mailed after the next start.
     ~Mailer();

@@ -16,7 +16,8 @@ bool Bounded(std::string_view s, std::size_t max) { return !s.empty() && s.size(
 bool GoodEmail(std::string_view s) {
     if (!Bounded(s, FieldLimits::kEmail) || HasControl(s)) return false;
     const auto at = s.find('@');
-    if (at == 0 || at == std::string_view::npos || at + 1 == s.size() || s.find('@', at + 1) != s.npos) return false;
+    if (at == 0 || at == std::string_view::npos || at + 1 == s.size() || s.find('@', at + 1) != s.npos)
+        return false;
     return s.find_first_of(" <>,;\"") == std::string_view::npos;
 }
 
@@ -45,17 +46,19 @@ void ProtestService::Register(std::string_view user, std::string_view country, c
     if (!catalog_.Current()->Country(key)) return reply(Result::NotSaved);
     // Over the allowance, a known id is still answered: only the making of new ids is limited.
     const auto& allowance = allowances_.newUsers;
-    writer_.Submit(NewUser{std::string(user), key, allowance.perHour > 0 ? allowance.Key(client) : std::string(),
-                           std::max(allowance.perHour, 0), clock_.now()},
-                   [reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
-                       if (!outcome) return reply(Result::Failed);
-                       reply(*outcome == WriteOutcome::UserRefused ? Result::NotSaved : Result::Saved);
-                   });
+    writer_.Submit(
+        NewUser{std::string(user), key, allowance.perHour > 0 ? allowance.Key(client) : std::string(),
+                std::max(allowance.perHour, 0), clock_.now()},
+        [reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
+            if (!outcome) return reply(Result::Failed);
+            reply(*outcome == WriteOutcome::UserRefused ? Result::NotSaved : Result::Saved);
+        });
 }
 
 void ProtestService::Participate(std::string_view user, std::string_view country, std::string_view city,
                                  std::string_view date, Reply reply) {
-    if (user.size() > FieldLimits::kUserId || !LettersAndDigits(user) || !GoodName(country) || !GoodName(city))
+    if (user.size() > FieldLimits::kUserId || !LettersAndDigits(user) || !GoodName(country) ||
+        !GoodName(city))
         return reply(Result::NotSaved);
     const auto day = Day::FromApp(date);
     if (!day) return reply(Result::NotSaved);
@@ -68,17 +71,22 @@ void ProtestService::Participate(std::string_view user, std::string_view country
     writer_.Submit(std::move(p), [reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
         if (!outcome) return reply(Result::Failed);
         switch (*outcome) {
-            case WriteOutcome::Saved: return reply(Result::Saved);
-            case WriteOutcome::AlreadySaved: return reply(Result::AlreadySaved);
-            case WriteOutcome::UnknownUser: return reply(Result::NotSavedUser);
-            default: return reply(Result::Failed);
+            case WriteOutcome::Saved:
+                return reply(Result::Saved);
+            case WriteOutcome::AlreadySaved:
+                return reply(Result::AlreadySaved);
+            case WriteOutcome::UnknownUser:
+                return reply(Result::NotSavedUser);
+            default:
+                return reply(Result::Failed);
         }
     });
 }
 
 void ProtestService::Contact(std::string_view from, std::string_view subject, std::string_view message,
                              const std::string& client, Reply reply) {
-    if (!GoodEmail(from) || !Bounded(subject, FieldLimits::kSubject) || !Bounded(message, FieldLimits::kMessage))
+    if (!GoodEmail(from) || !Bounded(subject, FieldLimits::kSubject) ||
+        !Bounded(message, FieldLimits::kMessage))
         return reply(Result::NotSaved);
     // Line breaks and tabs are text; other control characters (a NUL above all, which a database text
     // value cannot hold whole) are not.
@@ -106,7 +114,7 @@ void ProtestService::Contact(std::string_view from, std::string_view subject, st
 }
 
 std::optional<ProtestService::Counted> ProtestService::Count(std::string_view country, std::string_view city,
-                                                            std::string_view date) const {
+                                                             std::string_view date) const {
     const auto day = Day::FromApp(date);
     if (!day || !GoodName(country) || !GoodName(city)) return std::nullopt;
     const std::string countryKey = NameKey(country), cityKey = NameKey(city);

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/allowance.h"
 #include "core/batch_writer.h"
 #include "core/catalog.h"
 #include "core/count_book.h"
 #include "core/day_figures.h"
 #include "core/mailer.h"
-#include "core/allowance.h"
 
 namespace tolvane::server {
 
@@ -62,7 +62,8 @@ class ProtestService {
         SmallCounts small;  // how the city figure is published
     };
     // nullopt: a field is malformed.
-    std::optional<Counted> Count(std::string_view country, std::string_view city, std::string_view date) const;
+    std::optional<Counted> Count(std::string_view country, std::string_view city,
+                                 std::string_view date) const;
     std::optional<DayFigures> Detail(std::string_view country, std::string_view date) const;
 
     Day Today() const { return clock_.today(); }

@@ -10,7 +10,7 @@
 namespace tolvane::geo {
 
 class Borders {
-   public:
+  public:
     Borders() = default;
     explicit Borders(const std::vector<BorderRing>& rings);
 
@@ -18,7 +18,7 @@ class Borders {
     // where generalised borders overlap). Coordinates in degrees, already checked to be on the globe.
     std::vector<uint16_t> CountriesAt(double latitude, double longitude) const;
 
-   private:
+  private:
     struct Edge {
         double lat0, lon0, lat1, lon1;  // degrees
         uint16_t country;

@@ -97,8 +97,7 @@ struct GeocoderIndex {
             if (parent == KdTree::kNone) {
                 const int32_t near = placesOf[country].Nearest(points[i], parentLimit, [&](uint32_t m) {
                     const PlaceRecord& p = places[m];
-                    return p.population > own &&
-                           (p.section ? anchored[m] : p.population >= kCityPopulation);
+                    return p.population > own && (p.section ? anchored[m] : p.population >= kCityPopulation);
                 });
                 if (near != KdTree::kNone) parent = int32_t(TownOf(uint32_t(near)));
             }

@@ -20,7 +20,7 @@ struct Place {
 struct GeocoderIndex;
 
 class Geocoder {
-   public:
+  public:
     // Loads the compact place table. Returns nullptr and sets *error when the file is missing or damaged.
     static std::unique_ptr<Geocoder> Load(const std::string& path, std::string* error);
     // The data file shipped in the repository (absolute path baked in at build time).
@@ -36,7 +36,7 @@ class Geocoder {
     Geocoder(const Geocoder&) = delete;
     Geocoder& operator=(const Geocoder&) = delete;
 
-   private:
+  private:
     explicit Geocoder(std::unique_ptr<const GeocoderIndex> index);
     std::unique_ptr<const GeocoderIndex> index_;
 };

@@ -35,7 +35,7 @@ inline double KmForSquaredChord(double squaredChord) {
 }
 
 class KdTree {
-   public:
+  public:
     static constexpr int32_t kNone = -1;
 
     KdTree() = default;
@@ -52,7 +52,8 @@ class KdTree {
         return s.best;
     }
     int32_t Nearest(const Vec3& q, double limit, double* squaredChord = nullptr) const {
-        return Nearest(q, limit, [](uint32_t) { return true; }, squaredChord);
+        return Nearest(
+            q, limit, [](uint32_t) { return true; }, squaredChord);
     }
 
     // Calls visit(member, squaredChord) for every member whose squared chord to q is below limit.
@@ -63,7 +64,7 @@ class KdTree {
 
     bool empty() const { return order_.empty(); }
 
-   private:
+  private:
     static constexpr size_t kLeafSize = 8;
 
     void Build(size_t lo, size_t hi);

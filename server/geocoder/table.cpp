@@ -36,7 +36,10 @@ bool IsCleanText(std::string_view s) {
     while (i < s.size()) {
         unsigned char c = s[i];
         if (c < 0x20 || c == 0x7f) return false;
-        if (c < 0x80) { ++i; continue; }
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
         size_t extra = c >= 0xf0 ? 3 : c >= 0xe0 ? 2 : c >= 0xc2 ? 1 : 0;
         if (extra == 0 || c > 0xf4 || i + extra >= s.size()) return false;
         uint32_t cp = c & (0x3f >> extra);
@@ -82,8 +85,8 @@ bool ParseTable(std::string_view bytes, PlaceTable* table, std::string* error) {
     const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
     if (U32(h + 8) != kVersion) return Fail(error, "unknown version " + std::to_string(U32(h + 8)));
     if (U32(h + 36) != 0) return Fail(error, "reserved header field set");
-    const uint64_t countries = U32(h + 12), places = U32(h + 16), rings = U32(h + 20),
-                   vertices = U32(h + 24), nameBytes = U32(h + 28);
+    const uint64_t countries = U32(h + 12), places = U32(h + 16), rings = U32(h + 20), vertices = U32(h + 24),
+                   nameBytes = U32(h + 28);
     const uint32_t crc = U32(h + 32);
     const uint64_t expected = kHeaderSize + countries * kCountrySize + places * kPlaceSize +
                               rings * kRingSize + vertices * kVertexSize + nameBytes;

@@ -31,10 +31,10 @@ struct PlaceRecord {
     int32_t latitude = 0;   // 1e-5 degree
     int32_t longitude = 0;  // 1e-5 degree
     uint32_t population = 0;
-    uint16_t country = 0;   // index into PlaceTable::countries
-    bool section = false;   // a district of a larger town, never a city of its own
+    uint16_t country = 0;  // index into PlaceTable::countries
+    bool section = false;  // a district of a larger town, never a city of its own
     std::string name;
-    uint16_t region = 0;    // first-level division (state, province) within the country; 0 unknown
+    uint16_t region = 0;  // first-level division (state, province) within the country; 0 unknown
 };
 
 struct Vertex {
@@ -43,7 +43,7 @@ struct Vertex {
 };
 
 struct BorderRing {
-    uint16_t country = 0;   // index into PlaceTable::countries
+    uint16_t country = 0;          // index into PlaceTable::countries
     std::vector<Vertex> vertices;  // at least three, the closing vertex not repeated
 };
 

@@ -2,16 +2,16 @@
 // A parsed request of the HTTP library turned into the routes' own Request: the one place that chooses
 // which parts of a request reach the routes (the connection and the request fuzz target both use it).
 
-#include <utility>  // Boost 1.74 uses std::exchange without including it
-
 #include <boost/beast/http.hpp>
 #include <string>
+#include <utility>  // Boost 1.74 uses std::exchange without including it
 
 #include "http/message.h"
 
 namespace tolvane::server {
 
-inline Request FromBeast(boost::beast::http::request<boost::beast::http::string_body>&& req, std::string peer) {
+inline Request FromBeast(boost::beast::http::request<boost::beast::http::string_body>&& req,
+                         std::string peer) {
     namespace http = boost::beast::http;
     Request r;
     r.method = std::string(req.method_string());

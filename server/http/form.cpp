@@ -44,7 +44,8 @@ std::optional<Form> Form::Parse(std::string_view encoded) {
         if (part.empty()) continue;  // "a=1&&b=2" and a trailing "&" carry nothing
         const auto eq = part.find('=');
         auto name = PercentDecode(part.substr(0, eq), true);
-        auto value = PercentDecode(eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1), true);
+        auto value =
+            PercentDecode(eq == std::string_view::npos ? std::string_view() : part.substr(eq + 1), true);
         if (!name || !value) return std::nullopt;
         form.fields_.emplace_back(std::move(*name), std::move(*value));
     }

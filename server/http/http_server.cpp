@@ -1,13 +1,11 @@
 #include "http/http_server.h"
 
-#include <utility>  // Boost 1.74 uses std::exchange without including it
-
+#include <algorithm>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
-#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <optional>
@@ -16,6 +14,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>  // Boost 1.74 uses std::exchange without including it
 #include <vector>
 
 #include "http/beast_request.h"
@@ -121,10 +120,11 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
             // A client that fails the handshake (plain HTTP on this port, a refused certificate) or does
             // not finish it in time loses this connection only.
             tcp_().expires_after(shared_->limits.timeout);
-            stream_.async_handshake(net::ssl::stream_base::server, [self = shared_from_this()](beast::error_code ec) {
-                if (ec) return self->Close();
-                self->Read();
-            });
+            stream_.async_handshake(net::ssl::stream_base::server,
+                                    [self = shared_from_this()](beast::error_code ec) {
+                                        if (ec) return self->Close();
+                                        self->Read();
+                                    });
         } else {
             Read();
         }
@@ -169,12 +169,14 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
                 if (lf == 0 || bytes[lf - 1] != '\r') return Fail(400, "malformed request");
             // Room for a whole header at once, so that a too large one is usually read whole before it is
             // refused (a close with unread bytes resets the connection, and the reply may be lost).
-            stream_.async_read_some(buffer_.prepare(2 * shared_->limits.headerBytes), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-                self->worker_.idle.erase(self.get());
-                if (ec) return self->Close();  // closed, reset or timed out before a whole header
-                self->buffer_.commit(n);
-                self->ReadHeader();
-            });
+            stream_.async_read_some(
+                buffer_.prepare(2 * shared_->limits.headerBytes),
+                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                    self->worker_.idle.erase(self.get());
+                    if (ec) return self->Close();  // closed, reset or timed out before a whole header
+                    self->buffer_.commit(n);
+                    self->ReadHeader();
+                });
             return;
         }
         worker_.idle.erase(this);
@@ -204,10 +206,11 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         const auto expect = req[http::field::expect];
         if (!parser_->is_done() && beast::iequals(expect, "100-continue")) {
             auto go = std::make_shared<http::response<http::empty_body>>(http::status::continue_, 11);
-            http::async_write(stream_, *go, [self = shared_from_this(), go](beast::error_code ec, std::size_t) {
-                if (ec) return self->Close();
-                self->ReadBody();
-            });
+            http::async_write(stream_, *go,
+                              [self = shared_from_this(), go](beast::error_code ec, std::size_t) {
+                                  if (ec) return self->Close();
+                                  self->ReadBody();
+                              });
             return;
         }
         // The body has nearly always arrived with the header: take it from the buffer, without another
@@ -225,8 +228,9 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     }
 
     void ReadBody() {
-        http::async_read(stream_, buffer_, *parser_,
-                         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
+        http::async_read(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnRead(ec); });
     }
 
     void OnRead(beast::error_code ec) {
@@ -249,9 +253,10 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
             // to the connection's own thread.
             if (self->worker_.io.get_executor().running_in_this_thread())
                 return self->Answer(request, std::move(response));
-            net::post(self->stream_.get_executor(), [self, request, response = std::move(response)]() mutable {
-                self->Answer(request, std::move(response));
-            });
+            net::post(self->stream_.get_executor(),
+                      [self, request, response = std::move(response)]() mutable {
+                          self->Answer(request, std::move(response));
+                      });
         });
         if (answered_) return;
         deadline_.expires_after(shared_->limits.replyTimeout);
@@ -318,12 +323,13 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*res);
         auto next = std::make_shared<Pieces>(Pieces{std::move(r.pieces), {}});
         tcp_().expires_after(shared_->limits.timeout);
-        http::async_write_header(stream_, *serializer,
-                                 [self = shared_from_this(), res, serializer, next](beast::error_code ec, std::size_t) {
-                                     if (ec) return self->Close();
-                                     if (self->head_) return self->Finished();
-                                     self->WritePiece(next);
-                                 });
+        http::async_write_header(
+            stream_, *serializer,
+            [self = shared_from_this(), res, serializer, next](beast::error_code ec, std::size_t) {
+                if (ec) return self->Close();
+                if (self->head_) return self->Finished();
+                self->WritePiece(next);
+            });
     }
 
     struct Pieces {
@@ -386,11 +392,12 @@ bool OutOfDescriptors(const beast::error_code& ec) {
 net::ssl::context LoadTls(const TlsFiles& files) {
     net::ssl::context tls(net::ssl::context::tls_server);
     tls.set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
-                    net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 | net::ssl::context::no_tlsv1_1 |
-                    net::ssl::context::single_dh_use);
+                    net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 |
+                    net::ssl::context::no_tlsv1_1 | net::ssl::context::single_dh_use);
     beast::error_code ec;
     tls.use_certificate_chain_file(files.certificate, ec);
-    if (ec) throw std::runtime_error("cannot use the TLS certificate " + files.certificate + ": " + ec.message());
+    if (ec)
+        throw std::runtime_error("cannot use the TLS certificate " + files.certificate + ": " + ec.message());
     tls.use_private_key_file(files.key, net::ssl::context::pem, ec);
     if (ec) throw std::runtime_error("cannot use the TLS key " + files.key + ": " + ec.message());
     return tls;
@@ -424,13 +431,18 @@ struct HttpServer::Impl {
         if (ec) return;
         std::string peer = remote.address().to_string();
         const auto& limits = shared->limits;
-        const bool capped = std::find(limits.uncapped.begin(), limits.uncapped.end(), peer) == limits.uncapped.end();
+        const bool capped =
+            std::find(limits.uncapped.begin(), limits.uncapped.end(), peer) == limits.uncapped.end();
         if (!shared->counts.Enter(peer, capped ? limits.connectionsPerAddress : 0)) return;  // closes it
-        net::post(target.io, [socket = std::move(socket), peer = std::move(peer), &target, shared = shared]() mutable {
+        net::post(target.io, [socket = std::move(socket), peer = std::move(peer), &target,
+                              shared = shared]() mutable {
             if (shared->tls)
-                std::make_shared<Session<TlsStream>>(std::move(socket), std::move(peer), target, shared)->Start();
+                std::make_shared<Session<TlsStream>>(std::move(socket), std::move(peer), target, shared)
+                    ->Start();
             else
-                std::make_shared<Session<beast::tcp_stream>>(std::move(socket), std::move(peer), target, shared)->Start();
+                std::make_shared<Session<beast::tcp_stream>>(std::move(socket), std::move(peer), target,
+                                                             shared)
+                    ->Start();
         });
     }
 
@@ -467,7 +479,9 @@ HttpServer::HttpServer(const std::string& host, std::uint16_t port, int threads,
     acceptor.open(endpoint.protocol());
     acceptor.set_option(net::socket_base::reuse_address(true));  // restart at once after a stop
     acceptor.bind(endpoint, ec);
-    if (ec) throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) + ": " + ec.message());
+    if (ec)
+        throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) + ": " +
+                                 ec.message());
     acceptor.listen(net::socket_base::max_listen_connections);
     impl_->port = acceptor.local_endpoint().port();
 }

@@ -1,5 +1,5 @@
-// The HTTP front: Boost.Beast (over OpenSSL when given a certificate), asynchronous, one io_context per thread with connections handed to them in
-// turn, keep-alive, size limits and timeouts. It knows nothing of
+// The HTTP front: Boost.Beast (over OpenSSL when given a certificate), asynchronous, one io_context per
+// thread with connections handed to them in turn, keep-alive, size limits and timeouts. It knows nothing of
 // routes: every request goes to one handler.
 #pragma once
 

@@ -7,7 +7,7 @@
 namespace tolvane::server {
 
 struct Migration {
-    int version;           // the number the file name starts with
+    int version;  // the number the file name starts with
     std::string_view sql;
 };
 

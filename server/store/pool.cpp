@@ -2,7 +2,8 @@
 
 namespace tolvane::server {
 
-ConnectionPool::ConnectionPool(Factory factory, int size) : factory_(std::move(factory)), size_(size < 1 ? 1 : size) {}
+ConnectionPool::ConnectionPool(Factory factory, int size)
+    : factory_(std::move(factory)), size_(size < 1 ? 1 : size) {}
 
 ConnectionPool::Lease::~Lease() {
     if (pool_) pool_->Give(std::move(c_));

@@ -26,7 +26,8 @@ class PostgresConnection final : public SqlConnection {
             throw StoreError("cannot connect to PostgreSQL " + DescribePostgres(url) + ": " + message);
         }
         // Notices ("relation already exists, skipping") are not errors; keep them out of the log.
-        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
     }
 
     ~PostgresConnection() override { PQfinish(conn_); }
@@ -62,7 +63,8 @@ class PostgresConnection final : public SqlConnection {
         out.rows.reserve(rows);
         for (int i = 0; i < rows; ++i) {
             auto& row = out.rows.emplace_back();
-            for (int j = 0; j < cols; ++j) row.emplace_back(PQgetvalue(r.get(), i, j), PQgetlength(r.get(), i, j));
+            for (int j = 0; j < cols; ++j)
+                row.emplace_back(PQgetvalue(r.get(), i, j), PQgetlength(r.get(), i, j));
         }
         const char* changed = PQcmdTuples(r.get());
         out.changed = changed && *changed ? std::stoll(changed) : 0;
@@ -86,7 +88,8 @@ class PostgresConnection final : public SqlConnection {
     void Check(const Result& r) {
         const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
         if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
-        throw StoreError(std::string("postgresql: ") + (r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn_)));
+        throw StoreError(std::string("postgresql: ") +
+                         (r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn_)));
     }
 
     PGconn* conn_;

@@ -73,9 +73,9 @@ using CityFigures = std::vector<std::pair<std::string, std::int64_t>>;
 // One open country as published. Names keep their apostrophes here: they are shown and compared by the app.
 struct PublishedCountry {
     std::string name;
-    std::vector<Day> days;                // protest days, ascending
-    std::vector<std::string> cities;      // display lines, in the order they were added
-    std::map<Day, CityFigures> simulated; // simulated days with their per-city figures
+    std::vector<Day> days;                 // protest days, ascending
+    std::vector<std::string> cities;       // display lines, in the order they were added
+    std::map<Day, CityFigures> simulated;  // simulated days with their per-city figures
 };
 
 struct PublishedData {
@@ -85,19 +85,45 @@ struct PublishedData {
 
 // Changes to the published data, made by the admin command.
 namespace admin {
-struct AddCountry { std::string name; };
-struct RemoveCountry { std::string name; };
-struct AddDay { std::string country; Day day; };
-struct RemoveDay { std::string country; Day day; };
-struct AddCity { std::string country; std::string line; };
-struct RemoveCity { std::string country; std::string line; };
-struct SetSimulation { std::string country; Day day; CityFigures figures; };
-struct RemoveSimulation { std::string country; Day day; };
-struct SetSetting { std::string name; std::string value; };
+struct AddCountry {
+    std::string name;
+};
+struct RemoveCountry {
+    std::string name;
+};
+struct AddDay {
+    std::string country;
+    Day day;
+};
+struct RemoveDay {
+    std::string country;
+    Day day;
+};
+struct AddCity {
+    std::string country;
+    std::string line;
+};
+struct RemoveCity {
+    std::string country;
+    std::string line;
+};
+struct SetSimulation {
+    std::string country;
+    Day day;
+    CityFigures figures;
+};
+struct RemoveSimulation {
+    std::string country;
+    Day day;
+};
+struct SetSetting {
+    std::string name;
+    std::string value;
+};
 }  // namespace admin
 
-using AdminChange = std::variant<admin::AddCountry, admin::RemoveCountry, admin::AddDay, admin::RemoveDay,
-                                 admin::AddCity, admin::RemoveCity, admin::SetSimulation,
-                                 admin::RemoveSimulation, admin::SetSetting>;
+using AdminChange =
+    std::variant<admin::AddCountry, admin::RemoveCountry, admin::AddDay, admin::RemoveDay, admin::AddCity,
+                 admin::RemoveCity, admin::SetSimulation, admin::RemoveSimulation, admin::SetSetting>;
 
 }  // namespace tolvane::server

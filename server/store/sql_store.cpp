@@ -42,7 +42,8 @@ std::int64_t NewContactId() {
     static std::mt19937_64 random{std::random_device{}()};
     static std::int64_t last = 0;
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::system_clock::now().time_since_epoch()).count();
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
     std::lock_guard lock(mutex);
     last = std::max<std::int64_t>(last + 1, micros * 1024 + static_cast<std::int64_t>(random() % 1024));
     return last;
@@ -112,13 +113,22 @@ std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
     std::vector<std::size_t> order(ops.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     auto key = [&](std::size_t i) {
-        return std::visit(Overloaded{[](const NewUser& u) { return std::pair<int, std::string_view>{0, u.id}; },
-                                     [](const Participation& p) { return std::pair<int, std::string_view>{1, p.user}; },
-                                     [](const ContactMessage&) { return std::pair<int, std::string_view>{2, {}}; },
-                                     [](const Forget&) { return std::pair<int, std::string_view>{3, {}}; }},
+        return std::visit(Overloaded{[](const NewUser& u) {
+                                         return std::pair<int, std::string_view>{0, u.id};
+                                     },
+                                     [](const Participation& p) {
+                                         return std::pair<int, std::string_view>{1, p.user};
+                                     },
+                                     [](const ContactMessage&) {
+                                         return std::pair<int, std::string_view>{2, {}};
+                                     },
+                                     [](const Forget&) {
+                                         return std::pair<int, std::string_view>{3, {}};
+                                     }},
                           ops[i]);
     };
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
     return InTransaction([&](SqlConnection& c) {
         std::vector<WriteOutcome> out(ops.size());
         // First the allowances of the new ids, in the order of their keys and before any user row, so that
@@ -137,7 +147,8 @@ std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
                 continue;
             }
             c.Run(sql::kRefillAllowance, {u.allowanceKey, u.createdAt, std::int64_t{u.perHour}});
-            if (c.Run(sql::kTakeAllowance, {u.allowanceKey}).changed == 0) decided[i] = WriteOutcome::UserRefused;
+            if (c.Run(sql::kTakeAllowance, {u.allowanceKey}).changed == 0)
+                decided[i] = WriteOutcome::UserRefused;
         }
         // Counts are added once per (country, day, city) and batch, not once per participation.
         std::map<std::tuple<std::string_view, std::string, std::string_view>, std::int64_t> added;
@@ -147,7 +158,8 @@ std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
                     [&](const NewUser& u) {
                         if (decided[i]) return *decided[i];
                         // The day of registration is enough; the second would say when a person acted.
-                        auto r = c.Run(sql::kInsertUser, {u.id, u.country, u.createdAt - u.createdAt % 86400});
+                        auto r =
+                            c.Run(sql::kInsertUser, {u.id, u.country, u.createdAt - u.createdAt % 86400});
                         if (r.changed > 0) return WriteOutcome::UserCreated;
                         // Made meanwhile by another batch: what this one took is not used.
                         if (u.perHour > 0) c.Run(sql::kGiveBackAllowance, {u.allowanceKey});
@@ -161,10 +173,11 @@ std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
                             return WriteOutcome::Saved;
                         }
                         return c.Run(sql::kUserExists, {p.user}).rows.empty() ? WriteOutcome::UnknownUser
-                                                                                : WriteOutcome::AlreadySaved;
+                                                                              : WriteOutcome::AlreadySaved;
                     },
                     [&](const ContactMessage& m) {
-                        c.Run(sql::kInsertContact, {m.receivedAt, m.sender, m.subject, m.message, NewContactId()});
+                        c.Run(sql::kInsertContact,
+                              {m.receivedAt, m.sender, m.subject, m.message, NewContactId()});
                         return WriteOutcome::Stored;
                     },
                     [&](const Forget& f) {
@@ -209,10 +222,12 @@ PublishedData SqlStore::LoadPublished() {
             if (it != byName.end()) it->second.days.push_back(ToDay(row.at(1)));
         }
         std::map<std::string, std::vector<std::pair<std::int64_t, std::string>>> cities;
-        for (auto& row : c.Run(sql::kCities, {}).rows) cities[row.at(0)].push_back({ToInt(row.at(2)), row.at(1)});
+        for (auto& row : c.Run(sql::kCities, {}).rows)
+            cities[row.at(0)].push_back({ToInt(row.at(2)), row.at(1)});
         for (auto& row : c.Run(sql::kSimulated, {}).rows) {
             auto it = byName.find(row.at(0));
-            if (it != byName.end()) it->second.simulated[ToDay(row.at(1))].push_back({row.at(2), ToInt(row.at(3))});
+            if (it != byName.end())
+                it->second.simulated[ToDay(row.at(1))].push_back({row.at(2), ToInt(row.at(3))});
         }
         for (auto& row : c.Run(sql::kSettings, {}).rows) data.settings[row.at(0)] = row.at(1);
         for (auto& [name, country] : byName) {
@@ -237,7 +252,9 @@ bool SqlStore::Publish(const AdminChange& change) {
                     c.Run(sql::kDeleteCountrySimulated, {a.name});
                     return c.Run(sql::kDeleteCountry, {a.name}).changed > 0;
                 },
-                [&](const admin::AddDay& a) { return c.Run(sql::kAddDay, {a.country, a.day.ToIso()}).changed > 0; },
+                [&](const admin::AddDay& a) {
+                    return c.Run(sql::kAddDay, {a.country, a.day.ToIso()}).changed > 0;
+                },
                 [&](const admin::RemoveDay& a) {
                     return c.Run(sql::kDeleteDay, {a.country, a.day.ToIso()}).changed > 0;
                 },
@@ -245,11 +262,14 @@ bool SqlStore::Publish(const AdminChange& change) {
                     auto pos = ToInt(c.Run(sql::kNextCityPosition, {a.country}).rows.at(0).at(0));
                     return c.Run(sql::kAddCity, {a.country, a.line, pos}).changed > 0;
                 },
-                [&](const admin::RemoveCity& a) { return c.Run(sql::kDeleteCity, {a.country, a.line}).changed > 0; },
+                [&](const admin::RemoveCity& a) {
+                    return c.Run(sql::kDeleteCity, {a.country, a.line}).changed > 0;
+                },
                 [&](const admin::SetSimulation& a) {
                     const std::string day = a.day.ToIso();
                     c.Run(sql::kDeleteSimulated, {a.country, day});
-                    for (const auto& [city, n] : a.figures) c.Run(sql::kAddSimulated, {a.country, day, city, n});
+                    for (const auto& [city, n] : a.figures)
+                        c.Run(sql::kAddSimulated, {a.country, day, city, n});
                     return true;
                 },
                 [&](const admin::RemoveSimulation& a) {

@@ -30,7 +30,9 @@ class SqliteConnection final : public SqlConnection {
         sqlite3_busy_timeout(db_, 10000);  // the admin command and the server share the file
         // A larger page cache and memory-mapped reads keep the user lookups of a batch off the disk;
         // the disk is for the commits.
-        Script("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536; PRAGMA mmap_size=268435456;");
+        Script(
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536; PRAGMA "
+            "mmap_size=268435456;");
     }
 
     ~SqliteConnection() override {
@@ -88,8 +90,8 @@ class SqliteConnection final : public SqlConnection {
         if (static_cast<std::size_t>(st.id) >= cache_.size()) cache_.resize(st.id + 1, nullptr);
         if (!cache_[st.id]) {
             std::string text = ToSqliteParams(st.sql);
-            if (sqlite3_prepare_v3(db_, text.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &cache_[st.id], nullptr) !=
-                SQLITE_OK)
+            if (sqlite3_prepare_v3(db_, text.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &cache_[st.id],
+                                   nullptr) != SQLITE_OK)
                 throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
         }
         return cache_[st.id];

@@ -28,7 +28,8 @@ inline constexpr SqlStatement kDays{8, "SELECT country, day FROM protest_days"};
 inline constexpr SqlStatement kCities{9, "SELECT country, line, position FROM cities"};
 inline constexpr SqlStatement kSimulated{10, "SELECT country, day, city, n FROM simulated_figures"};
 inline constexpr SqlStatement kSettings{11, "SELECT name, value FROM settings"};
-inline constexpr SqlStatement kAddCountry{12, "INSERT INTO countries (name) VALUES ($1) ON CONFLICT DO NOTHING"};
+inline constexpr SqlStatement kAddCountry{12,
+                                          "INSERT INTO countries (name) VALUES ($1) ON CONFLICT DO NOTHING"};
 inline constexpr SqlStatement kDeleteCountry{13, "DELETE FROM countries WHERE name = $1"};
 inline constexpr SqlStatement kDeleteCountryDays{14, "DELETE FROM protest_days WHERE country = $1"};
 inline constexpr SqlStatement kDeleteCountryCities{15, "DELETE FROM cities WHERE country = $1"};
@@ -45,13 +46,12 @@ inline constexpr SqlStatement kDeleteSimulated{
     22, "DELETE FROM simulated_figures WHERE country = $1 AND day = $2"};
 inline constexpr SqlStatement kAddSimulated{
     23, "INSERT INTO simulated_figures (country, day, city, n) VALUES ($1, $2, $3, $4)"};
-inline constexpr SqlStatement kSetSetting{
-    24,
-    "INSERT INTO settings (name, value) VALUES ($1, $2) "
-    "ON CONFLICT (name) DO UPDATE SET value = excluded.value"};
-inline constexpr SqlStatement kContacts{
-    25,
-    "SELECT received_at, sender, subject, message, id FROM contacts ORDER BY received_at DESC, id DESC LIMIT $1"};
+inline constexpr SqlStatement kSetSetting{24,
+                                          "INSERT INTO settings (name, value) VALUES ($1, $2) "
+                                          "ON CONFLICT (name) DO UPDATE SET value = excluded.value"};
+inline constexpr SqlStatement kContacts{25,
+                                        "SELECT received_at, sender, subject, message, id FROM contacts "
+                                        "ORDER BY received_at DESC, id DESC LIMIT $1"};
 inline constexpr SqlStatement kMigrationVersions{26, "SELECT version FROM schema_migrations"};
 inline constexpr SqlStatement kAddMigration{27, "INSERT INTO schema_migrations (version) VALUES ($1)"};
 inline constexpr SqlStatement kCountryExists{28, "SELECT 1 FROM countries WHERE name = $1"};
@@ -80,7 +80,8 @@ inline constexpr SqlStatement kRefillAllowance{
     "at = CASE WHEN excluded.at > allowances.at THEN excluded.at ELSE allowances.at END"};
 inline constexpr SqlStatement kTakeAllowance{
     35, "UPDATE allowances SET units = units - 3600 WHERE prefix = $1 AND units >= 3600"};
-inline constexpr SqlStatement kGiveBackAllowance{36, "UPDATE allowances SET units = units + 3600 WHERE prefix = $1"};
+inline constexpr SqlStatement kGiveBackAllowance{
+    36, "UPDATE allowances SET units = units + 3600 WHERE prefix = $1"};
 inline constexpr SqlStatement kForgetAllowances{37, "DELETE FROM allowances WHERE at < $1"};
 inline constexpr int kStatementCount = 38;
 

@@ -34,10 +34,17 @@ std::pair<std::string, std::string> FirstWord(const std::string& text) {
 
 const std::vector<Session::Command>& Session::Commands() {
     static const std::vector<Command> commands = {
-        {"wait", &Session::Wait},     {"frames", &Session::Frames}, {"click", &Session::Click},
-        {"type", &Session::Type},     {"get", &Session::Get},       {"screen", &Session::Screen},
-        {"events", &Session::Events}, {"state", &Session::State},   {"quit", &Session::QuitApp},
-        {"location", &Session::SetLocation}, {"position", &Session::SetPosition},
+        {"wait", &Session::Wait},
+        {"frames", &Session::Frames},
+        {"click", &Session::Click},
+        {"type", &Session::Type},
+        {"get", &Session::Get},
+        {"screen", &Session::Screen},
+        {"events", &Session::Events},
+        {"state", &Session::State},
+        {"quit", &Session::QuitApp},
+        {"location", &Session::SetLocation},
+        {"position", &Session::SetPosition},
     };
     return commands;
 }
@@ -57,8 +64,8 @@ Session::Outcome Session::Wait(const std::string& args, std::ostream& out) {
     if (!seconds || *seconds < 0 || *seconds > kMaxWaitSeconds)
         return Error(out, "wait needs a number of seconds from 0 to 86400, not \"" + args + "\"");
     // Whole frames of 10 ms; the tolerance keeps "0.3" at 30 frames despite float rounding.
-    auto frames = static_cast<long long>(
-        std::ceil(static_cast<double>(*seconds) / kShellFrameSeconds - 1e-3));
+    auto frames =
+        static_cast<long long>(std::ceil(static_cast<double>(*seconds) / kShellFrameSeconds - 1e-3));
     return RunFrames(frames, out);
 }
 

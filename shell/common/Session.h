@@ -17,7 +17,7 @@ class Scene;
 // What the session drives: the platform services, the time that passes between frames and the events the
 // app caused. The headless shell's platform is one; the Qt shell's (--commands) another.
 class SessionHost {
-public:
+  public:
     virtual ~SessionHost() = default;
     virtual Platform& platform() = 0;
     // Lets the time of one frame pass (10 ms).
@@ -30,7 +30,7 @@ public:
 };
 
 class Session {
-public:
+  public:
     enum class Outcome { Continue, Quit };
     // The longest "wait" and the most "frames" of one command, so a typing slip cannot hang a script.
     static constexpr double kMaxWaitSeconds = 86400;
@@ -44,7 +44,7 @@ public:
     // The end of the input: the app quits as with "quit" (the quit hooks run, "quit" is printed).
     void EndOfInput(std::ostream& out);
 
-private:
+  private:
     using Handler = Outcome (Session::*)(const std::string& args, std::ostream& out);
     struct Command {
         const char* name;

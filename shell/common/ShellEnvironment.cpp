@@ -20,8 +20,8 @@ std::string AssetFolder() { return FromEnvironment("TOLVANE_ASSETS", TOLVANE_DEF
 
 std::string LogFile() { return FromEnvironment("TOLVANE_LOG", ""); }
 
-std::unique_ptr<SystemClock> MakeShellClock(const ShellOptions& o, bool virtualTime, const std::string& locale,
-                                            VirtualClock*& virt) {
+std::unique_ptr<SystemClock> MakeShellClock(const ShellOptions& o, bool virtualTime,
+                                            const std::string& locale, VirtualClock*& virt) {
     if (!virtualTime) return std::make_unique<SystemClock>(locale);
     SystemClock local(locale);
     auto clock = std::make_unique<VirtualClock>(o.now ? local.FromLocal(*o.now) : local.NowUnix(), locale);

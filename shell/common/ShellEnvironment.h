@@ -19,7 +19,7 @@ std::string AssetFolder();
 std::string LogFile();
 // The clock of a run: with `virtualTime`, a virtual clock from the chosen start time (or now), also left in
 // `virt`; otherwise the machine's clock.
-std::unique_ptr<SystemClock> MakeShellClock(const ShellOptions& options, bool virtualTime, const std::string& locale,
-                                            VirtualClock*& virt);
+std::unique_ptr<SystemClock> MakeShellClock(const ShellOptions& options, bool virtualTime,
+                                            const std::string& locale, VirtualClock*& virt);
 
 }  // namespace tolvane

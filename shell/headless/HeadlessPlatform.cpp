@@ -18,7 +18,7 @@ HeadlessPlatform::HeadlessPlatform(const ShellOptions& o)
       webviews_(sink_),
       share_(sink_),
       ads_(*clock_, sink_, o.adResult),
-      platform_{*clock_,   http_,   location_, files_, text_, permissions_,
+      platform_{*clock_,  http_,   location_, files_, text_, permissions_,
                 android_, device_, webviews_, share_, ads_} {
     lastFrame_ = clock_->SceneTime();
 }

@@ -19,13 +19,13 @@
 #include "platform/linux/simulated_ads.h"
 #include "platform/linux/system_clock.h"
 #include "platform/platform.h"
-#include "shell/common/ShellOptions.h"
 #include "shell/common/Session.h"
+#include "shell/common/ShellOptions.h"
 
 namespace tolvane {
 
 class HeadlessPlatform : public SessionHost {
-public:
+  public:
     explicit HeadlessPlatform(const ShellOptions& options);
     HeadlessPlatform(const HeadlessPlatform&) = delete;
     HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
@@ -39,7 +39,7 @@ public:
     std::vector<std::string> TakeEvents() override;
     FixedLocation* DrivenLocation() override { return &location_; }
 
-private:
+  private:
     std::vector<std::string> events_;
     EventSink sink_;
     std::string locale_;

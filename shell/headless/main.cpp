@@ -6,9 +6,9 @@
 
 #include "app/scene/BuildScene.h"
 #include "platform/scene.h"
+#include "shell/common/Session.h"
 #include "shell/common/ShellOptions.h"
 #include "shell/headless/HeadlessPlatform.h"
-#include "shell/common/Session.h"
 
 int main(int argc, char** argv) {
     using namespace tolvane;

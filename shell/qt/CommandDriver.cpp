@@ -14,7 +14,8 @@
 
 namespace tolvane {
 
-CommandDriver::CommandDriver(Scene& scene, QtPlatform& platform, ShellWindow& window, std::function<void()> quit)
+CommandDriver::CommandDriver(Scene& scene, QtPlatform& platform, ShellWindow& window,
+                             std::function<void()> quit)
     : scene_(scene), window_(window), session_(platform, scene), quit_(std::move(quit)) {
     // While commands run frames, QML sees each frame's result before the next one starts.
     platform.SetBetweenFrames([this] { window_.Bridge().Sync(); });
@@ -97,9 +98,10 @@ bool CommandDriver::Execute(const std::string& rawLine, std::ostream& out) {
             out << path << " drawn=0\n";
         else
             out << path << " drawn=1 x=" << std::lround(r.x()) << " y=" << std::lround(r.y())
-                << " w=" << std::lround(r.width()) << " h=" << std::lround(r.height()) << " size="
-                << std::lround(box.size.width()) << "x" << std::lround(box.size.height()) << " whole=" << box.whole
-                << " role=" << box.role.toStdString() << " item=" << box.item.toStdString() << "\n";
+                << " w=" << std::lround(r.width()) << " h=" << std::lround(r.height())
+                << " size=" << std::lround(box.size.width()) << "x" << std::lround(box.size.height())
+                << " whole=" << box.whole << " role=" << box.role.toStdString()
+                << " item=" << box.item.toStdString() << "\n";
         out << "ok\n";
         return true;
     }

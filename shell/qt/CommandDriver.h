@@ -27,7 +27,7 @@ class ShellWindow;
 
 class CommandDriver : public QObject {
     Q_OBJECT
-public:
+  public:
     CommandDriver(Scene& scene, QtPlatform& platform, ShellWindow& window, std::function<void()> quit);
     ~CommandDriver() override;
 
@@ -36,7 +36,7 @@ public:
     // Carries out one line; false when the app has ended.
     bool Execute(const std::string& line, std::ostream& out);
 
-private:
+  private:
     void ReadInput();
     void RunPending();
 

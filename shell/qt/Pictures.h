@@ -16,11 +16,12 @@ QUrl PictureUrl(const QString& name);
 
 // Serves "image://device/NAME" from Device::LoadPicture; a picture the device lacks is an empty image.
 class DevicePictures : public QQuickImageProvider {
-public:
-    explicit DevicePictures(Device& device) : QQuickImageProvider(QQuickImageProvider::Image), device_(device) {}
+  public:
+    explicit DevicePictures(Device& device)
+        : QQuickImageProvider(QQuickImageProvider::Image), device_(device) {}
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 
-private:
+  private:
     Device& device_;
 };
 

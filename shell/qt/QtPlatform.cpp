@@ -15,14 +15,16 @@ namespace {
 std::unique_ptr<Location> MakeLocation(const ShellOptions& o, const QtShellOptions& q, Clock& clock,
                                        std::string& error) {
     switch (q.location) {
-        case LocationSource::System: return QtPositioningLocation::System();
+        case LocationSource::System:
+            return QtPositioningLocation::System();
         case LocationSource::Nmea: {
             QString why;
             auto nmea = QtPositioningLocation::NmeaLog(QString::fromStdString(q.nmeaLog), why);
             if (!nmea) error = why.toStdString();
             return nmea;
         }
-        case LocationSource::Fixed: break;
+        case LocationSource::Fixed:
+            break;
     }
     return std::make_unique<FixedLocation>(clock, o.position, o.location);
 }
@@ -33,7 +35,8 @@ QtPlatform::QtPlatform(const ShellOptions& o, const QtShellOptions& q)
     : sink_([this](const std::string& line) { events_.push_back(line); }),
       locale_(ShellLocale(o)),
       stepped_(q.commands && !o.realtime),
-      // A virtual clock when a start time is chosen or frames are stepped by commands; the machine's otherwise.
+      // A virtual clock when a start time is chosen or frames are stepped by commands; the machine's
+      // otherwise.
       clock_(MakeShellClock(o, !o.realtime && (q.commands || o.now), locale_, virtual_)),
       real_(locale_),
       location_(MakeLocation(o, q, *clock_, error_)),

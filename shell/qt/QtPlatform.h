@@ -17,8 +17,8 @@
 #include "platform/linux/setting_permissions.h"
 #include "platform/linux/system_clock.h"
 #include "platform/platform.h"
-#include "shell/common/ShellOptions.h"
 #include "shell/common/Session.h"
+#include "shell/common/ShellOptions.h"
 #include "shell/qt/QtShellOptions.h"
 #include "shell/qt/ShellState.h"
 #include "shell/qt/platform/QtDevice.h"
@@ -30,7 +30,7 @@
 namespace tolvane {
 
 class QtPlatform : public SessionHost {
-public:
+  public:
     // Check `Error()` afterwards: a position source that cannot be opened leaves the platform unusable.
     QtPlatform(const ShellOptions& options, const QtShellOptions& qt);
     QtPlatform(const QtPlatform&) = delete;
@@ -53,7 +53,7 @@ public:
     std::vector<std::string> TakeEvents() override;
     FixedLocation* DrivenLocation() override { return dynamic_cast<FixedLocation*>(location_.get()); }
 
-private:
+  private:
     std::string error_;
     std::function<void()> betweenFrames_;
     std::vector<std::string> events_;

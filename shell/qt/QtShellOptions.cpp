@@ -20,7 +20,8 @@ std::string ParseLocationSource(const std::string& value, QtShellOptions& out) {
 
 std::string ParseWindowSize(const std::string& value, QtShellOptions& out) {
     auto number = [](const std::string& digits, int& n) {
-        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+        if (digits.empty() || digits.size() > 5 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
             return false;
         n = std::stoi(digits);
         return n >= 320 && n <= 10000;

@@ -15,8 +15,8 @@ enum class LocationSource {
 struct QtShellOptions {
     bool commands = false;  // read the headless command lines on standard input
     LocationSource location = LocationSource::Fixed;
-    std::string nmeaLog;    // the log, for LocationSource::Nmea
-    int width = 400;        // the window's size at start, in window units
+    std::string nmeaLog;  // the log, for LocationSource::Nmea
+    int width = 400;      // the window's size at start, in window units
     int height = 860;
 };
 

@@ -77,7 +77,8 @@ void SceneBridge::ReadTexts() {
     // The built-in English first: the window is drawn before the translation controller fills the table.
     textsRevision_ = LanguageClass::Revision();
     texts_.clear();
-    for (const auto& [key, text] : LanguageClass::EnglishTexts()) texts_.insert(QString::fromUtf8(key), QString::fromUtf8(text));
+    for (const auto& [key, text] : LanguageClass::EnglishTexts())
+        texts_.insert(QString::fromUtf8(key), QString::fromUtf8(text));
     for (const auto& [key, text] : LanguageClass::LaLangue)
         texts_.insert(QString::fromStdString(key), QString::fromStdString(text));
 }

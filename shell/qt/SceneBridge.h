@@ -24,7 +24,7 @@ class SceneBridge : public QObject {
     // Today as the calendar's header writes its month ("SEPTEMBER 2021") and today's day of the month.
     Q_PROPERTY(QString todayHeader READ todayHeader NOTIFY todayChanged)
     Q_PROPERTY(int todayDay READ todayDay NOTIFY todayChanged)
-public:
+  public:
     explicit SceneBridge(Scene& scene, QObject* parent = nullptr);
 
     // The one SceneElement of a path, made on first request and owned by the bridge.
@@ -47,13 +47,13 @@ public:
     QString todayHeader() const { return todayHeader_; }
     int todayDay() const { return todayDay_; }
 
-signals:
+  signals:
     void textsChanged();
     void busyChanged();
     void synced();  // after every Sync: what QML places by the scene's items may follow
     void todayChanged();
 
-private:
+  private:
     void ReadTexts();
     void RefreshBusy();
     void RefreshToday();

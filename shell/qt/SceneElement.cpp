@@ -56,8 +56,9 @@ void SceneElement::Refresh() {
     int limit = e.CharacterLimit();
     int animations = e.AnimationPlays();
     double x = e.AnchoredX(), y = e.AnchoredY();
-    bool differs = first || active != active_ || text != text_ || color != color_ || clickable != clickable_ ||
-                   value != value_ || picture != picture_ || limit != limit_ || animations != animations_ || x != x_ || y != y_;
+    bool differs = first || active != active_ || text != text_ || color != color_ ||
+                   clickable != clickable_ || value != value_ || picture != picture_ || limit != limit_ ||
+                   animations != animations_ || x != x_ || y != y_;
     active_ = active, text_ = std::move(text), color_ = color, clickable_ = clickable, value_ = value;
     picture_ = std::move(picture), limit_ = limit, animations_ = animations, x_ = x, y_ = y;
     if (differs) emit changed();

@@ -24,15 +24,15 @@ class SceneElement : public QObject {
     Q_PROPERTY(QColor color READ color NOTIFY changed)
     Q_PROPERTY(bool clickable READ clickable NOTIFY changed)
     Q_PROPERTY(double value READ value NOTIFY changed)
-    Q_PROPERTY(QString picture READ picture NOTIFY changed)  // the picture's name
+    Q_PROPERTY(QString picture READ picture NOTIFY changed)     // the picture's name
     Q_PROPERTY(QUrl pictureUrl READ pictureUrl NOTIFY changed)  // empty when we have no such picture
     Q_PROPERTY(int limit READ limit NOTIFY changed)             // character limit in 16-bit units, 0: none
-    Q_PROPERTY(int animations READ animations NOTIFY changed)  // times the label's animation was played
+    Q_PROPERTY(int animations READ animations NOTIFY changed)   // times the label's animation was played
     // Offset from the parent's centre in screen pixels, y upwards (zero unless the scene places it).
     Q_PROPERTY(double anchoredX READ anchoredX NOTIFY changed)
     Q_PROPERTY(double anchoredY READ anchoredY NOTIFY changed)
 
-public:
+  public:
     SceneElement(Scene& scene, QString path, QObject* parent);
 
     QString path() const { return path_; }
@@ -60,10 +60,10 @@ public:
     void Refresh();
     Element* element() const { return element_; }
 
-signals:
+  signals:
     void changed();
 
-private:
+  private:
     Scene& scene_;
     QString path_;
     Element* element_ = nullptr;

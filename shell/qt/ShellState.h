@@ -25,7 +25,7 @@ class ShellState : public QObject {
     Q_PROPERTY(bool webEngine MEMBER webEngine CONSTANT)
     Q_PROPERTY(double pixelsPerUnit READ pixelsPerUnit NOTIFY pixelsPerUnitChanged)
     Q_PROPERTY(double videoSeconds MEMBER videoSeconds CONSTANT)
-public:
+  public:
     ShellState(QtToasts& toasts, QtShareSheet& share, QtRewardedVideo& video, QtWebViews& webViews,
                QObject* parent = nullptr);
 
@@ -38,14 +38,14 @@ public:
     double pixelsPerUnit() const { return pixelsPerUnit_; }
     void SetPixelsPerUnit(double ratio);
 
-    bool rightToLeft = false;  // Arabic, Hebrew, Persian, Urdu
-    bool webEngine = false;    // the web engine is built in and started
+    bool rightToLeft = false;                           // Arabic, Hebrew, Persian, Urdu
+    bool webEngine = false;                             // the web engine is built in and started
     double videoSeconds = SimulatedAds::kVideoSeconds;  // the countdown's full length
 
-signals:
+  signals:
     void pixelsPerUnitChanged();
 
-private:
+  private:
     QtToasts& toasts_;
     QtShareSheet& share_;
     QtRewardedVideo& video_;

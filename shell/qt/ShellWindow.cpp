@@ -30,7 +30,8 @@ void RegisterTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    qmlRegisterUncreatableType<SceneElement>("Tolvane", 1, 0, "SceneElement", "an element comes from Scene.element");
+    qmlRegisterUncreatableType<SceneElement>("Tolvane", 1, 0, "SceneElement",
+                                             "an element comes from Scene.element");
     auto fromEngine = [](const char* name) {
         return [name](QQmlEngine* engine, QJSEngine*) -> QObject* {
             QObject* object = engine->property(name).value<QObject*>();
@@ -51,12 +52,14 @@ bool ShellWindow::Load(QString& error) {
     engine_ = std::make_unique<QQmlApplicationEngine>();
     engine_->setProperty("tolvaneScene", QVariant::fromValue<QObject*>(bridge_.get()));
     engine_->setProperty("tolvaneShell", QVariant::fromValue<QObject*>(&state_));
-    engine_->addImageProvider("device", new DevicePictures(scene_.GetPlatform().device));  // the engine owns it
+    engine_->addImageProvider("device",
+                              new DevicePictures(scene_.GetPlatform().device));  // the engine owns it
     QStringList warnings;
     // Collected for the error text while loading; later warnings go to standard error as usual.
-    auto collect = connect(engine_.get(), &QQmlApplicationEngine::warnings, this, [&warnings](const QList<QQmlError>& list) {
-        for (const QQmlError& e : list) warnings << e.toString();
-    });
+    auto collect = connect(engine_.get(), &QQmlApplicationEngine::warnings, this,
+                           [&warnings](const QList<QQmlError>& list) {
+                               for (const QQmlError& e : list) warnings << e.toString();
+                           });
     engine_->load(QUrl("qrc:/Tolvane/Main.qml"));
     disconnect(collect);
     if (engine_->rootObjects().isEmpty()) {
@@ -83,14 +86,15 @@ void ShellWindow::RunFrame() {
 void ShellWindow::StartFrameTimer(std::function<void()> beforeFrame, std::function<void()> onQuit) {
     frames_.setTimerType(Qt::PreciseTimer);
     frames_.setInterval(1000 / 60);
-    connect(&frames_, &QTimer::timeout, this, [this, beforeFrame = std::move(beforeFrame), onQuit = std::move(onQuit)] {
-        if (beforeFrame) beforeFrame();
-        RunFrame();
-        if (scene_.GetPlatform().device.QuitRequested()) {
-            frames_.stop();
-            onQuit();
-        }
-    });
+    connect(&frames_, &QTimer::timeout, this,
+            [this, beforeFrame = std::move(beforeFrame), onQuit = std::move(onQuit)] {
+                if (beforeFrame) beforeFrame();
+                RunFrame();
+                if (scene_.GetPlatform().device.QuitRequested()) {
+                    frames_.stop();
+                    onQuit();
+                }
+            });
     frames_.start();
 }
 
@@ -124,7 +128,8 @@ bool Drawn(const QQuickItem* item) {
 void Collect(QQuickItem* item, const QString& path, QQuickItem*& found) {
     for (const char* name : {"path", "labelPath", "scrollPath"}) {
         QVariant v = item->property(name);
-        if (v.isValid() && v.toString() == path && Drawn(item)) found = item;  // later in tree order is on top
+        if (v.isValid() && v.toString() == path && Drawn(item))
+            found = item;  // later in tree order is on top
     }
     for (QQuickItem* child : item->childItems()) Collect(child, path, found);
 }

@@ -34,7 +34,7 @@ struct DrawnBox {
 
 class ShellWindow : public QObject {
     Q_OBJECT
-public:
+  public:
     ShellWindow(Scene& scene, ShellState& state, QObject* parent = nullptr);
     ~ShellWindow() override;
 
@@ -53,7 +53,7 @@ public:
     // Where the topmost visible item bound to `path` is drawn.
     DrawnBox Drawn(const QString& path) const;
 
-private:
+  private:
     Scene& scene_;
     ShellState& state_;
     std::unique_ptr<SceneBridge> bridge_;

@@ -38,7 +38,8 @@ std::string SceneSnapshot::Changes(Scene& scene, bool pending, bool quit, const 
         first = false;
         out += browser::Json(path) + ":" + state;
     }
-    out += std::string("},\"pending\":") + (pending ? "true" : "false") + ",\"quit\":" + (quit ? "true" : "false");
+    out += std::string("},\"pending\":") + (pending ? "true" : "false") +
+           ",\"quit\":" + (quit ? "true" : "false");
     if (!textsJson.empty()) out += ",\"texts\":" + textsJson;
     // Today as the calendar writes its header, so the page can ring today's cell.
     Platform& platform = scene.GetPlatform();
@@ -47,7 +48,8 @@ std::string SceneSnapshot::Changes(Scene& scene, bool pending, bool quit, const 
     if (key != todayKey_) {
         todayKey_ = key;
         out += ",\"today\":[" +
-               browser::Json(platform.text.ToUpper(platform.clock.MonthName(now.month)) + " " + std::to_string(now.year)) +
+               browser::Json(platform.text.ToUpper(platform.clock.MonthName(now.month)) + " " +
+                             std::to_string(now.year)) +
                "," + std::to_string(now.day) + "]";
     }
     return out + "}";

@@ -4,7 +4,8 @@
 //   {"e":{"Main/MessageText":[active,"text","#RRGGBB",clickable,value,"picture",limit,animations,x,y],…},
 //    "pending":BOOL, "quit":BOOL, "texts":{KEY:TEXT,…}, "today":["CALENDAR HEADER",DAY]}
 //
-// "texts" (the texts the page draws itself, such as "CP_Sending") and "today" are there only when they changed.
+// "texts" (the texts the page draws itself, such as "CP_Sending") and "today" are there only when they
+// changed.
 
 #include <string>
 #include <unordered_map>
@@ -14,12 +15,12 @@ namespace tolvane {
 class Scene;
 
 class SceneSnapshot {
-public:
+  public:
     std::string Changes(Scene& scene, bool pending, bool quit, const std::string& textsJson);
 
-private:
+  private:
     std::unordered_map<std::string, std::string> last_;  // path: its last state as sent
-    int todayKey_ = 0;                                    // YYYYMMDD of the last "today" sent
+    int todayKey_ = 0;                                   // YYYYMMDD of the last "today" sent
 };
 
 // The shell's own texts from the translation table, as a JSON object.

@@ -91,8 +91,7 @@ EMSCRIPTEN_KEEPALIVE char* tolvane_frame() {
         scene.Quit();
         gApp->ended = true;
     }
-    const std::string out =
-        gApp->snapshot.Changes(scene, gApp->platform->http().Pending(), quit, texts);
+    const std::string out = gApp->snapshot.Changes(scene, gApp->platform->http().Pending(), quit, texts);
     return strdup(out.c_str());
 }
 
@@ -110,7 +109,8 @@ EMSCRIPTEN_KEEPALIVE void tolvane_type(const char* path, const char* text) {
 
 EMSCRIPTEN_KEEPALIVE void tolvane_scroll(const char* path, double value) {
     if (!gApp || gApp->ended) return;
-    if (auto* e = gApp->scene->Find(path); e && e->Is(tolvane::kScrollbar)) e->SetValue(static_cast<float>(value));
+    if (auto* e = gApp->scene->Find(path); e && e->Is(tolvane::kScrollbar))
+        e->SetValue(static_cast<float>(value));
 }
 }
 

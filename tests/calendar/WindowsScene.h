@@ -27,7 +27,7 @@ inline Fields FormOf(const RequestState* request) {
 }
 
 class WindowsScene : public TestWorld {
-public:
+  public:
     explicit WindowsScene(DateTime now = kTuesdayNoon)
         : TestWorld(now, Settings{kBase, "https://fallback.test/tolvane/", "1234567"}) {
         LanguageClass::CreateEnglishText();

@@ -60,14 +60,16 @@ TEST(CalendarGrid, PlacesTheMonthUnderItsWeekdays) {
 TEST(CalendarGrid, ADayTheZoneSkippedKeepsItsCell) {
     WindowsScene w(DateTime{2011, 12, 15, 12, 0, 0});
     w.fake.clock.skippedDay = DateTime{2011, 12, 30, 0, 0, 0};
-    ASSERT_EQ(FormatDay(w.fake.clock.AddDays({2011, 12, 29, 12, 0, 0}, 1)), "31/12/2011");  // the zone skips it
+    ASSERT_EQ(FormatDay(w.fake.clock.AddDays({2011, 12, 29, 12, 0, 0}, 1)),
+              "31/12/2011");  // the zone skips it
     w.Open("Calendar");
     EXPECT_EQ(Grid(w), Expected(3, 31));  // 1 December 2011 was a Thursday
 }
 
 TEST(CalendarGrid, MarksOnlyDatesWrittenExactlyAsTheDayPattern) {
     WindowsScene w;
-    WebClass::AllManifsDates = {"14/09/2021", "1/09/2021", "02-09-2021", "03/9/2021", "04/09/2021\r", "05/09/2022"};
+    WebClass::AllManifsDates = {"14/09/2021", "1/09/2021",    "02-09-2021",
+                                "03/9/2021",  "04/09/2021\r", "05/09/2022"};
     w.Open("Calendar");
     for (int i = 0; i < 42; ++i)
         EXPECT_EQ(w.E(Cell(i)).TextColor(), i == 15 ? Color::Black() : Color::White()) << Cell(i);
@@ -93,7 +95,7 @@ TEST(CalendarGrid, PagesAcrossYearsBothWaysWithoutBound) {
     EXPECT_EQ(w.E(Cell(5)).TextColor(), Color::White());
 
     // Thirty months back, then forty forward: every month lands under its own first weekday.
-    const std::vector<std::string> columns = {"Monday", "Tuesday", "Wednesday", "Thursday",
+    const std::vector<std::string> columns = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                               "Friday", "Saturday", "Sunday"};
     DateTime shown{2021, 12, 1};
     auto check = [&](int step) {
@@ -103,10 +105,11 @@ TEST(CalendarGrid, PagesAcrossYearsBothWaysWithoutBound) {
         char mois[16];
         std::snprintf(mois, sizeof mois, "%02d/%04d", shown.month, shown.year);
         ASSERT_EQ(AccountClass::Compte.MoisAnneeManif, mois);
-        const int first = int(std::find(columns.begin(), columns.end(), EnglishWeekday(shown)) - columns.begin());
+        const int first =
+            int(std::find(columns.begin(), columns.end(), EnglishWeekday(shown)) - columns.begin());
         ASSERT_EQ(Grid(w), Expected(first, DaysInMonth(shown.year, shown.month))) << mois;
-        ASSERT_EQ(w.Text("Calendar/HeaderLabel"),
-                  w.fake.text.ToUpper(w.fake.clock.MonthName(shown.month)) + " " + std::to_string(shown.year));
+        ASSERT_EQ(w.Text("Calendar/HeaderLabel"), w.fake.text.ToUpper(w.fake.clock.MonthName(shown.month)) +
+                                                      " " + std::to_string(shown.year));
     };
     for (int i = 0; i < 30; ++i) {
         w.Click("Calendar/previousMonth");
@@ -126,12 +129,15 @@ TEST(CalendarGrid, WeekdayHeadingsTakeWhatTheTranslationGives) {
         std::vector<std::string> headings;
     };
     const std::vector<Case> cases = {
-        {"Monday,Tuesday,Wednesday,Thursday,Friday,Saturday,Sunday", {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"}},
+        {"Monday,Tuesday,Wednesday,Thursday,Friday,Saturday,Sunday",
+         {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"}},
         {"lundi,M,mercredi", {"lu", "M", "me", "", "", "", ""}},
         {"Понедельник,Вторник,Среда,Четверг,Пятница,Суббота,Воскресенье,extra",
          {"По", "Вт", "Ср", "Че", "Пя", "Су", "Во"}},
         // A character outside the 16-bit range is never cut in two.
-        {"\xF0\x9D\x90\x8C" "onday,", {"\xF0\x9D\x90\x8C", "", "", "", "", "", ""}},
+        {"\xF0\x9D\x90\x8C"
+         "onday,",
+         {"\xF0\x9D\x90\x8C", "", "", "", "", "", ""}},
         {"", {"", "", "", "", "", "", ""}},
     };
     for (const auto& c : cases) {
@@ -139,7 +145,8 @@ TEST(CalendarGrid, WeekdayHeadingsTakeWhatTheTranslationGives) {
         WindowsScene w;
         LanguageClass::LaLangue["CP_Days"] = c.days;
         w.Open("Calendar");
-        for (int i = 0; i < 7; ++i) EXPECT_EQ(w.Text("Calendar/DayText[" + std::to_string(i) + "]"), c.headings[i]);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(w.Text("Calendar/DayText[" + std::to_string(i) + "]"), c.headings[i]);
         EXPECT_EQ(w.Text("Calendar/OkText"), w.T("CP_Btn_OK"));
         EXPECT_EQ(w.Text("Calendar/DetailsText"), w.T("CP_Btn_Details"));
     }
@@ -165,7 +172,7 @@ TEST(CalendarWindow, ReopensOnTheMonthShownLast) {
 }
 
 class CalendarDetail : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AccountClass::Compte.Country = "Côte d'Ivoire";
         WebClass::AllVillesManifsDetail = {"before"};
@@ -185,7 +192,8 @@ TEST_F(CalendarDetail, DoesNothingWithoutASelectedDay) {
 
 TEST_F(CalendarDetail, ListsTheBreakdownAndOpensTheDetailWindow) {
     AccountClass::Compte.DisplayDayDetail = "10/09/2021";
-    w.fake.http.Route(url, FakeReply::Ok("Paris:120|Le Mans:7|L'Haÿ-les-Roses:<5||SIMULATION du jour:9|Sans compte|"));
+    w.fake.http.Route(
+        url, FakeReply::Ok("Paris:120|Le Mans:7|L'Haÿ-les-Roses:<5||SIMULATION du jour:9|Sans compte|"));
     w.Click("Calendar/DetailsButton");
     const RequestState* sent = w.fake.http.Last(url);
     ASSERT_NE(sent, nullptr);
@@ -195,8 +203,8 @@ TEST_F(CalendarDetail, ListsTheBreakdownAndOpensTheDetailWindow) {
 
     w.Frames(2);
     EXPECT_EQ(WebClass::AllVillesManifsDetail,
-              (std::vector<std::string>{"Paris: 120", "Le Mans: 7", "L'Haÿ-les-Roses: <5", "SIMULATION du jour",
-                                        "Sans compte"}));
+              (std::vector<std::string>{"Paris: 120", "Le Mans: 7", "L'Haÿ-les-Roses: <5",
+                                        "SIMULATION du jour", "Sans compte"}));
     EXPECT_TRUE(w.ActiveSelf("VillesDetail"));
     EXPECT_TRUE(w.ActiveSelf("Calendar"));
     w.Frames();

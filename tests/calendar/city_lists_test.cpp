@@ -8,7 +8,7 @@ namespace tolvane {
 namespace {
 
 class CityList : public ::testing::Test {
-protected:
+  protected:
     void Search(const std::string& typed) { w.E("Villes/InputSearchVille").Type(typed); }
     std::string Shown() { return w.Text("Villes/ScrollTextVilles"); }
     WindowsScene w;
@@ -40,13 +40,13 @@ TEST_F(CityList, SearchKeepsMatchingEntriesInTheirOwnCase) {
     };
     const std::vector<Case> cases = {
         {"lyon", "LYON\nLyon\nlyon-sur-mer\n"},
-        {"LyOn ", "LYON\nLyon\nlyon-sur-mer\n"},     // one trailing blank dropped
-        {"lyon  ", ""},                              // only one
-        {" lyon", ""},                               // a leading blank stays
-        {"étienne", "Saint-Étienne\n"},              // accents upper-cased too
-        {"STRASSE", "Straße\n"},                     // ß upper-cases to SS
+        {"LyOn ", "LYON\nLyon\nlyon-sur-mer\n"},  // one trailing blank dropped
+        {"lyon  ", ""},                           // only one
+        {" lyon", ""},                            // a leading blank stays
+        {"étienne", "Saint-Étienne\n"},           // accents upper-cased too
+        {"STRASSE", "Straße\n"},                  // ß upper-cases to SS
         {"-", "Saint-Étienne\nlyon-sur-mer\n"},
-        {"zzz", ""},                                 // no match: empty, not "no cities"
+        {"zzz", ""},  // no match: empty, not "no cities"
     };
     for (const auto& c : cases) {
         Search(c.typed);

@@ -10,7 +10,7 @@ namespace {
 
 // September 2021 starts on a Wednesday: day d sits in cell d + 1. Today is the 14th, 12:00.
 class DayView : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto& c = AccountClass::Compte;
         c.Country = "France";
@@ -36,7 +36,8 @@ TEST_F(DayView, APastProtestDayShowsItsCountAndOffersTheDetails) {
     EXPECT_EQ(Label(), "France: 12\n10/09/2021");
     EXPECT_TRUE(DetailsShown());
     EXPECT_EQ(AccountClass::Compte.DisplayDayDetail, "10/09/2021");
-    EXPECT_EQ(AccountClass::Compte.LastUpdate, "2021/09/13/12/0/0") << "a past day does not use the allowance";
+    EXPECT_EQ(AccountClass::Compte.LastUpdate, "2021/09/13/12/0/0")
+        << "a past day does not use the allowance";
 }
 
 TEST_F(DayView, ACountOfZeroOrNoNumberOffersNoDetails) {

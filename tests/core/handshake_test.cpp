@@ -12,7 +12,8 @@ const std::string kClose = "Network error. Application will close. Please try ag
 TEST_F(HandshakeTest, AppliesTheReplyLoadsCountriesAndOpensTheMainWindow) {
     fake.device.language = "French";
     Serve();
-    fake.http.Route(kPrimary + "countries.txt", FakeReply::Ok("France\r\nBelgium\r\n\n\nC\xC3\xB4te d'Ivoire"));
+    fake.http.Route(kPrimary + "countries.txt",
+                    FakeReply::Ok("France\r\nBelgium\r\n\n\nC\xC3\xB4te d'Ivoire"));
     fake.RunFrames(scene, 1);
     EXPECT_TRUE(fake.device.runInBackground);
     EXPECT_EQ(fake.device.sleepTimeout, SleepTimeout::NeverSleep);
@@ -94,7 +95,9 @@ TEST_F(HandshakeTest, SecondFailureShowsTheClosingPopupAndQuitsSixSecondsLater) 
     EXPECT_EQ(fake.device.sleepTimeout, SleepTimeout::SystemSetting);
     // Never more than two handshakes.
     Advance(10);
-    EXPECT_EQ(fake.http.Count(kPrimary + "test_connexion.php") + fake.http.Count(kFallback + "test_connexion.php"), 2);
+    EXPECT_EQ(
+        fake.http.Count(kPrimary + "test_connexion.php") + fake.http.Count(kFallback + "test_connexion.php"),
+        2);
     EXPECT_EQ(fake.device.quits, 1);
 }
 
@@ -108,7 +111,8 @@ TEST_F(HandshakeTest, BothAddressesAlikeMeansNoFallback) {
 }
 
 TEST(HandshakeCountriesTest, FailureOrNoCountryCloses) {
-    for (FakeReply reply : {FakeReply::Status(404), FakeReply::Unreachable(), FakeReply::Ok("\n\n\n"), FakeReply::Ok("")}) {
+    for (FakeReply reply :
+         {FakeReply::Status(404), FakeReply::Unreachable(), FakeReply::Ok("\n\n\n"), FakeReply::Ok("")}) {
         SCOPED_TRACE(reply.body);
         StartupWorld w;
         w.fake.http.Route(kPrimary + "test_connexion.php", FakeReply::Ok(kHandshake));

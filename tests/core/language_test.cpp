@@ -27,20 +27,19 @@ TEST_F(LanguageTest, BuiltInEnglishTableIsCompleteAtCreation) {
 
 TEST_F(LanguageTest, PhoneLanguageFileReplacesAndAddsEntries) {
     fake.device.language = "French";
-    fake.http.Route(kPrimary + "languages/French.txt",
-                    FakeReply::Ok("CP_Btn_OK|Fermer\r\n"
-                                  " CP_Btn _Quit\t|Quitter|ignored\n"
-                                  "a line without a bar\n"
-                                  "CP_Btn_Cancel|\n"
-                                  "|Orphan\n"
-                                  "CP_Extra|Nouveau\n"));
+    fake.http.Route(kPrimary + "languages/French.txt", FakeReply::Ok("CP_Btn_OK|Fermer\r\n"
+                                                                     " CP_Btn _Quit\t|Quitter|ignored\n"
+                                                                     "a line without a bar\n"
+                                                                     "CP_Btn_Cancel|\n"
+                                                                     "|Orphan\n"
+                                                                     "CP_Extra|Nouveau\n"));
     Advance(0.1);
     EXPECT_EQ(AccountClass::Compte.Language, "French");
     EXPECT_EQ(L::Text("CP_Btn_OK"), "Fermer\r");
     EXPECT_EQ(L::Text("CP_Btn_Quit"), "Quitter");
     EXPECT_EQ(L::Text("CP_Btn_Cancel"), "Cancel");  // an empty text is skipped
     EXPECT_EQ(L::Text("CP_Extra"), "Nouveau");
-    EXPECT_EQ(L::Text("CP_Btn_Update"), "Go to www");  // not in the file: English stays
+    EXPECT_EQ(L::Text("CP_Btn_Update"), "Go to www");             // not in the file: English stays
     EXPECT_EQ(L::LaLangue.size(), L::EnglishTexts().size() + 1);  // the one key the built-in table lacks
     EXPECT_EQ(fake.http.Count(kPrimary + "languages/English.txt"), 0);
 }

@@ -3,15 +3,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/core/StateFile.h"
 #include "app/core/ManageApp.h"
+#include "app/core/StateFile.h"
 #include "tests/core/startup_fixture.h"
 
 namespace tolvane {
 namespace {
 
 class MainWindowTest : public StartupTest {
-protected:
+  protected:
     void SetUp() override { Serve(); }
     ManageApp& App() { return ControllerAt<ManageApp>("Main"); }
     // Opens the main window and runs its start-up to the hand-over.
@@ -78,9 +78,10 @@ TEST(MainWindowStateTest, FieldCountsOfTheStateFile) {
     struct Case {
         const char* content;
         const char* record;  // what the next write stores
-        int registrations;  // 1 for a new user, 0 for a restored one
+        int registrations;   // 1 for a new user, 0 for a restored one
     } cases[] = {
-        {"id|France|Paris|14/09/2021|2021/09/14/18/5/3", "id|France|Paris|14/09/2021|2021/09/14/18/5/3|2021/09/13/12/0/1", 0},
+        {"id|France|Paris|14/09/2021|2021/09/14/18/5/3",
+         "id|France|Paris|14/09/2021|2021/09/14/18/5/3|2021/09/13/12/0/1", 0},
         {"id|c|v|d|u|w|dropped|too", "id|c|v|d|u|w", 0},
         {"id|c|v|d|u|", "id|c|v|d|u|", 0},
         {"damaged|file", "0A1B2C3D4E5F|0|0|13/09/2021|2021/09/13/12/0/1|2021/09/13/12/0/1", 1},
@@ -129,7 +130,8 @@ TEST_F(MainWindowTest, UnusableStateFileIsReported) {
     EXPECT_TRUE(Active("Main/WindowMask"));  // the read never found the file
     fake.android.toasts.clear();
     App().WriteStuffToFile("id|c|v|d|u|w");
-    EXPECT_EQ(fake.android.Messages(), (std::vector<std::string>{"Saving data file...", "Data file NOT saved."}));
+    EXPECT_EQ(fake.android.Messages(),
+              (std::vector<std::string>{"Saving data file...", "Data file NOT saved."}));
     EXPECT_TRUE(fake.device.Logged("cannot write the state file"));
 }
 

@@ -38,8 +38,9 @@ TEST(NoticeTest, NoticeTypeAndLinkChooseThePopup) {
         EXPECT_EQ(w.Active("Popup/ButtonUpdate"), offersLink);
         if (offersLink) {
             w.E("Popup/ButtonUpdate").Click();
-            EXPECT_EQ(w.fake.device.openedUrls,
-                      std::vector<std::string>{std::string(c.kind) == "2" ? "https://store.test/app" : c.url});
+            EXPECT_EQ(
+                w.fake.device.openedUrls,
+                std::vector<std::string>{std::string(c.kind) == "2" ? "https://store.test/app" : c.url});
         }
     }
 }

@@ -30,7 +30,8 @@ TEST(PermissionTest, FirstRefusalShowsItsTextAndQuits) {
         w.fake.permissions.answers[kAll[c.refused]] = c.answer;
         w.Advance(0.5);
         // Nothing after the refused one is asked, and the handshake never starts.
-        EXPECT_EQ(w.fake.permissions.asked, std::vector<std::string>(kAll.begin(), kAll.begin() + c.refused + 1));
+        EXPECT_EQ(w.fake.permissions.asked,
+                  std::vector<std::string>(kAll.begin(), kAll.begin() + c.refused + 1));
         EXPECT_EQ(w.fake.http.Count(kPrimary + "test_connexion.php"), 0);
         EXPECT_TRUE(w.Active("Popup"));
         EXPECT_EQ(w.E("Popup/MessagePopup").Text(), c.text);

@@ -7,7 +7,7 @@ namespace tolvane {
 namespace {
 
 class PopupTest : public StartupTest {
-protected:
+  protected:
     void SetUp() override {
         Serve();
         OpenMainWindow();
@@ -189,7 +189,8 @@ TEST(PopupLocationTest, AFailedRestartRetriesWithTheStoredUser) {
     EXPECT_FALSE(w.Active("Popup"));
     EXPECT_TRUE(w.E("Main/ButonManifest").Click());
     w.Advance(3);
-    EXPECT_EQ(w.E("Popup/MessagePopup").Text(), "You have already validated your participation in today's event.");
+    EXPECT_EQ(w.E("Popup/MessagePopup").Text(),
+              "You have already validated your participation in today's event.");
     EXPECT_EQ(w.fake.http.Count(kPrimary + "manif_confirm.php"), 0);
 }
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "app/core/StateFile.h"
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
+#include "app/core/StateFile.h"
 #include "app/core/WebClass.h"
 #include "app/main/GeoReply.h"
 #include "tests/world/TestWorld.h"
@@ -28,7 +28,7 @@ inline const std::string kParisReply =
 
 // One app in the test world, its start-up running from the first frame as in the app.
 class StartupWorld : public TestWorld {
-public:
+  public:
     StartupWorld() : TestWorld(kTuesdayNoon, Settings{kPrimary, kFallback, ""}, StartUp::Runs) {}
 
     // A server that answers the handshake with `reply`, opens France and Belgium, and answers the

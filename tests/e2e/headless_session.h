@@ -2,8 +2,9 @@
 // Drives one run of tolvane-headless: starts it with options, sends one command per line on its standard
 // input, and reads its answer up to the closing "ok" or "error: …" line.
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace tolvane::e2e {
@@ -15,9 +16,10 @@ struct Answer {
 };
 
 class HeadlessSession {
-public:
+  public:
     // Starts `program` with `args`; its standard error goes to `logFile`.
-    HeadlessSession(const std::string& program, const std::vector<std::string>& args, const std::string& logFile);
+    HeadlessSession(const std::string& program, const std::vector<std::string>& args,
+                    const std::string& logFile);
     ~HeadlessSession();  // closes its input and waits for it to end
     HeadlessSession(const HeadlessSession&) = delete;
     HeadlessSession& operator=(const HeadlessSession&) = delete;
@@ -33,7 +35,7 @@ public:
     // Closes the input and returns the exit status (-1 when it did not end normally).
     int Finish();
 
-private:
+  private:
     bool ReadLine(std::string& line);
 
     pid_t pid_ = -1;

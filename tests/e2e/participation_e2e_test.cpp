@@ -2,13 +2,12 @@
 // scripted server on loopback. One phone, one storage folder, several runs of the app over two days.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-
-#include <unistd.h>
 
 #include "tests/e2e/headless_session.h"
 #include "tests/e2e/scripted_server.h"
@@ -23,23 +22,27 @@ const std::string kGeo = "/geo";
 
 std::string GeoReply(const std::string& city) {
     return "{\n  \"latitude\": 48.85661,\n  \"longitude\": 2.352222,\n  \"continent\": \"Europe\",\n"
-           "  \"lookupSource\": \"coordinates\",\n  \"countryName\": \"France\",\n  \"countryCode\": \"FR\",\n"
-           "  \"city\": \"" + city + "\",\n  \"locality\": \"" + city + "\"\n}\n";
+           "  \"lookupSource\": \"coordinates\",\n  \"countryName\": \"France\",\n  \"countryCode\": "
+           "\"FR\",\n"
+           "  \"city\": \"" +
+           city + "\",\n  \"locality\": \"" + city + "\"\n}\n";
 }
 
 class Participation : public ::testing::Test {
-protected:
+  protected:
     ScriptedServer server;
     std::string storage;
 
     void SetUp() override {
         ASSERT_NE(server.Port(), 0) << "no loopback port";
-        storage = (std::filesystem::temp_directory_path() / ("tolvane-e2e-" + std::to_string(::getpid()))).string();
+        storage =
+            (std::filesystem::temp_directory_path() / ("tolvane-e2e-" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(storage);
         std::filesystem::create_directories(storage);
         // The handshake hands out the lookup template, no notice, the update page and the ad settings.
         server.Route("/tolvane/test_connexion.php",
-                     {200, server.Base() + "geo?lat=|&lon=|&fmt=json[txt|none|0[" + server.Base() + "app[video[true[10"});
+                     {200, server.Base() + "geo?lat=|&lon=|&fmt=json[txt|none|0[" + server.Base() +
+                               "app[video[true[10"});
         server.Route("/tolvane/countries.txt", {200, "Spain\nFrance\n"});
         server.Route(kGeo, {200, GeoReply("Paris")});
         server.Route("/tolvane/manifsFrance.txt", {200, "01/09/2021\n14/09/2021\n"});
@@ -55,8 +58,9 @@ protected:
         const std::string base = server.Base() + "tolvane/";
         return std::make_unique<HeadlessSession>(
             TOLVANE_HEADLESS,
-            std::vector<std::string>{"--primary", base, "--fallback", base, "--storage", storage, "--language",
-                                     "English", "--now", now, "--position", "48.856613,2.352222"},
+            std::vector<std::string>{"--primary", base, "--fallback", base, "--storage", storage,
+                                     "--language", "English", "--now", now, "--position",
+                                     "48.856613,2.352222"},
             storage + "/headless.log");
     }
 };
@@ -88,8 +92,9 @@ TEST_F(Participation, OnePhoneOverTwoDays) {
     ASSERT_TRUE(app->Send("click Main/ButonManifest").Ok());
     EXPECT_EQ(app->Attribute("Main/ButonManifest", "clickable"), "0");
     ASSERT_TRUE(app->Send("wait 3").Ok());
-    EXPECT_EQ(server.Last(kConfirm).Fields(), (std::vector<std::string>{"idUser=" + id, "idCountry=France",
-                                                                        "idCity=Paris", "idDate=14/09/2021"}));
+    EXPECT_EQ(
+        server.Last(kConfirm).Fields(),
+        (std::vector<std::string>{"idUser=" + id, "idCountry=France", "idCity=Paris", "idDate=14/09/2021"}));
     EXPECT_EQ(app->Attribute("Main/ButonManifest", "clickable"), "1");
     EXPECT_EQ(app->Text("Main/MessageText"), validated);
     EXPECT_EQ(app->Text("Main/MessagePaysDate"), "France\n1523\nParis\n87");
@@ -102,7 +107,8 @@ TEST_F(Participation, OnePhoneOverTwoDays) {
     const int lookups = server.Count(kGeo);
     ASSERT_TRUE(app->Send("click Main/ButonManifest").Ok());
     ASSERT_TRUE(app->Send("wait 1").Ok());
-    EXPECT_EQ(app->Text("Popup/MessagePopup"), "You have already validated your participation in today's event.");
+    EXPECT_EQ(app->Text("Popup/MessagePopup"),
+              "You have already validated your participation in today's event.");
     EXPECT_EQ(server.Count(kConfirm), 1);
     EXPECT_EQ(server.Count(kGeo), lookups);
     ASSERT_TRUE(app->Send("click Popup/ButtonOk").Ok());
@@ -122,10 +128,12 @@ TEST_F(Participation, OnePhoneOverTwoDays) {
     server.Route(kGeo, {200, GeoReply("Saint Denis (93)")});
     app = Start("2021/09/14/12/5/0");
     ASSERT_TRUE(app->Send("wait 4").Ok());
-    EXPECT_EQ(app->State(), id + "|France|SaintDenis|14/09/2021" + stored.substr(stored.find("|2021/09/14/")));
+    EXPECT_EQ(app->State(),
+              id + "|France|SaintDenis|14/09/2021" + stored.substr(stored.find("|2021/09/14/")));
     EXPECT_EQ(app->Text("Main/MessageText"), "France\nSaintDenis\nSeting up... Please wait.");
     ASSERT_TRUE(app->Send("wait 5").Ok());
-    EXPECT_EQ(app->Text("Main/MessageText"), "SaintDenis (France)\n14/09/2021\nYour participation in the event is validated.");
+    EXPECT_EQ(app->Text("Main/MessageText"),
+              "SaintDenis (France)\n14/09/2021\nYour participation in the event is validated.");
     EXPECT_EQ(app->Attribute("Main/ButonRefresh", "active"), "1");
     EXPECT_EQ(server.Count(kAdd), 1);
     ASSERT_TRUE(app->Send("quit").Ok());
@@ -142,7 +150,8 @@ TEST_F(Participation, OnePhoneOverTwoDays) {
     EXPECT_EQ(app->Attribute("Main/ButonManifest", "clickable"), "1");
     ASSERT_TRUE(app->Send("click Popup/ButtonOk").Ok());
     ASSERT_TRUE(app->Send("wait 3").Ok());
-    EXPECT_EQ(app->Text("Main/MessageText"), "SaintDenis (France)\n15/09/2021\nYour participation in the event is validated.");
+    EXPECT_EQ(app->Text("Main/MessageText"),
+              "SaintDenis (France)\n15/09/2021\nYour participation in the event is validated.");
     EXPECT_EQ(server.Count(kConfirm), 1);
     EXPECT_EQ(server.Count(kNumber), 1);
     EXPECT_EQ(server.Count(kAdd), 1);
@@ -160,7 +169,9 @@ TEST_F(Participation, LocationFailuresAtFirstStart) {
         const char* popup;
     };
     const std::vector<Case> cases = {
-        {"off", {200, GeoReply("Paris")}, "You must activate Location on your phone to validate the city you demonstrate from."},
+        {"off",
+         {200, GeoReply("Paris")},
+         "You must activate Location on your phone to validate the city you demonstrate from."},
         {"stuck", {200, GeoReply("Paris")}, "Location error. Please try again outside."},
         {"fail", {200, GeoReply("Paris")}, "Location error. Please try again outside."},
         {"on", {500, "busy"}, "Network Location error. Please try again in a few minutes."},
@@ -171,8 +182,8 @@ TEST_F(Participation, LocationFailuresAtFirstStart) {
         server.Route(kGeo, c.lookup);
         const std::string base = server.Base() + "tolvane/";
         HeadlessSession app(TOLVANE_HEADLESS,
-                            {"--primary", base, "--fallback", base, "--storage", storage, "--now", "2021/09/14/12/0/0",
-                             "--location", c.location},
+                            {"--primary", base, "--fallback", base, "--storage", storage, "--now",
+                             "2021/09/14/12/0/0", "--location", c.location},
                             storage + "/headless.log");
         ASSERT_TRUE(app.Send("wait 25").Ok());
         EXPECT_EQ(app.Text("Popup/MessagePopup"), c.popup);

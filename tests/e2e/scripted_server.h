@@ -16,8 +16,8 @@ namespace tolvane::e2e {
 
 struct Recorded {
     std::string method;
-    std::string path;    // without the query
-    std::string target;  // as requested, query included
+    std::string path;                                       // without the query
+    std::string target;                                     // as requested, query included
     std::vector<std::pair<std::string, std::string>> form;  // decoded, in order
     std::string Field(const std::string& name) const;
     // "name=value" for every field, in order.
@@ -30,7 +30,7 @@ struct CannedReply {
 };
 
 class ScriptedServer {
-public:
+  public:
     ScriptedServer();  // starts listening; check Port() != 0
     ~ScriptedServer();
     ScriptedServer(const ScriptedServer&) = delete;
@@ -46,7 +46,7 @@ public:
     // The last request to this path; an empty record when there was none.
     Recorded Last(const std::string& path) const;
 
-private:
+  private:
     void Serve();
     void Answer(int connection);
 

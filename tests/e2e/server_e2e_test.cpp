@@ -62,7 +62,7 @@ bool IsIdentity(const std::string& id) {
 }
 
 class AppAgainstServer : public ::testing::Test {
-protected:
+  protected:
     // The server's date and the app's, which the app writes as "dd/MM/yyyy" and "yyyy/MM/dd/H/m/s".
     const std::string today = Format(LocalDay(0), "%d/%m/%Y");
     const std::string yesterday = Format(LocalDay(-1), "%d/%m/%Y");
@@ -83,8 +83,10 @@ protected:
     }
     void TearDown() override {
         server.reset();  // stops the server whatever the test's outcome
-        if (!HasFailure()) std::filesystem::remove_all(root);
-        else std::printf("kept for a look: %s\n", root.c_str());
+        if (!HasFailure())
+            std::filesystem::remove_all(root);
+        else
+            std::printf("kept for a look: %s\n", root.c_str());
     }
 
     // A run of the app on the phone whose storage is `phone`, at noon today.
@@ -139,7 +141,8 @@ TEST_F(AppAgainstServer, FirstStartParticipationSecondPressAndRestart) {
     // The city's figure is below the server's small-count threshold: the app shows "<5" as it comes.
     EXPECT_EQ(app->Text("Main/MessagePaysDate"), "France\n1\nParis\n<5");
     EXPECT_EQ(server->Counts("France", "Paris", today), "1|<5");
-    EXPECT_EQ(server->Post("manif_number_detail.php", {{"idCountry", "France"}, {"idDate", today}}).body, "Paris:<5");
+    EXPECT_EQ(server->Post("manif_number_detail.php", {{"idCountry", "France"}, {"idDate", today}}).body,
+              "Paris:<5");
     const std::string stored = app->State();
     const auto after = Fields(stored);
     ASSERT_EQ(after.size(), 6u) << stored;

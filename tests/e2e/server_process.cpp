@@ -98,7 +98,8 @@ ServerProcess::ServerProcess(const std::string& program, const std::string& data
     // Both commands get the same date, so the run does not depend on midnight passing during the test.
     pid_t admin = Spawn({program, "admin", "--data", dataDir, "--today", today, "demo"}, log_);
     int status = 0;
-    if (admin < 0 || ::waitpid(admin, &status, 0) != admin || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (admin < 0 || ::waitpid(admin, &status, 0) != admin || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
         error_ = "admin demo failed: " + Log();
         return;
     }
@@ -147,7 +148,8 @@ PostReply ServerProcess::Post(const std::string& name,
     Form fields;
     for (const auto& [key, value] : form) fields.push_back({key, value});
     const std::string body = EncodeForm(fields);
-    const std::string request = "POST /tolvane/" + name + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
+    const std::string request = "POST /tolvane/" + name +
+                                " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) +
                                 "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);

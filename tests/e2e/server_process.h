@@ -3,20 +3,21 @@
 // the system picks on 127.0.0.1, and a plain blocking HTTP POST to ask it things directly. The server is
 // stopped when the object goes, and killed with the test process if that dies first.
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace tolvane::e2e {
 
 struct PostReply {
-    int status = 0;     // 0 when no answer came
+    int status = 0;  // 0 when no answer came
     std::string body;
 };
 
 class ServerProcess {
-public:
+  public:
     // Loads the demo data into `dataDir` with `today` ("dd/MM/yyyy") as the server's date, then serves it.
     // Its output goes to `dataDir`/server.log. Check Listening() and Error().
     ServerProcess(const std::string& program, const std::string& dataDir, const std::string& today);
@@ -31,11 +32,12 @@ public:
     std::string Log() const;   // what the server wrote so far
 
     // A form POST to Base() + name, fields URL-encoded in order.
-    PostReply Post(const std::string& name, const std::vector<std::pair<std::string, std::string>>& form) const;
+    PostReply Post(const std::string& name,
+                   const std::vector<std::pair<std::string, std::string>>& form) const;
     // The server's own count for a date: its "manif_number.php" reply body, country "|" city.
     std::string Counts(const std::string& country, const std::string& city, const std::string& date) const;
 
-private:
+  private:
     void Stop();
 
     std::string log_;

@@ -62,14 +62,22 @@ TEST(ShellOptions, ReadsEveryOption) {
 
 TEST(ShellOptions, RefusesWhatItCannotUse) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frobnicate"},          {"--storage"},
-        {"--storage", ""},         {"--language", "Klingon"},
-        {"--language", "french"},  {"--now", "2021/02/30/0/0/0"},
-        {"--now", "14/09/2021"},   {"--now", "2021/09/14/9/5/7", "--realtime"},
-        {"--position", "200,0"},   {"--location", "maybe"},
-        {"--hwaddr", "0A1B2C3D4E5F"}, {"--ad-result", "won"},
-        {"--deny-permission", ""}, {"--primary", "http://tolvane.example/tolvane/"},
-        {"--game-id", "12345"},    {"--primary"},
+        {"--frobnicate"},
+        {"--storage"},
+        {"--storage", ""},
+        {"--language", "Klingon"},
+        {"--language", "french"},
+        {"--now", "2021/02/30/0/0/0"},
+        {"--now", "14/09/2021"},
+        {"--now", "2021/09/14/9/5/7", "--realtime"},
+        {"--position", "200,0"},
+        {"--location", "maybe"},
+        {"--hwaddr", "0A1B2C3D4E5F"},
+        {"--ad-result", "won"},
+        {"--deny-permission", ""},
+        {"--primary", "http://tolvane.example/tolvane/"},
+        {"--game-id", "12345"},
+        {"--primary"},
     };
     for (const auto& args : bad) {
         ShellOptions o;

@@ -211,7 +211,9 @@ TEST_F(SessionTest, QuitCommandRunsTheQuitHooks) {
 
 TEST_F(SessionTest, AClickThatQuitsAnswersQuitAtOnce) {
     BuildSmallScene();
-    Add(*scene_->Find("Main"), "Quit", kButton).AddClickHandler([this] { platform_->platform().device.Quit(); });
+    Add(*scene_->Find("Main"), "Quit", kButton).AddClickHandler([this] {
+        platform_->platform().device.Quit();
+    });
     Run("frames 1");
     const int updates = probe->updates;
     EXPECT_EQ(Run("click Main/Quit", Session::Outcome::Quit), "quit\n");

@@ -11,23 +11,24 @@ namespace {
 TEST(ContactEmail, AcceptsExactlyWhatThePatternDescribes) {
     FakePlatform fake;
     const std::vector<std::string> pass = {
-        "jean.dupont@example.fr",  "Jean.Dupont@Example.COM", "a@example.com",      "ab@example.com",
-        "éé@example.com",          "日本@example.jp",         "x_y-z@mail.example.org", "a.b.c@ex-ample.info",
-        "user@192.168.1.255",      "user@0.0.0.0",            "first.last@ab.cd",   "--@example.com",
+        "jean.dupont@example.fr", "Jean.Dupont@Example.COM", "a@example.com",
+        "ab@example.com",         "éé@example.com",          "日本@example.jp",
+        "x_y-z@mail.example.org", "a.b.c@ex-ample.info",     "user@192.168.1.255",
+        "user@0.0.0.0",           "first.last@ab.cd",        "--@example.com",
     };
     const std::vector<std::string> fail = {
         "",
         "plain",
-        "user@e.com",              // a domain label of one letter
-        "user@example.museum",     // a final label of more than four letters
-        "user+tag@example.com",    // a plus sign
+        "user@e.com",            // a domain label of one letter
+        "user@example.museum",   // a final label of more than four letters
+        "user+tag@example.com",  // a plus sign
         "user@example.c+m",
-        "user@1example.com",       // a label that begins with a digit
-        ".user@example.com",       // a dot at the start before "@"
-        "user.@example.com",       // at the end
-        "us..er@example.com",      // two in a row
-        "é@example.com",           // one non-ASCII letter alone
-        "user@192.168.1.256",      // a number above 255
+        "user@1example.com",   // a label that begins with a digit
+        ".user@example.com",   // a dot at the start before "@"
+        "user.@example.com",   // at the end
+        "us..er@example.com",  // two in a row
+        "é@example.com",       // one non-ASCII letter alone
+        "user@192.168.1.256",  // a number above 255
         "user@192.168.1",
         "user@example.com ",
         "user@example.123",
@@ -49,7 +50,7 @@ TEST(ContactEmail, ManyShortLabelsGetAnAnswer) {
 }
 
 class ContactForm : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { w.Open("Contact"); }
     void Fill(const std::string& email, const std::string& subject, const std::string& message) {
         w.E("Contact/InputEmailLimit").Type(email);

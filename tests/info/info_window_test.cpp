@@ -60,7 +60,8 @@ TEST(InfoWindow, ReopeningReadsTheTranslationTableAgain) {
     LanguageClass::LaLangue["CP_Btn_OK"] = "Fermer";
     w.Frames();
     w.Open("Info");
-    EXPECT_EQ(w.Text("Info/MessagePopup"), "Cette application compte les manifestants.\n" + w.T("CP_Text_Info1"));
+    EXPECT_EQ(w.Text("Info/MessagePopup"),
+              "Cette application compte les manifestants.\n" + w.T("CP_Text_Info1"));
     EXPECT_EQ(w.Text("Info/OkText"), "Fermer");
 }
 

@@ -20,8 +20,11 @@ TEST_F(Counter, RefreshIsPacedByWholeMinutes) {
         int minutesLeft;            // 0: granted
     };
     const std::vector<Case> cases = {
-        {"30 s after", -30, 2},       {"1 min 30 s after", -90, 1}, {"1 min 59 s after", -119, 1},
-        {"exactly 2 min after", -120, 0}, {"a day after", -86400, 0},
+        {"30 s after", -30, 2},
+        {"1 min 30 s after", -90, 1},
+        {"1 min 59 s after", -119, 1},
+        {"exactly 2 min after", -120, 0},
+        {"a day after", -86400, 0},
         {"clock set back 5 min", 300, 7},  // the wait shrinks as the clock runs
         {"clock set back 20 s", 20, 2},
     };
@@ -74,7 +77,8 @@ TEST_F(Counter, ShowsBothCountsOnFourLines) {
     Account().City = "L'Isle";
     app.GetManifNumber();
     fake.RunFor(scene, 0.1);
-    EXPECT_EQ(Fields(kNumber), (std::vector<std::string>{"idCountry=France", "idCity=L Isle", "idDate=14/09/2021"}));
+    EXPECT_EQ(Fields(kNumber),
+              (std::vector<std::string>{"idCountry=France", "idCity=L Isle", "idDate=14/09/2021"}));
     EXPECT_EQ(E("MessagePaysDate").Text(), "France\n1523\nL'Isle\n87");
     EXPECT_TRUE(E("MessageBackground").ActiveSelf());
 
@@ -140,8 +144,8 @@ TEST_F(Lists, AFileThatCannotBeHadClosesTheApp) {
         fresh.RunFor(0.1);
         EXPECT_EQ(Account().MessagePopupText, Message(c.key, "0"));
         EXPECT_EQ(fresh.fake.http.Count(kCities), c.citiesAsked ? 1 : 0);
-        EXPECT_EQ(WebClass::AllManifsDates, c.citiesAsked ? std::vector<std::string>{"14/09/2021"}
-                                                          : std::vector<std::string>{});
+        EXPECT_EQ(WebClass::AllManifsDates,
+                  c.citiesAsked ? std::vector<std::string>{"14/09/2021"} : std::vector<std::string>{});
         EXPECT_EQ(WebClass::AllVillesManifs, std::vector<std::string>{"Paris"});
         fresh.RunFor(5.8);
         EXPECT_EQ(fresh.fake.device.quits, 0);
@@ -157,7 +161,8 @@ TEST_F(Lists, EachDownloadReplacesItsList) {
     fake.http.Route(kCities, FakeReply::Ok(""));  // no city yet: no error
     (void)app.LoadManifs();
     fake.RunFor(scene, 0.1);
-    EXPECT_EQ(WebClass::AllManifsDates, (std::vector<std::string>{"20/09/2021", "21/09/2021\r", "20/09/2021"}));
+    EXPECT_EQ(WebClass::AllManifsDates,
+              (std::vector<std::string>{"20/09/2021", "21/09/2021\r", "20/09/2021"}));
     EXPECT_TRUE(WebClass::AllVillesManifs.empty());
     EXPECT_EQ(Account().MessagePopupText, "");
     EXPECT_EQ(fake.device.quits, 0);

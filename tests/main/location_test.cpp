@@ -16,7 +16,8 @@ TEST_F(Location, RestartStoresTheLookedUpPlaceAndFinishesTheScreen) {
     EXPECT_EQ(fake.http.Count(kAdd), 0);
     EXPECT_EQ(fake.http.Count(kCities), 1);
     // Taken part today already: the validation text and the refresh button once the screen is finished.
-    EXPECT_EQ(E("MessageText").Text(), "SaintDenis (France)\n14/09/2021\nYour participation in the event is validated.");
+    EXPECT_EQ(E("MessageText").Text(),
+              "SaintDenis (France)\n14/09/2021\nYour participation in the event is validated.");
     EXPECT_TRUE(E("ButonRefresh").ActiveSelf());
     EXPECT_TRUE(E("ButonManifest").Interactable());
     EXPECT_FALSE(E("WindowMask").ActiveSelf());
@@ -48,7 +49,8 @@ TEST_F(Location, AReplyWithoutTheKeysKeepsThePlaceItHad) {
 TEST_F(Location, LookupAskedWithTheFixInGeneralForm) {
     Settled();
     fake.location.fix = {-0.00005f, 10.5f};
-    fake.http.Route("https://geo.test/reverse?lat=-5E-05&lon=10.5&lang=en", FakeReply::Ok(GeoReplyFor("Spain", "Madrid")));
+    fake.http.Route("https://geo.test/reverse?lat=-5E-05&lon=10.5&lang=en",
+                    FakeReply::Ok(GeoReplyFor("Spain", "Madrid")));
     fake.http.Route(kBase + "manifsSpain.txt", FakeReply::Ok("14/09/2021\n"));
     fake.http.Route(kBase + "manifsvillesSpain.txt", FakeReply::Ok(""));
     app.StartVerifyUserLocation(ManageApp::kRestart);
@@ -80,7 +82,8 @@ TEST_F(Location, TheTwentiethWaitIsOneTooMany) {
         EXPECT_EQ(E("MessageText").Text(), "Location of your city...");
         fake.RunFor(scene, 25);
         EXPECT_EQ(fake.http.Count(kGeoUrl), settles < 19 ? 1 : 0);
-        EXPECT_EQ(Account().MessagePopupText, settles < 19 ? "" : Message("CP_ErrorNetworkLocalisation", "3"));
+        EXPECT_EQ(Account().MessagePopupText,
+                  settles < 19 ? "" : Message("CP_ErrorNetworkLocalisation", "3"));
         fake.RunFor(scene, 6);
     }
 }
@@ -117,7 +120,8 @@ TEST_F(Location, FailuresTellTheUserByCode) {
          "CP_ErrorNetworkLocalisationReturn"},
         {"lookup error status", [](FakePlatform& f) { f.http.Route(kGeoUrl, FakeReply::Status(500, "{}")); },
          "CP_ErrorNetworkLocalisationReturn"},
-        {"template without its pieces", [](FakePlatform&) { WebClass::WebSite.GeoLoc = "https://geo.test/r?lat="; },
+        {"template without its pieces",
+         [](FakePlatform&) { WebClass::WebSite.GeoLoc = "https://geo.test/r?lat="; },
          "CP_ErrorNetworkLocalisationReturn"},
     };
     Settled();

@@ -25,12 +25,13 @@ struct GeoCase {
 
 TEST(GeoReply, ReadsCountryAndCity) {
     const std::vector<GeoCase> cases = {
-        {"pretty printed", Reply({"\"countryName\": \"France\",", "\"city\": \"Paris\","}), "France", "Paris"},
+        {"pretty printed", Reply({"\"countryName\": \"France\",", "\"city\": \"Paris\","}), "France",
+         "Paris"},
         {"city wins over a later locality",
          Reply({"\"city\": \"Lyon\",", "\"locality\": \"Villeurbanne\",", "\"countryName\": \"France\","}),
          "France", "Lyon"},
-        {"city replaces an earlier locality", Reply({"\"locality\": \"Villeurbanne\",", "\"city\": \"Lyon\","}),
-         std::nullopt, "Lyon"},
+        {"city replaces an earlier locality",
+         Reply({"\"locality\": \"Villeurbanne\",", "\"city\": \"Lyon\","}), std::nullopt, "Lyon"},
         {"empty city leaves room for the locality", Reply({"\"city\": \"\",", "\"locality\": \"Marly\","}),
          std::nullopt, "Marly"},
         {"locality alone", Reply({"\"locality\": \"Marly\","}), std::nullopt, "Marly"},
@@ -41,27 +42,31 @@ TEST(GeoReply, ReadsCountryAndCity) {
         {"apostrophe kept", Reply({"\"countryName\": \"C\xC3\xB4te d'Ivoire\","}), "C\xC3\xB4te d'Ivoire",
          std::nullopt},
         {"text after a second colon ignored", Reply({"\"city\": \"Paris: centre\","}), std::nullopt, "Paris"},
-        {"last country wins", Reply({"\"countryName\": \"Spain\",", "\"countryName\": \"France\","}), "France",
-         std::nullopt},
+        {"last country wins", Reply({"\"countryName\": \"Spain\",", "\"countryName\": \"France\","}),
+         "France", std::nullopt},
         {"short key part skipped", Reply({"city: \"Paris\","}), std::nullopt, std::nullopt},
         {"entry without colon skipped", Reply({"\"countryName\" \"France\""}), std::nullopt, std::nullopt},
-        {"entry without value part skipped", Reply({"\"countryName\":", "\"city\": \"Paris\","}), std::nullopt,
-         "Paris"},
+        {"entry without value part skipped", Reply({"\"countryName\":", "\"city\": \"Paris\","}),
+         std::nullopt, "Paris"},
         {"none of the keys", Reply({"\"principalSubdivision\": \"Ile\","}), std::nullopt, std::nullopt},
         {"fewer than 16 entries", "a\nb\nc\nd\ne\n\"countryName\": \"France\"", "France", std::nullopt},
         {"entries 0 to 4 ignored", "\"countryName\": \"France\"\nb\nc\nd\ne\nf", std::nullopt, std::nullopt},
         {"empty reply", "", std::nullopt, std::nullopt},
-        // The state file separates its fields with "|": a name holding one would shift them at the next start.
+        // The state file separates its fields with "|": a name holding one would shift them at the next
+        // start.
         {"vertical bar dropped", Reply({"\"countryName\": \"Fr|ance\",", "\"city\": \"Pa|ris\","}), "France",
          "Paris"},
         // Nor may control characters or bytes that are not UTF-8 reach the labels, the file and the server.
         {"NUL, tab, DEL and C1 controls dropped",
-         Reply({std::string("\"countryName\": \"Fr\0an\tce\x7F\",", 27), "\"city\": \"Pa\xC2\x85ris\x1B\","}), "France",
-         "Paris"},
+         Reply({std::string("\"countryName\": \"Fr\0an\tce\x7F\",", 27), "\"city\": \"Pa\xC2\x85ris\x1B\","}),
+         "France", "Paris"},
         {"bytes that are not UTF-8 dropped, letters kept",
-         Reply({"\"countryName\": \"\xFF\xFE" "France\xC3\",", "\"city\": \"L\xC3\xA9on\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80\x80\","}),
+         Reply({"\"countryName\": \"\xFF\xFE"
+                "France\xC3\",",
+                "\"city\": \"L\xC3\xA9on\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80\x80\","}),
          "France", "L\xC3\xA9on"},
-        {"four-byte letters kept", Reply({"\"city\": \"\xF0\x9F\x8C\x8D Town\","}), std::nullopt, "\xF0\x9F\x8C\x8D Town"},
+        {"four-byte letters kept", Reply({"\"city\": \"\xF0\x9F\x8C\x8D Town\","}), std::nullopt,
+         "\xF0\x9F\x8C\x8D Town"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

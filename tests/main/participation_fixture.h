@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "app/core/StateFile.h"
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
 #include "app/core/ManageApp.h"
+#include "app/core/StateFile.h"
 #include "app/core/WebClass.h"
 #include "tests/world/TestWorld.h"
 
@@ -26,15 +26,16 @@ inline const std::string kDates = kBase + "manifsFrance.txt";
 inline const std::string kCities = kBase + "manifsvillesFrance.txt";
 
 // The reply of the reverse-geolocation service for a place, laid out one key per line.
-inline std::string GeoReplyFor(const std::string& country, const std::string& city, const std::string& eol = "\n") {
-    return "{" + eol + "\"latitude\": 48.85661," + eol + "\"longitude\": 2.352222," + eol + "\"continent\": \"Europe\"," +
-           eol + "\"lookupSource\": \"coordinates\"," + eol + "\"countryName\": \"" + country + "\"," + eol +
-           "\"countryCode\": \"FR\"," + eol + "\"city\": \"" + city + "\"," + eol + "\"locality\": \"" + city + "\"" +
-           eol + "}";
+inline std::string GeoReplyFor(const std::string& country, const std::string& city,
+                               const std::string& eol = "\n") {
+    return "{" + eol + "\"latitude\": 48.85661," + eol + "\"longitude\": 2.352222," + eol +
+           "\"continent\": \"Europe\"," + eol + "\"lookupSource\": \"coordinates\"," + eol +
+           "\"countryName\": \"" + country + "\"," + eol + "\"countryCode\": \"FR\"," + eol + "\"city\": \"" +
+           city + "\"," + eol + "\"locality\": \"" + city + "\"" + eol + "}";
 }
 
 class Participation : public ::testing::Test, public TestWorld {
-protected:
+  protected:
     Participation() : TestWorld(kTuesdayNoon, Settings{kBase, "http://fallback.test/tolvane/", "1234567"}) {
         LanguageClass::CreateEnglishText();
         WebClass::WebSite.GeoLoc = kGeoTemplate;
@@ -82,7 +83,9 @@ protected:
         fake.location.fix = {48.856613f, 2.352222f};
     }
     static AccountClass::Account& Account() { return AccountClass::Compte; }
-    static std::string Message(const char* key, const char* kind) { return LanguageClass::Text(key) + "|" + kind; }
+    static std::string Message(const char* key, const char* kind) {
+        return LanguageClass::Text(key) + "|" + kind;
+    }
     // An element of the main window.
     Element& E(const char* name) { return TestWorld::E(std::string("Main/") + name); }
     // The form fields of the last request to `url`, as "name=value" in order.

@@ -65,15 +65,16 @@ TEST_F(Registration, AcceptedParticipationIsStoredAndCounted) {
     EXPECT_EQ(fake.http.Count(kConfirm), 0);
     fake.RunFor(scene, 0.6);
 
-    EXPECT_EQ(Fields(kConfirm), (std::vector<std::string>{"idUser=0A1B2C3D4E5F", "idCountry=France", "idCity=Paris",
-                                                          "idDate=14/09/2021"}));
+    EXPECT_EQ(Fields(kConfirm), (std::vector<std::string>{"idUser=0A1B2C3D4E5F", "idCountry=France",
+                                                          "idCity=Paris", "idDate=14/09/2021"}));
     EXPECT_TRUE(E("ButonManifest").Interactable());
     EXPECT_EQ(E("MessageText").Text(), kValidated);
     EXPECT_EQ(Account().LaDate, "14/09/2021");
     EXPECT_EQ(Account().LastUpdate, "2021/09/14/12/0/10");
     EXPECT_EQ(StateFile(), "0A1B2C3D4E5F|France|Paris|14/09/2021|2021/09/14/12/0/10|2021/09/13/18/4/59");
     EXPECT_TRUE(E("ButonRefresh").ActiveSelf());
-    EXPECT_EQ(Fields(kNumber), (std::vector<std::string>{"idCountry=France", "idCity=Paris", "idDate=14/09/2021"}));
+    EXPECT_EQ(Fields(kNumber),
+              (std::vector<std::string>{"idCountry=France", "idCity=Paris", "idDate=14/09/2021"}));
     EXPECT_EQ(E("MessagePaysDate").Text(), "France\n1523\nParis\n87");
     EXPECT_TRUE(E("MessageBackground").ActiveSelf());
     EXPECT_EQ(Account().MessagePopupText, "");
@@ -142,10 +143,11 @@ TEST_F(Registration, ApostrophesBecomeBlanksExceptForTheRegistration) {
 
     LetsProtest();
     fake.RunFor(scene, 2);
-    EXPECT_EQ(Fields(kConfirm), (std::vector<std::string>{"idUser=0A1B2C3D4E5F", "idCountry=C\xC3\xB4te d Ivoire",
-                                                          "idCity=M Bahiakro", "idDate=14/09/2021"}));
-    EXPECT_EQ(Fields(kNumber), (std::vector<std::string>{"idCountry=C\xC3\xB4te d Ivoire", "idCity=M Bahiakro",
-                                                         "idDate=14/09/2021"}));
+    EXPECT_EQ(Fields(kConfirm),
+              (std::vector<std::string>{"idUser=0A1B2C3D4E5F", "idCountry=C\xC3\xB4te d Ivoire",
+                                        "idCity=M Bahiakro", "idDate=14/09/2021"}));
+    EXPECT_EQ(Fields(kNumber), (std::vector<std::string>{"idCountry=C\xC3\xB4te d Ivoire",
+                                                         "idCity=M Bahiakro", "idDate=14/09/2021"}));
     EXPECT_EQ(E("MessagePaysDate").Text(), ivory + "\n1523\nM'Bahiakro\n87");
     EXPECT_TRUE(StateFile().starts_with("0A1B2C3D4E5F|" + ivory + "|M'Bahiakro|14/09/2021|"));
 }

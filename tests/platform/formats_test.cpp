@@ -144,11 +144,11 @@ TEST(TimeStamp, CountsWholeMinutesTowardZero) {
         std::int64_t minutes;
     };
     const std::vector<Case> cases = {
-        {{2021, 9, 14, 11, 58, 1}, 1},   // 1 min 59 s
-        {{2021, 9, 14, 11, 58, 0}, 2},   // exactly 2 min
-        {{2021, 9, 14, 12, 0, 30}, 0},   // 30 s ahead
-        {{2021, 9, 14, 12, 1, 1}, -1},   // 61 s ahead: the clock was set back
-        {{2021, 9, 13, 12, 0, 0}, 1440}, // a day before
+        {{2021, 9, 14, 11, 58, 1}, 1},    // 1 min 59 s
+        {{2021, 9, 14, 11, 58, 0}, 2},    // exactly 2 min
+        {{2021, 9, 14, 12, 0, 30}, 0},    // 30 s ahead
+        {{2021, 9, 14, 12, 1, 1}, -1},    // 61 s ahead: the clock was set back
+        {{2021, 9, 13, 12, 0, 0}, 1440},  // a day before
     };
     for (const auto& c : cases) EXPECT_EQ(WholeMinutesSince(clock, c.then), c.minutes);
 }

@@ -54,7 +54,7 @@ TEST(CurlHttp, PostsFieldsInOrderUrlEncodedAsUtf8) {
 // A server that keeps its connections open and answers "ok", except that it reads the first POST and drops
 // its connection without a word, as a server does that closes an idle keep-alive connection.
 class DroppingServer {
-public:
+  public:
     DroppingServer() {
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -71,10 +71,12 @@ public:
         thread_.join();
         close(listener_);
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     int Posts() const { return posts_; }
 
-private:
+  private:
     // One whole request (head and Content-Length body) taken from the front of `data`; false at the end.
     static bool ReadRequest(int fd, std::string& data, std::string& request) {
         char buf[4096];

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
 #include <QImage>
+#include <QSignalSpy>
 
 #include "platform/fake/fake_platform.h"
 #include "platform/scene.h"
@@ -14,7 +14,7 @@ namespace tolvane {
 namespace {
 
 class Binding : public ::testing::Test {
-protected:
+  protected:
     FakePlatform fake;
     Scene scene{fake.platform};
     SceneBridge bridge{scene};

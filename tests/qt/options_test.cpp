@@ -22,14 +22,32 @@ TEST(QtShellOptionsTest, TakesItsFlagsAndLeavesTheOthersInOrder) {
         std::vector<std::string> rest;
     } cases[] = {
         {{}, "", false, LocationSource::Fixed, "", {}},
-        {{"--storage", "/s", "--commands", "--now", "2021/09/14/12/0/0"}, "", true, LocationSource::Fixed, "",
+        {{"--storage", "/s", "--commands", "--now", "2021/09/14/12/0/0"},
+         "",
+         true,
+         LocationSource::Fixed,
+         "",
          {"--storage", "/s", "--now", "2021/09/14/12/0/0"}},
         {{"--location-source", "system"}, "", false, LocationSource::System, "", {}},
-        {{"--location-source", "nmea:/logs/walk.nmea", "--language", "French"}, "", false, LocationSource::Nmea,
-         "/logs/walk.nmea", {"--language", "French"}},
+        {{"--location-source", "nmea:/logs/walk.nmea", "--language", "French"},
+         "",
+         false,
+         LocationSource::Nmea,
+         "/logs/walk.nmea",
+         {"--language", "French"}},
         {{"--location-source", "fixed"}, "", false, LocationSource::Fixed, "", {}},
-        {{"--location-source", "nmea:"}, "not fixed, system or nmea:FILE", false, LocationSource::Fixed, "", {}},
-        {{"--location-source", "gps"}, "not fixed, system or nmea:FILE", false, LocationSource::Fixed, "", {}},
+        {{"--location-source", "nmea:"},
+         "not fixed, system or nmea:FILE",
+         false,
+         LocationSource::Fixed,
+         "",
+         {}},
+        {{"--location-source", "gps"},
+         "not fixed, system or nmea:FILE",
+         false,
+         LocationSource::Fixed,
+         "",
+         {}},
         {{"--location-source"}, "needs a value", false, LocationSource::Fixed, "", {}},
     };
     for (Case& c : cases) {
@@ -68,9 +86,10 @@ TEST(QtShellOptionsTest, TheWindowSizeIsTwoWholeNumbersFromTheSmallestPhoneUp) {
     struct Case {
         const char* value;
         int width, height;  // 0: refused
-    } cases[] = {{"360x640", 360, 640}, {"320x560", 320, 560}, {"640x360", 640, 360}, {"319x560", 0, 0},
-                 {"360x", 0, 0}, {"x640", 0, 0}, {"360*640", 0, 0}, {"-360x640", 0, 0}, {"360x640x2", 0, 0},
-                 {"99999999999x640", 0, 0}, {"10001x640", 0, 0}, {"", 0, 0}};
+    } cases[] = {{"360x640", 360, 640},     {"320x560", 320, 560}, {"640x360", 640, 360},
+                 {"319x560", 0, 0},         {"360x", 0, 0},        {"x640", 0, 0},
+                 {"360*640", 0, 0},         {"-360x640", 0, 0},    {"360x640x2", 0, 0},
+                 {"99999999999x640", 0, 0}, {"10001x640", 0, 0},   {"", 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         QtShellOptions o;

@@ -10,13 +10,13 @@
 #include <fstream>
 
 #include "platform/fake/fake_clock.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/scene.h"
 #include "shell/qt/platform/QtPositioningLocation.h"
 #include "shell/qt/platform/QtRewardedVideo.h"
 #include "shell/qt/platform/QtShareSheet.h"
 #include "shell/qt/platform/QtToasts.h"
 #include "shell/qt/platform/QtWebViews.h"
-#include "platform/scene.h"
-#include "platform/fake/fake_platform.h"
 
 namespace tolvane {
 namespace {
@@ -54,13 +54,15 @@ TEST(QtWebViewsTest, PageEventsReachTheAppAtTheNextFrameAndNeverAfterDestroy) {
     EXPECT_DOUBLE_EQ(page->marginTop(), 50) << "screen pixels are turned into window units";
     EXPECT_DOUBLE_EQ(page->marginBottom(), 3);
     EXPECT_TRUE(page->shown());
-    EXPECT_EQ(page->url().toEncoded().toStdString(), "https://example.org/paypal/index_donation.php?Title=Donation%20for");
+    EXPECT_EQ(page->url().toEncoded().toStdString(),
+              "https://example.org/paypal/index_donation.php?Title=Donation%20for");
     EXPECT_EQ(page->takeScripts(), QStringList{"tolvane.postMessage('ua=' + navigator.userAgent)"});
     EXPECT_TRUE(page->takeScripts().isEmpty()) << "a script runs once";
 
     page->loadStarted("u");
     page->loadFinished("u");
-    QMetaObject::invokeMethod(page->bridge(), "postMessage", Q_ARG(QString, "ua=Engine/1"));  // as the page does
+    QMetaObject::invokeMethod(page->bridge(), "postMessage",
+                              Q_ARG(QString, "ua=Engine/1"));  // as the page does
     page->loadFailed("net::ERR_NAME_NOT_RESOLVED");
     EXPECT_TRUE(heard.empty()) << "nothing reaches the app between frames";
     views.Pump();
@@ -73,10 +75,10 @@ TEST(QtWebViewsTest, PageEventsReachTheAppAtTheNextFrameAndNeverAfterDestroy) {
     EXPECT_EQ(heard.size(), 4u) << "no handler runs after Destroy";
     EXPECT_TRUE(views.pages().isEmpty());
     view->Load("https://example.org/");  // a destroyed view ignores further calls
-    EXPECT_EQ(events.lines, (std::vector<std::string>{
-                                "webview: load https://example.org/paypal/index_donation.php?Title=Donation%20for",
-                                "webview: script tolvane.postMessage('ua=' + navigator.userAgent)",
-                                "webview: destroy"}));
+    EXPECT_EQ(events.lines,
+              (std::vector<std::string>{
+                  "webview: load https://example.org/paypal/index_donation.php?Title=Donation%20for",
+                  "webview: script tolvane.postMessage('ua=' + navigator.userAgent)", "webview: destroy"}));
 }
 
 TEST(QtWebViewsTest, DroppingTheViewTakesItsPageOffTheScreen) {
@@ -91,7 +93,7 @@ TEST(QtWebViewsTest, DroppingTheViewTakesItsPageOffTheScreen) {
 }
 
 class Listener : public AdsListener {
-public:
+  public:
     std::vector<AdResult> results;
     void OnAdsFinish(const std::string&, AdResult result) override { results.push_back(result); }
 };
@@ -128,7 +130,8 @@ TEST(QtRewardedVideoTest, AVideoEndsAsTheSettingSaysOrSkippedByTheUser) {
         EXPECT_FALSE(video.playing());
         EXPECT_EQ(listener.results, std::vector<AdResult>{c.heard});
         if (c.skipAfter < 0) {
-            EXPECT_NEAR(played, SimulatedAds::kVideoSeconds, 0.15) << "the countdown lasts its seconds of scene time";
+            EXPECT_NEAR(played, SimulatedAds::kVideoSeconds, 0.15)
+                << "the countdown lasts its seconds of scene time";
         }
         EXPECT_EQ(events.lines, (std::vector<std::string>{"ad: init 1234567 false", "ad: show video"}));
     }
@@ -163,22 +166,24 @@ TEST(QtShareSheetTest, CopyingSharesThroughTheClipboardAndClosingDoesNot) {
     EXPECT_EQ(sheet.link(), "https://example.org/app");
     sheet.copyToClipboard();
     EXPECT_FALSE(sheet.open());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Tolvane\nCome and count with us: https://example.org/app");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "Tolvane\nCome and count with us: https://example.org/app");
     EXPECT_TRUE(results.empty()) << "the result comes at the next frame";
     sheet.Pump();
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].first, ShareResult::Shared);
 
-    sheet.Share(content(""));  // before the handshake the link is empty: the sheet opens all the same
+    sheet.Share(content(""));        // before the handshake the link is empty: the sheet opens all the same
     sheet.Share(content("second"));  // a new share replaces the open sheet, which was not shared
     sheet.dismiss();
     sheet.Pump();
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[1].first, ShareResult::NotShared);
     EXPECT_EQ(results[2].first, ShareResult::NotShared);
-    EXPECT_EQ(events.lines, (std::vector<std::string>{"share: Tolvane | Come and count with us: | https://example.org/app",
-                                                      "share: Tolvane | Come and count with us: | ",
-                                                      "share: Tolvane | Come and count with us: | second"}));
+    EXPECT_EQ(events.lines,
+              (std::vector<std::string>{"share: Tolvane | Come and count with us: | https://example.org/app",
+                                        "share: Tolvane | Come and count with us: | ",
+                                        "share: Tolvane | Come and count with us: | second"}));
 }
 
 TEST(QtToastsTest, ANewerToastReplacesTheOneOnScreenForItsWholeTimeAndUiWorkRunsAtTheNextFrame) {

@@ -22,19 +22,19 @@
 #include "shell/qt/ShellState.h"
 #include "shell/qt/ShellWindow.h"
 #include "shell/qt/platform/QtRewardedVideo.h"
-#include "tests/world/TestWorld.h"
 #include "shell/qt/platform/QtShareSheet.h"
 #include "shell/qt/platform/QtToasts.h"
 #include "shell/qt/platform/QtWebViews.h"
+#include "tests/world/TestWorld.h"
 
 namespace tolvane {
 namespace {
 
-const char* const kWindows[] = {"Main", "Popup", "Info", "Calendar", "Villes", "VillesDetail", "Contact", "Donate",
-                                "DonateWeb"};
+const char* const kWindows[] = {"Main",         "Popup",   "Info",   "Calendar", "Villes",
+                                "VillesDetail", "Contact", "Donate", "DonateWeb"};
 
 class Window : public ::testing::Test {
-protected:
+  protected:
     SharedStateGuard guard;  // first: resets the shared records before and after everything below
     std::vector<std::string> events;
     std::function<void(const std::string&)> sink = [this](const std::string& l) { events.push_back(l); };
@@ -48,7 +48,8 @@ protected:
     std::unique_ptr<ShellWindow> window;
 
     void SetUp() override {
-        fake.permissions.answers["android.permission.INTERNET"] = PermissionResult::Denied;  // no start-up chain
+        fake.permissions.answers["android.permission.INTERNET"] =
+            PermissionResult::Denied;  // no start-up chain
     }
     void Open(bool rightToLeft = false) {
         state.rightToLeft = rightToLeft;
@@ -127,7 +128,8 @@ TEST_F(Window, EveryButtonOnScreenHasItsLabelAsAccessibleName) {
         int buttons = 0;
         Walk(window->Window()->contentItem(), [&](QQuickItem* item) {
             if (!item->inherits("QQuickAbstractButton") || !Shown(item)) return;
-            if (QQmlProperty(item, "Accessible.ignored", qmlContext(item)).read().toBool()) return;  // an empty day
+            if (QQmlProperty(item, "Accessible.ignored", qmlContext(item)).read().toBool())
+                return;  // an empty day
             ++buttons;
             QString accessible = QQmlProperty(item, "Accessible.name", qmlContext(item)).read().toString();
             EXPECT_FALSE(accessible.isEmpty()) << item->property("path").toString().toStdString();
@@ -144,8 +146,9 @@ TEST_F(Window, EveryButtonOnScreenHasItsLabelAsAccessibleName) {
 
 TEST_F(Window, TheShellsOwnTextsFollowTheLanguageFileThatArrivesAfterTheWindowIsDrawn) {
     fake.device.language = "French";
-    fake.http.Route("http://127.0.0.1:9/tolvane/languages/French.txt",
-                    FakeReply::Ok("CP_Name_Information|Informations\nCP_Share_Copy|Copier dans le presse-papiers\n"));
+    fake.http.Route(
+        "http://127.0.0.1:9/tolvane/languages/French.txt",
+        FakeReply::Ok("CP_Name_Information|Informations\nCP_Share_Copy|Copier dans le presse-papiers\n"));
     Open();
     Show("Main");
     QQuickItem* info = Item("Main/OpenInfo");
@@ -153,7 +156,8 @@ TEST_F(Window, TheShellsOwnTextsFollowTheLanguageFileThatArrivesAfterTheWindowIs
     EXPECT_EQ(QQmlProperty(info, "Accessible.name", qmlContext(info)).read().toString(), "Informations");
     const QVariantMap texts = window->Bridge().texts();
     EXPECT_EQ(texts.value("CP_Share_Copy").toString(), "Copier dans le presse-papiers");
-    EXPECT_EQ(texts.value("CP_Sending").toString(), QString::fromUtf8("Sending…")) << "a key the file lacks stays English";
+    EXPECT_EQ(texts.value("CP_Sending").toString(), QString::fromUtf8("Sending…"))
+        << "a key the file lacks stays English";
 }
 
 TEST_F(Window, TheKeyboardAloneReachesAndPressesTheButtonsOfTheWindowOnTop) {
@@ -183,8 +187,10 @@ TEST_F(Window, TheWindowOnTopTakesTheFocusOnItsFirstControlAndEscapeClosesIt) {
     struct Case {
         const char* window;
         const char* first;  // the control that has the focus when the window comes up
-    } cases[] = {{"Info", "Info/OpenCalendar"},          {"Calendar", "Calendar/previousMonth"},
-                 {"Villes", "Villes/InputSearchVille"}, {"Contact", "Contact/InputEmailLimit"},
+    } cases[] = {{"Info", "Info/OpenCalendar"},
+                 {"Calendar", "Calendar/previousMonth"},
+                 {"Villes", "Villes/InputSearchVille"},
+                 {"Contact", "Contact/InputEmailLimit"},
                  {"Donate", "Donate/DonateAmount"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
@@ -194,7 +200,8 @@ TEST_F(Window, TheWindowOnTopTakesTheFocusOnItsFirstControlAndEscapeClosesIt) {
         QQuickItem* first = Item(c.first);
         ASSERT_NE(first, nullptr);
         EXPECT_TRUE(focused == first || Inside(focused, first)) << focused->metaObject()->className();
-        EXPECT_FALSE(focused->property("visualFocus").toBool()) << "no focus ring before the keyboard is used";
+        EXPECT_FALSE(focused->property("visualFocus").toBool())
+            << "no focus ring before the keyboard is used";
         QTest::keyClick(window->Window(), Qt::Key_Escape);
         Frames(1);
         EXPECT_FALSE(scene->Find(c.window)->ActiveSelf()) << "Escape closes it";
@@ -236,8 +243,10 @@ TEST_F(Window, TheArrowKeysMoveBetweenTheDaysInTheDirectionOnScreen) {
         struct Step {
             Qt::Key key;
             int to;
-        } steps[] = {{rtl ? Qt::Key_Left : Qt::Key_Right, start + 1}, {Qt::Key_Down, start + 8},
-                     {rtl ? Qt::Key_Right : Qt::Key_Left, start + 7}, {Qt::Key_Up, start}};
+        } steps[] = {{rtl ? Qt::Key_Left : Qt::Key_Right, start + 1},
+                     {Qt::Key_Down, start + 8},
+                     {rtl ? Qt::Key_Right : Qt::Key_Left, start + 7},
+                     {Qt::Key_Up, start}};
         for (const Step& step : steps) {
             QTest::keyClick(window->Window(), step.key);
             QQuickItem* focused = window->Window()->activeFocusItem();
@@ -289,12 +298,16 @@ TEST_F(Window, ProtestDaysAndTodayAreToldApartByMoreThanColour) {
     QQuickItem* todayCell = nullptr;
     Walk(window->Window()->contentItem(), [&](QQuickItem* i) {
         QString path = i->property("path").toString();
-        if (path.startsWith("Calendar/DayLabels[") && scene->Find(path.toStdString())->Text() == std::to_string(today))
+        if (path.startsWith("Calendar/DayLabels[") &&
+            scene->Find(path.toStdString())->Text() == std::to_string(today))
             todayCell = i;
     });
     ASSERT_NE(todayCell, nullptr);
     EXPECT_TRUE(todayCell->property("today").toBool());
-    EXPECT_TRUE(QQmlProperty(todayCell, "Accessible.name", qmlContext(todayCell)).read().toString().endsWith(", today"));
+    EXPECT_TRUE(QQmlProperty(todayCell, "Accessible.name", qmlContext(todayCell))
+                    .read()
+                    .toString()
+                    .endsWith(", today"));
     QTest::mouseClick(window->Window(), Qt::LeftButton, {},
                       Item("Calendar/nextMonth")->mapToScene(QPointF(24, 24)).toPoint());
     Frames(1);
@@ -315,10 +328,12 @@ TEST_F(Window, AButtonWaitingForItsRequestShowsItIsSending) {
     QQuickItem* send = Item("Contact/SendMessage");
     ASSERT_NE(send, nullptr);
     EXPECT_FALSE(send->property("busy").toBool());
-    QTest::mouseClick(window->Window(), Qt::LeftButton, {}, send->mapToScene(QPointF(send->width() / 2, 24)).toPoint());
+    QTest::mouseClick(window->Window(), Qt::LeftButton, {},
+                      send->mapToScene(QPointF(send->width() / 2, 24)).toPoint());
     Frames(20);
     EXPECT_TRUE(send->property("busy").toBool()) << "the message is on its way";
-    EXPECT_EQ(QQmlProperty(send, "Accessible.description", qmlContext(send)).read().toString(), QString::fromUtf8("Sending…"));
+    EXPECT_EQ(QQmlProperty(send, "Accessible.description", qmlContext(send)).read().toString(),
+              QString::fromUtf8("Sending…"));
     fake.http.Release(url);
     Frames(3);
     EXPECT_FALSE(send->property("busy").toBool()) << "the answer came";
@@ -347,7 +362,8 @@ TEST_F(Window, ThePaletteReadsWellEnough) {
     };
     auto over = [](QColor top, QColor under) {  // a translucent colour as it shows on another
         double a = top.alphaF();
-        return QColor::fromRgbF(top.redF() * a + under.redF() * (1 - a), top.greenF() * a + under.greenF() * (1 - a),
+        return QColor::fromRgbF(top.redF() * a + under.redF() * (1 - a),
+                                top.greenF() * a + under.greenF() * (1 - a),
                                 top.blueF() * a + under.blueF() * (1 - a));
     };
     const QVariantList pairs = object->property("pairs").toList();
@@ -359,8 +375,9 @@ TEST_F(Window, ThePaletteReadsWellEnough) {
         QColor fg = over(pair.value("fg").value<QColor>(), bg);
         double a = luminance(fg), b = luminance(bg);
         double ratio = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-        EXPECT_GE(ratio, pair.value("min").toDouble()) << pair.value("what").toString().toStdString() << ": "
-                                                       << fg.name().toStdString() << " on " << bg.name().toStdString();
+        EXPECT_GE(ratio, pair.value("min").toDouble())
+            << pair.value("what").toString().toStdString() << ": " << fg.name().toStdString() << " on "
+            << bg.name().toStdString();
     }
 }
 
@@ -418,7 +435,8 @@ TEST_F(Window, RightToLeftLanguagesLayOutFromRightToLeft) {
         QQuickItem* info = Item("Main/OpenInfo");
         ASSERT_NE(info, nullptr);
         double x = info->mapToScene(QPointF(info->width() / 2, 0)).x();
-        EXPECT_EQ(x > window->Window()->width() / 2.0, rtl) << "the information button sits at the start of the line";
+        EXPECT_EQ(x > window->Window()->width() / 2.0, rtl)
+            << "the information button sits at the start of the line";
 
         // The city list's scrollbar stays clear of the text, on the side where its lines end.
         Show("Villes");
@@ -436,7 +454,8 @@ TEST_F(Window, RightToLeftLanguagesLayOutFromRightToLeft) {
         ASSERT_NE(text, nullptr);
         QRectF barBox = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
         QRectF textBox = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
-        EXPECT_TRUE(barBox.right() <= textBox.left() || textBox.right() <= barBox.left()) << "the scrollbar covers the text";
+        EXPECT_TRUE(barBox.right() <= textBox.left() || textBox.right() <= barBox.left())
+            << "the scrollbar covers the text";
         EXPECT_EQ(barBox.center().x() < textBox.center().x(), rtl);
         window.reset();
         scene.reset();

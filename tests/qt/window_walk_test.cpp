@@ -1,19 +1,19 @@
 // The app in its window, as a person meets it: `tolvane --commands` under the offscreen platform against
 // a scripted server on loopback, at the sizes of the most common phone (360 x 640), of the smallest one
-// drawn for (320 x 560) and of the common one on its side (640 x 360). The behaviour behind each window is tested at the controller level; this walk
-// checks what the window draws: every element active in the scene is drawn by an item, each window's texts
-// are on the screenshot, no screenshot is blank, and every item of the window on top lies whole inside the
-// window, overlaps no other (a backdrop aside), and is at least 48 high when it is to be touched; the
-// toast covers no control. With TOLVANE_UPDATE_SCREENSHOTS=1 the screenshots at 360 x 640 are also kept in
-// docs/screenshots/.
+// drawn for (320 x 560) and of the common one on its side (640 x 360). The behaviour behind each window is
+// tested at the controller level; this walk checks what the window draws: every element active in the scene
+// is drawn by an item, each window's texts are on the screenshot, no screenshot is blank, and every item of
+// the window on top lies whole inside the window, overlaps no other (a backdrop aside), and is at least 48
+// high when it is to be touched; the toast covers no control. With TOLVANE_UPDATE_SCREENSHOTS=1 the
+// screenshots at 360 x 640 are also kept in docs/screenshots/.
 
 #include <gtest/gtest.h>
-#include <csignal>
 #include <unistd.h>
 
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,8 +31,10 @@ namespace fs = std::filesystem;
 // The reverse-geolocation reply as the lookup service writes it: the place from its sixth line on.
 std::string GeoReply(const std::string& city) {
     return "{\n  \"latitude\": 48.85661,\n  \"longitude\": 2.352222,\n  \"continent\": \"Europe\",\n"
-           "  \"lookupSource\": \"coordinates\",\n  \"countryName\": \"France\",\n  \"countryCode\": \"FR\",\n"
-           "  \"city\": \"" + city + "\",\n  \"locality\": \"" + city + "\"\n}\n";
+           "  \"lookupSource\": \"coordinates\",\n  \"countryName\": \"France\",\n  \"countryCode\": "
+           "\"FR\",\n"
+           "  \"city\": \"" +
+           city + "\",\n  \"locality\": \"" + city + "\"\n}\n";
 }
 
 struct Rect {
@@ -42,7 +44,8 @@ struct Rect {
     std::string role, item;
     bool Overlaps(const Rect& o) const {
         // A pixel of rounding between neighbours is no overlap.
-        return std::min(x + w, o.x + o.w) - std::max(x, o.x) > 1 && std::min(y + h, o.y + o.h) - std::max(y, o.y) > 1;
+        return std::min(x + w, o.x + o.w) - std::max(x, o.x) > 1 &&
+               std::min(y + h, o.y + o.h) - std::max(y, o.y) > 1;
     }
 };
 
@@ -52,8 +55,8 @@ struct Size {
 };
 
 // The windows from the bottom of the stack to the top.
-const char* const kStack[] = {"Start", "Main", "Info", "Calendar", "Villes", "VillesDetail", "Contact", "Donate",
-                              "DonateWeb", "Popup"};
+const char* const kStack[] = {"Start",        "Main",    "Info",   "Calendar",  "Villes",
+                              "VillesDetail", "Contact", "Donate", "DonateWeb", "Popup"};
 
 // Whether something is drawn in a part of an image: enough pixels stand out from the part's most common
 // grey level (its background), as the strokes of a text or the shapes of a picture do.
@@ -69,12 +72,13 @@ bool Shows(const QImage& image, Rect r = {}) {
         }
     if (greys.empty()) return false;
     int background = int(std::max_element(count, count + 256) - count);
-    long standing = std::count_if(greys.begin(), greys.end(), [&](int g) { return std::abs(g - background) > 48; });
+    long standing =
+        std::count_if(greys.begin(), greys.end(), [&](int g) { return std::abs(g - background) > 48; });
     return standing >= 20 && standing * 1000 >= long(greys.size());
 }
 
 class Walk : public ::testing::Test {
-protected:
+  protected:
     ScriptedServer server;
     std::string storage;
     std::string shots;
@@ -92,18 +96,25 @@ protected:
         fs::create_directories(storage + "/shots");
         shots = storage + "/shots";
         const std::string b = server.Base();
-        server.Route("/tolvane/test_connexion.php", {200, b + "geo?lat=|&lon=|&fmt=json[txt|The march starts at the town hall.|https://example.org/news[" + b + "app[video[false[0"});
+        server.Route(
+            "/tolvane/test_connexion.php",
+            {200,
+             b + "geo?lat=|&lon=|&fmt=json[txt|The march starts at the town hall.|https://example.org/news[" +
+                 b + "app[video[false[0"});
         server.Route("/tolvane/countries.txt", {200, "France\n"});
         server.Route("/geo", {200, GeoReply("Paris")});
         server.Route("/tolvane/manifsFrance.txt", {200, "01/09/2021\n14/09/2021\n25/09/2021\n"});
-        server.Route("/tolvane/manifsvillesFrance.txt", {200, "Paris\nLyon\nMarseille\nToulouse\nNantes\nLille\n"});
+        server.Route("/tolvane/manifsvillesFrance.txt",
+                     {200, "Paris\nLyon\nMarseille\nToulouse\nNantes\nLille\n"});
         server.Route("/tolvane/manif_add.php", {200, "saved"});
         server.Route("/tolvane/manif_confirm.php", {200, "saved"});
         server.Route("/tolvane/manif_number.php", {200, "1523|87"});
         server.Route("/tolvane/manif_number_detail.php", {200, "Paris:87|Lyon:41|Saint Etienne:9|"});
         server.Route("/tolvane/contact_email.php", {200, "emailok"});
-        server.Route("/tolvane/paypal/index_donation.php",
-                     {200, "<html><body style='font-family:sans-serif'><h1>Donation</h1><p>Thank you.</p></body></html>"});
+        server.Route(
+            "/tolvane/paypal/index_donation.php",
+            {200,
+             "<html><body style='font-family:sans-serif'><h1>Donation</h1><p>Thank you.</p></body></html>"});
         if (language != "English") {
             std::ifstream file(std::string(TOLVANE_LANGUAGES) + "/" + language + ".txt");
             std::stringstream text;
@@ -114,9 +125,9 @@ protected:
         const std::string base = b + "tolvane/";
         app = std::make_unique<HeadlessSession>(
             TOLVANE_QT,
-            std::vector<std::string>{"--commands", "--primary", base, "--fallback", base, "--storage", storage,
-                                     "--language", language, "--now", "2021/09/14/12/0/0", "--position",
-                                     "48.856613,2.352222", "--window",
+            std::vector<std::string>{"--commands", "--primary", base, "--fallback", base, "--storage",
+                                     storage, "--language", language, "--now", "2021/09/14/12/0/0",
+                                     "--position", "48.856613,2.352222", "--window",
                                      std::to_string(size.width) + "x" + std::to_string(size.height)},
             storage + "/tolvane.log");
         ASSERT_TRUE(app->Running());
@@ -140,8 +151,9 @@ protected:
         if (!a.Ok() || a.lines.empty()) return r;
         char role[16] = "", item[128] = "";
         int whole = 0;
-        std::sscanf(a.lines[0].c_str() + path.size(), " drawn=1 x=%d y=%d w=%d h=%d size=%dx%d whole=%d role=%15s item=%127s",
-                    &r.x, &r.y, &r.w, &r.h, &r.width, &r.height, &whole, role, item);
+        std::sscanf(a.lines[0].c_str() + path.size(),
+                    " drawn=1 x=%d y=%d w=%d h=%d size=%dx%d whole=%d role=%15s item=%127s", &r.x, &r.y, &r.w,
+                    &r.h, &r.width, &r.height, &whole, role, item);
         r.whole = whole == 1, r.role = role, r.item = item;
         return r;
     }
@@ -165,7 +177,8 @@ protected:
             if (path.rfind(top + "/", 0) != 0) continue;
             Rect r = Drawn(path);
             if (r.width == 0) continue;
-            EXPECT_TRUE(r.whole) << path << " is cut off at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+            EXPECT_TRUE(r.whole) << path << " is cut off at " << r.x << "," << r.y << " " << r.w << "x"
+                                 << r.h;
             if (r.role == "control" && r.item == path) {  // a label or a scrollbar is part of its control
                 EXPECT_GE(r.height, 48) << path;
                 if (path.find("/DayLabels[") == std::string::npos) {
@@ -181,11 +194,13 @@ protected:
                 EXPECT_FALSE(a.Overlaps(b)) << boxes[i].first << " overlaps " << boxes[j].first;
             }
         Rect toast = Drawn("Shell/Toast");
-        if (toast.w > 0 && !sheetOnTop)  // over the shell's own video or share sheet it covers nothing of this
+        if (toast.w > 0 &&
+            !sheetOnTop)  // over the shell's own video or share sheet it covers nothing of this
             for (const auto& [path, r] : boxes) {
                 if (r.role == "control") {
-                    EXPECT_FALSE(toast.Overlaps(r)) << "the toast at " << toast.x << "," << toast.y << " " << toast.w << "x"
-                                                    << toast.h << " covers " << path << " at " << r.x << "," << r.y;
+                    EXPECT_FALSE(toast.Overlaps(r))
+                        << "the toast at " << toast.x << "," << toast.y << " " << toast.w << "x" << toast.h
+                        << " covers " << path << " at " << r.x << "," << r.y;
                 }
             }
     }
@@ -195,7 +210,8 @@ protected:
         std::vector<std::string> out;
         for (const std::string& line : app->Send("screen").lines) {
             std::string path = line.substr(0, line.find(' '));
-            bool emptyLabel = line.find(" text=\"\"") != std::string::npos && line.find("clickable=") == std::string::npos;
+            bool emptyLabel =
+                line.find(" text=\"\"") != std::string::npos && line.find("clickable=") == std::string::npos;
             bool webHost = path.find("/WebViewHost") != std::string::npos;  // the web view draws over it
             if (emptyLabel || webHost) continue;
             if (Drawn(path).width == 0) out.push_back(path);
@@ -225,15 +241,17 @@ protected:
                 EXPECT_TRUE(Shows(image, r)) << path << " shows nothing where it is drawn";
             }
         }
-        if (const char* keep = std::getenv("TOLVANE_UPDATE_SCREENSHOTS"); size.keep && keep && std::string(keep) == "1") {
+        if (const char* keep = std::getenv("TOLVANE_UPDATE_SCREENSHOTS");
+            size.keep && keep && std::string(keep) == "1") {
             fs::create_directories(TOLVANE_SCREENSHOTS);
-            fs::copy_file(file, std::string(TOLVANE_SCREENSHOTS) + "/" + name + ".png", fs::copy_options::overwrite_existing);
+            fs::copy_file(file, std::string(TOLVANE_SCREENSHOTS) + "/" + name + ".png",
+                          fs::copy_options::overwrite_existing);
         }
     }
 };
 
 class WindowWalk : public Walk, public ::testing::WithParamInterface<Size> {
-protected:
+  protected:
     void SetUp() override { Start(GetParam(), "English"); }
 };
 
@@ -289,7 +307,8 @@ TEST_P(WindowWalk, FirstStartParticipationAndEveryWindow) {
                          "Calendar/DayLabels[2]", "Calendar/MessagePaysDate", "Calendar/DetailsText"});
     Do("click Calendar/DetailsButton");
     Do("wait 1");
-    Shot("07-city-detail", {"VillesDetail/TextDateSearch", "VillesDetail/ScrollTextVilles", "VillesDetail/ButonQuitText"});
+    Shot("07-city-detail",
+         {"VillesDetail/TextDateSearch", "VillesDetail/ScrollTextVilles", "VillesDetail/ButonQuitText"});
     Do("click VillesDetail/CloseWindow");
     Do("click Calendar/CloseWindow");
 
@@ -360,17 +379,18 @@ TEST_P(WindowWalk, FirstStartParticipationAndEveryWindow) {
     EXPECT_TRUE(shared);
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, WindowWalk, ::testing::Values(Size{360, 640, true}, Size{320, 560, false}, Size{640, 360, false}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Phones, WindowWalk, ::testing::Values(Size{360, 640, true}, Size{320, 560, false}, Size{640, 360, false}),
+    [](const auto& info) {
+        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
 
 // The main window and the calendar in languages of other scripts and directions, from their files as the
 // server sends them: the app's texts in that language, every check of the walk, and for Arabic the calendar
 // running right to left with its arrows pointing outward. The screenshots are kept as LANGUAGE-main.png and
 // LANGUAGE-calendar.png.
 class LanguageWalk : public Walk, public ::testing::WithParamInterface<const char*> {
-protected:
+  protected:
     void SetUp() override { Start({360, 640, true}, GetParam()); }
     // The text of a key in the language file.
     std::string FileText(const std::string& key) {
@@ -400,7 +420,8 @@ TEST_P(LanguageWalk, TheMainWindowAndTheCalendar) {
     Shot(name + "-calendar", {"Calendar/HeaderLabel", "Calendar/DayText[0]", "Calendar/DayLabels[15]",
                               "Calendar/MessagePaysDate", "Calendar/DetailsText"});
     if (name == "arabic") {
-        EXPECT_GT(Drawn("Calendar/previousMonth").x, Drawn("Calendar/nextMonth").x) << "previous month on the right";
+        EXPECT_GT(Drawn("Calendar/previousMonth").x, Drawn("Calendar/nextMonth").x)
+            << "previous month on the right";
         EXPECT_GT(Drawn("Calendar/DayText[0]").x, Drawn("Calendar/DayText[6]").x) << "Monday on the right";
         EXPECT_GT(Drawn("Calendar/DayLabels[0]").x, Drawn("Calendar/DayLabels[6]").x) << "the grid with it";
     }

@@ -1,7 +1,8 @@
+#include "platform/scene.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/fake/fake_platform.h"
-#include "platform/scene.h"
 
 namespace tolvane {
 namespace {
@@ -32,12 +33,12 @@ TEST(Scene, CreatesControllersOnFirstActivationAndUpdatesInSceneOrder) {
 
         scene.RunFrame();
         EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a2.Awake", "a.Start", "a2.Start", "a.Update",
-                                                    "a2.Update"}));
+                                                     "a2.Update"}));
         journal.clear();
         b.SetActive(true);
         scene.RunFrame();
         EXPECT_EQ(journal, (std::vector<std::string>{"inner.Awake", "inner.Start", "a.Update", "inner.Update",
-                                                    "a2.Update"}));
+                                                     "a2.Update"}));
         journal.clear();
         // Deactivated: no update, and no second creation when it comes back.
         b.SetActive(false);
@@ -45,7 +46,7 @@ TEST(Scene, CreatesControllersOnFirstActivationAndUpdatesInSceneOrder) {
         b.SetActive(true);
         scene.RunFrame();
         EXPECT_EQ(journal, (std::vector<std::string>{"a.Update", "a2.Update", "a.Update", "inner.Update",
-                                                    "a2.Update"}));
+                                                     "a2.Update"}));
         journal.clear();
         scene.Quit();
         scene.Quit();

@@ -65,17 +65,15 @@ TEST(SceneWiring, EveryElementFieldOfEveryControllerIsSet) {
                                 {"ImageCoeur", popup.ImageCoeur}});
     ExpectWired("RequestPermission", {{"GoPopup", w.ControllerAt<RequestPermission>("Start").GoPopup}});
     auto& web = w.ControllerAt<WebClass>("Start");
-    ExpectWired("WebClass", {{"GoApp", web.GoApp}, {"GoPopup", web.GoPopup}, {"BackgroundImage", web.BackgroundImage}});
+    ExpectWired("WebClass",
+                {{"GoApp", web.GoApp}, {"GoPopup", web.GoPopup}, {"BackgroundImage", web.BackgroundImage}});
 
     auto& calendar = w.ControllerAt<CalendarPopup>("Calendar");
-    Fields calendarFields = {{"ThisWindow", calendar.ThisWindow},
-                             {"WindowDetail", calendar.WindowDetail},
-                             {"OkText", calendar.OkText},
-                             {"DetailsButton", calendar.DetailsButton},
-                             {"DetailsText", calendar.DetailsText},
-                             {"MessagePaysDate", calendar.MessagePaysDate},
-                             {"GoPopup", calendar.GoPopup},
-                             {"HeaderLabel", calendar.HeaderLabel}};
+    Fields calendarFields = {
+        {"ThisWindow", calendar.ThisWindow},   {"WindowDetail", calendar.WindowDetail},
+        {"OkText", calendar.OkText},           {"DetailsButton", calendar.DetailsButton},
+        {"DetailsText", calendar.DetailsText}, {"MessagePaysDate", calendar.MessagePaysDate},
+        {"GoPopup", calendar.GoPopup},         {"HeaderLabel", calendar.HeaderLabel}};
     for (Element* e : calendar.DayText) calendarFields.push_back({"DayText[]", e});
     for (Element* e : calendar.DayLabels) calendarFields.push_back({"DayLabels[]", e});
     ExpectWired("CalendarPopup", calendarFields);
@@ -133,8 +131,9 @@ TEST(SceneWiring, EveryElementFieldOfEveryControllerIsSet) {
                                        {"ButtonCancel", view.ButtonCancel},
                                        {"ButtonCancelText", view.ButtonCancelText}});
     auto& video = w.ControllerAt<RewardedAdsScript>("Donate");
-    ExpectWired("RewardedAdsScript",
-                {{"PopupWindow", video.PopupWindow}, {"WindowApp", video.WindowApp}, {"ButtonPlay", video.ButtonPlay}});
+    ExpectWired("RewardedAdsScript", {{"PopupWindow", video.PopupWindow},
+                                      {"WindowApp", video.WindowApp},
+                                      {"ButtonPlay", video.ButtonPlay}});
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ class Cluster {
             auto args = extra;
             args.insert(args.end(), {"--data", store.data() + "/server" + std::to_string(i)});
             servers_.push_back(std::make_unique<ServerProcess>(store, args));
-            lines += "    server s" + std::to_string(i) + " 127.0.0.1:" + std::to_string(servers_.back()->port()) + "\n";
+            lines += "    server s" + std::to_string(i) +
+                     " 127.0.0.1:" + std::to_string(servers_.back()->port()) + "\n";
         }
         port_ = FreePort();
         statusPort_ = FreePort();
@@ -38,7 +39,8 @@ class Cluster {
         text << in.rdbuf();
         std::string config = text.str();
         auto fill = [&](const std::string& name, const std::string& value) {
-            for (std::size_t at; (at = config.find(name)) != std::string::npos;) config.replace(at, name.size(), value);
+            for (std::size_t at; (at = config.find(name)) != std::string::npos;)
+                config.replace(at, name.size(), value);
         };
         fill("@DIR@", store.data());
         fill("@PORT@", std::to_string(port_));
@@ -47,7 +49,8 @@ class Cluster {
         const std::string path = store.data() + "/haproxy.cfg";
         std::ofstream(path) << config;
         logPath_ = store.data() + "/haproxy.log";
-        proxy_ = std::make_unique<ChildProcess>("haproxy", std::vector<std::string>{"-db", "-f", path}, logPath_);
+        proxy_ =
+            std::make_unique<ChildProcess>("haproxy", std::vector<std::string>{"-db", "-f", path}, logPath_);
         for (int i = 0; i < 200 && Status() != std::vector<std::string>(servers, "UP"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -74,8 +77,8 @@ class Cluster {
             if (line.starts_with("# ")) {
                 for (std::size_t i = 0; i < cells.size(); ++i)
                     if (cells[i] == "status") column = static_cast<int>(i);
-            } else if (column >= 0 && cells.size() > static_cast<std::size_t>(column) && cells[0] == "servers" &&
-                       cells[1] != "BACKEND") {
+            } else if (column >= 0 && cells.size() > static_cast<std::size_t>(column) &&
+                       cells[0] == "servers" && cells[1] != "BACKEND") {
                 out.push_back(cells[column]);
             }
         }
@@ -115,7 +118,9 @@ TEST_F(ClusterTest, AServerKilledMidBurstLosesNothingAndTheBurstGoesOn) {
     constexpr int kThreads = 12, kDuring = 60, kAfter = 20;
     InParallel(kThreads, [&](int t) {
         for (int i = 0; i < kDuring + kAfter; ++i)
-            ASSERT_EQ(Post(cluster.port(), "/tolvane/manif_add.php", {{"idUser", Id(t, i)}, {"idCountry", "France"}}).body,
+            ASSERT_EQ(Post(cluster.port(), "/tolvane/manif_add.php",
+                           {{"idUser", Id(t, i)}, {"idCountry", "France"}})
+                          .body,
                       "saved");
     });
     auto participate = [&](int t, int i) {
@@ -135,7 +140,8 @@ TEST_F(ClusterTest, AServerKilledMidBurstLosesNothingAndTheBurstGoesOn) {
     InParallel(kThreads, [&](int t) {
         for (int i = 0; i < kDuring; ++i) {
             const bool after = killed;
-            if (participate(t, i).body != "saved") continue;  // lost with the server, or a 5xx: not acknowledged
+            if (participate(t, i).body != "saved")
+                continue;  // lost with the server, or a 5xx: not acknowledged
             std::lock_guard lock(mutex);
             acknowledged.insert(Id(t, i));
             ++acks;
@@ -150,7 +156,8 @@ TEST_F(ClusterTest, AServerKilledMidBurstLosesNothingAndTheBurstGoesOn) {
     // HAProxy sees the server gone within a few checks, and then sends it nothing: every later
     // participation is taken by a survivor.
     std::vector<std::string> status;
-    for (int i = 0; i < 100 && (status = cluster.Status()) != std::vector<std::string>{"UP", "DOWN", "UP"}; ++i)
+    for (int i = 0; i < 100 && (status = cluster.Status()) != std::vector<std::string>{"UP", "DOWN", "UP"};
+         ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_EQ(status, (std::vector<std::string>{"UP", "DOWN", "UP"}));
     InParallel(kThreads, [&](int t) {
@@ -165,8 +172,10 @@ TEST_F(ClusterTest, AServerKilledMidBurstLosesNothingAndTheBurstGoesOn) {
     // Every acknowledged participation is stored once (the primary key allows no second), and the stored
     // rows are what the counts say.
     std::set<std::string> stored;
-    for (auto& row : store_->Query("SELECT user_id FROM participations WHERE day = '2030-06-15'")) stored.insert(row[0]);
-    for (const auto& id : acknowledged) EXPECT_TRUE(stored.count(id)) << id << " was acknowledged but not stored";
+    for (auto& row : store_->Query("SELECT user_id FROM participations WHERE day = '2030-06-15'"))
+        stored.insert(row[0]);
+    for (const auto& id : acknowledged)
+        EXPECT_TRUE(stored.count(id)) << id << " was acknowledged but not stored";
     const std::string expected = std::to_string(stored.size()) + "|" + std::to_string(stored.size());
     EXPECT_EQ(store_->Query("SELECT SUM(n) FROM counts WHERE day = '2030-06-15'").at(0).at(0),
               std::to_string(stored.size()));
@@ -179,16 +188,18 @@ TEST_F(ClusterTest, AServerKilledMidBurstLosesNothingAndTheBurstGoesOn) {
                           .body) != expected &&
                std::chrono::steady_clock::now() - burstEnd < std::chrono::seconds(10))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const auto took =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - burstEnd);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - burstEnd);
         EXPECT_EQ(got, expected) << "server " << s;
         EXPECT_LE(took.count(), 2 * kRefreshMs + 1000) << "server " << s << " converged late";
     }
 }
 
 TEST_F(ClusterTest, TheNewUserAllowanceIsOneForAllServersAndSurvivesTheirRestart) {
-    auto add = [](const Cluster& c, const std::string& id, const std::vector<std::pair<std::string, std::string>>& headers = {}) {
-        return Post(c.port(), "/tolvane/manif_add.php", {{"idUser", id}, {"idCountry", "France"}}, headers).body;
+    auto add = [](const Cluster& c, const std::string& id,
+                  const std::vector<std::pair<std::string, std::string>>& headers = {}) {
+        return Post(c.port(), "/tolvane/manif_add.php", {{"idUser", id}, {"idCountry", "France"}}, headers)
+            .body;
     };
     // The servers hash client addresses with one key, or each would find its own allowance.
     const std::string key = store_->data() + "/allowance.key";

@@ -36,8 +36,9 @@ TEST_P(DurabilityTest, KillDuringABurstLosesNoAcknowledgedParticipation) {
     });
     InParallel(kThreads, [&](int t) {
         for (int i = 0; i < kPerThread; ++i) {
-            auto r = Post(port(), "/tolvane/manif_confirm.php",
-                          {{"idUser", id(t, i)}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}});
+            auto r =
+                Post(port(), "/tolvane/manif_confirm.php",
+                     {{"idUser", id(t, i)}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}});
             if (r.status == 0) return;  // the server is gone
             if (r.body == "saved") {
                 std::lock_guard lock(mutex);
@@ -66,11 +67,14 @@ TEST_P(DurabilityTest, KillDuringABurstLosesNoAcknowledgedParticipation) {
 }
 
 TEST_P(DurabilityTest, ServersOnOneDatabaseConverge) {
-    if (GetParam() != StoreKind::Postgres) GTEST_SKIP() << "several servers share a PostgreSQL, not a SQLite file";
+    if (GetParam() != StoreKind::Postgres)
+        GTEST_SKIP() << "several servers share a PostgreSQL, not a SQLite file";
     Start();
     auto other = std::make_unique<ServerProcess>(*store_, std::vector<std::string>{"--today", kToday});
     auto countOn = [&](int p) {
-        return Post(p, "/tolvane/manif_number.php", {{"idCountry", "France"}, {"idCity", "Lille"}, {"idDate", kToday}}).body;
+        return Post(p, "/tolvane/manif_number.php",
+                    {{"idCountry", "France"}, {"idCity", "Lille"}, {"idDate", kToday}})
+            .body;
     };
     auto waitFor = [&](int p, const std::string& expected) {
         std::string got;
@@ -81,11 +85,15 @@ TEST_P(DurabilityTest, ServersOnOneDatabaseConverge) {
     ASSERT_EQ(Register("M1"), "saved");
     ASSERT_EQ(Confirm("M1", "France", "Lille"), "saved");
     EXPECT_EQ(waitFor(other->port(), "1|1"), "1|1");
-    auto onOther = [&](const std::string& script, const Fields& f) { return Post(other->port(), "/tolvane/" + script, f).body; };
-    EXPECT_EQ(onOther("manif_confirm.php", {{"idUser", "M1"}, {"idCountry", "France"}, {"idCity", "Lille"}, {"idDate", kToday}}),
+    auto onOther = [&](const std::string& script, const Fields& f) {
+        return Post(other->port(), "/tolvane/" + script, f).body;
+    };
+    EXPECT_EQ(onOther("manif_confirm.php",
+                      {{"idUser", "M1"}, {"idCountry", "France"}, {"idCity", "Lille"}, {"idDate", kToday}}),
               "alreadysaved");
     EXPECT_EQ(onOther("manif_add.php", {{"idUser", "M2"}, {"idCountry", "France"}}), "saved");
-    EXPECT_EQ(onOther("manif_confirm.php", {{"idUser", "M2"}, {"idCountry", "France"}, {"idCity", "Lille"}, {"idDate", kToday}}),
+    EXPECT_EQ(onOther("manif_confirm.php",
+                      {{"idUser", "M2"}, {"idCountry", "France"}, {"idCity", "Lille"}, {"idDate", kToday}}),
               "saved");
     EXPECT_EQ(waitFor(port(), "2|2"), "2|2");
     EXPECT_EQ(countOn(other->port()), "2|2");

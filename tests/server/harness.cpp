@@ -1,13 +1,17 @@
 #include "harness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <libpq-fe.h>
-#include <sqlite3.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -21,11 +25,6 @@
 #include <stdexcept>
 #include <thread>
 #include <utility>  // Boost 1.74 uses std::exchange without including it
-
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -76,7 +75,8 @@ HttpReply Exchange(int port, http::request<http::string_body> req) {
 }
 
 std::string TempDir(const char* prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     return pattern;
 }
@@ -106,7 +106,8 @@ std::vector<std::vector<std::string>> PostgresRun(PGconn* c, const std::string& 
 }
 
 // Runs one statement on a PostgreSQL database (the server's maintenance database by default).
-std::vector<std::vector<std::string>> PostgresExec(const std::string& sql, const std::string& url = PostgresUrl()) {
+std::vector<std::vector<std::string>> PostgresExec(const std::string& sql,
+                                                   const std::string& url = PostgresUrl()) {
     const std::unique_ptr<PGconn, void (*)(PGconn*)> c(PostgresConnect(url), PQfinish);
     return PostgresRun(c.get(), sql);
 }
@@ -143,8 +144,8 @@ std::string WithDatabase(const std::string& url, const std::string& db) {
     const auto query = url.find('?', hostStart);
     const auto slash = url.find('/', hostStart);
     const std::string rest = query == std::string::npos ? "" : url.substr(query);
-    return url.substr(0, slash == std::string::npos || slash > query ? std::min(query, url.size()) : slash) + "/" +
-           db + rest;
+    return url.substr(0, slash == std::string::npos || slash > query ? std::min(query, url.size()) : slash) +
+           "/" + db + rest;
 }
 
 }  // namespace
@@ -186,7 +187,8 @@ HttpReply Post(int port, const std::string& target, const Fields& fields,
     return Exchange(port, std::move(req));
 }
 
-HttpReply PostBody(int port, const std::string& target, const std::string& body, const std::string& contentType) {
+HttpReply PostBody(int port, const std::string& target, const std::string& body,
+                   const std::string& contentType) {
     http::request<http::string_body> req(http::verb::post, target, 11);
     if (!contentType.empty()) req.set(http::field::content_type, contentType);
     req.body() = body;
@@ -261,7 +263,8 @@ std::string TestStore::QueryOne(const std::string& sql) const {
 }
 
 void TestStore::DropConnections() const {
-    PostgresExec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + database_ + "'");
+    PostgresExec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + database_ +
+                 "'");
 }
 
 TestStore::WriteLock::WriteLock(const TestStore& store) {
@@ -307,7 +310,8 @@ pid_t SpawnProgram(std::vector<std::string> all, const std::string& logPath) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     pid_t pid = -1;
@@ -358,7 +362,8 @@ std::string Admin(const TestStore& store, const std::vector<std::string>& words)
 ServerProcess::ServerProcess(const TestStore& store, const std::vector<std::string>& extra,
                              const std::vector<std::string>& wrapper)
     : logPath_(store.data() + "/server-" + std::to_string(std::rand()) + ".log") {
-    std::vector<std::string> args{"serve", "--listen", "127.0.0.1:0", "--threads", "4", "--refresh-ms", "200"};
+    std::vector<std::string> args{"serve", "--listen",     "127.0.0.1:0", "--threads",
+                                  "4",     "--refresh-ms", "200"};
     for (auto& a : store.Args()) args.push_back(a);
     args.insert(args.end(), extra.begin(), extra.end());
     pid_ = Spawn(args, logPath_, wrapper);

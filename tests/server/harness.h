@@ -29,7 +29,8 @@ HttpReply Get(int port, const std::string& target);
 HttpReply Head(int port, const std::string& target);
 HttpReply Post(int port, const std::string& target, const Fields& fields,
                const std::vector<std::pair<std::string, std::string>>& headers = {});
-HttpReply PostBody(int port, const std::string& target, const std::string& body, const std::string& contentType);
+HttpReply PostBody(int port, const std::string& target, const std::string& body,
+                   const std::string& contentType);
 // Sends bytes as they are and returns everything the server sent back until it closed the connection.
 std::string Raw(int port, const std::string& bytes);
 // The whole file, or "" when it cannot be read.
@@ -111,7 +112,8 @@ class ServerProcess {
 // Another program a test needs (HAProxy), with its output in logPath; stopped with SIGTERM at the end.
 class ChildProcess {
   public:
-    ChildProcess(const std::string& program, const std::vector<std::string>& args, const std::string& logPath);
+    ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& logPath);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     void Kill(int signal);  // sends the signal and reaps the process

@@ -38,19 +38,32 @@ TEST_P(CountingTest, RefusedParticipationsAreNotCounted) {
         const char* why;
         Fields fields;
     } cases[] = {
-        {"country not open", {{"idUser", "Carol3"}, {"idCountry", "Germany"}, {"idCity", "Berlin"}, {"idDate", kToday}}},
-        {"country in another case", {{"idUser", "Carol3"}, {"idCountry", "france"}, {"idCity", "Lyon"}, {"idDate", kToday}}},
-        {"not a protest day", {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kYesterday}}},
-        {"protest day too far", {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kNextWeek}}},
-        {"simulated day", {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kSimulated}}},
-        {"date form", {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", "15/6/2030"}}},
-        {"no such date", {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", "31/06/2030"}}},
-        {"user id signs", {{"idUser", "Carol-3"}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}}},
-        {"user id too long", {{"idUser", std::string(65, 'a')}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}}},
-        {"city too long", {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", longName}, {"idDate", kToday}}},
-        {"city with separator", {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", "Lyon|Paris"}, {"idDate", kToday}}},
-        {"city with colon", {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", "Lyon:9"}, {"idDate", kToday}}},
-        {"city with line break", {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", "Lyon\n"}, {"idDate", kToday}}},
+        {"country not open",
+         {{"idUser", "Carol3"}, {"idCountry", "Germany"}, {"idCity", "Berlin"}, {"idDate", kToday}}},
+        {"country in another case",
+         {{"idUser", "Carol3"}, {"idCountry", "france"}, {"idCity", "Lyon"}, {"idDate", kToday}}},
+        {"not a protest day",
+         {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kYesterday}}},
+        {"protest day too far",
+         {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kNextWeek}}},
+        {"simulated day",
+         {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kSimulated}}},
+        {"date form",
+         {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", "15/6/2030"}}},
+        {"no such date",
+         {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", "31/06/2030"}}},
+        {"user id signs",
+         {{"idUser", "Carol-3"}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}}},
+        {"user id too long",
+         {{"idUser", std::string(65, 'a')}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}}},
+        {"city too long",
+         {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", longName}, {"idDate", kToday}}},
+        {"city with separator",
+         {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", "Lyon|Paris"}, {"idDate", kToday}}},
+        {"city with colon",
+         {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", "Lyon:9"}, {"idDate", kToday}}},
+        {"city with line break",
+         {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", "Lyon\n"}, {"idDate", kToday}}},
         {"empty city", {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idCity", ""}, {"idDate", kToday}}},
         {"no city field", {{"idUser", "Carol3"}, {"idCountry", "France"}, {"idDate", kToday}}},
         {"no fields", {}},
@@ -81,7 +94,8 @@ TEST_P(CountingTest, RegistrationChecksItsFields) {
 TEST_P(CountingTest, DetailListsCitiesMostFirstAsSpelled) {
     Start();
     int n = 0;
-    for (auto [city, people] : {std::pair{"Saint-Denis", 1}, {"L Haÿ-les-Roses", 3}, {"Lyon", 2}, {"Le Mans", 1}}) {
+    for (auto [city, people] :
+         {std::pair{"Saint-Denis", 1}, {"L Haÿ-les-Roses", 3}, {"Lyon", 2}, {"Le Mans", 1}}) {
         for (int i = 0; i < people; ++i) {
             const std::string id = "U" + std::to_string(n++);
             ASSERT_EQ(Register(id), "saved");
@@ -96,9 +110,10 @@ TEST_P(CountingTest, DetailListsCitiesMostFirstAsSpelled) {
 
 TEST_P(CountingTest, SimulatedDayShowsItsFigures) {
     Start();
-    EXPECT_EQ(Detail("France", kSimulated),
-              "SIMULATION|Paris:12480|Lyon:4310|Marseille:3920|Toulouse:2150|Bordeaux:1830|Lille:1505|Nantes:1240|"
-              "Saint-Étienne:610");
+    EXPECT_EQ(
+        Detail("France", kSimulated),
+        "SIMULATION|Paris:12480|Lyon:4310|Marseille:3920|Toulouse:2150|Bordeaux:1830|Lille:1505|Nantes:1240|"
+        "Saint-Étienne:610");
     EXPECT_EQ(Count("France", "Lyon", kSimulated), "28045|4310");
     EXPECT_EQ(Count("Côte d Ivoire", "Abidjan", kSimulated), "7515|5200");
     EXPECT_EQ(Count("France", "Brest", kSimulated), "28045|0");

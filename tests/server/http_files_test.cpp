@@ -24,7 +24,8 @@ TEST_P(FilesTest, ListFilesOfTheOpenCountries) {
     EXPECT_EQ(countries.status, 200);
     EXPECT_EQ(countries.body, "Côte d'Ivoire\nFrance");
     // The simulated day is listed so that the calendar marks it; the dates sort as days, not as text.
-    EXPECT_EQ(Get(port(), "/tolvane/manifsFrance.txt").body, "14/09/2021\n15/06/2030\n22/06/2030\n29/06/2030");
+    EXPECT_EQ(Get(port(), "/tolvane/manifsFrance.txt").body,
+              "14/09/2021\n15/06/2030\n22/06/2030\n29/06/2030");
     const auto cities = Split(Get(port(), "/tolvane/manifsvillesFrance.txt").body, '\n');
     ASSERT_EQ(cities.size(), 7u);
     EXPECT_EQ(cities[0], "Paris - Place de la République, 14h");
@@ -35,8 +36,9 @@ TEST_P(FilesTest, ListFilesOfTheOpenCountries) {
         EXPECT_EQ(r.status, 200) << path;
         EXPECT_EQ(Split(r.body, '\n').size(), 3u) << path;
     }
-    for (const char* path : {"/tolvane/manifsGermany.txt", "/tolvane/manifsvillesfrance.txt", "/tolvane/nothing",
-                             "/tolvane/", "/elsewhere/countries.txt", "/tolvane/manifsFrance.txt/"})
+    for (const char* path :
+         {"/tolvane/manifsGermany.txt", "/tolvane/manifsvillesfrance.txt", "/tolvane/nothing", "/tolvane/",
+          "/elsewhere/countries.txt", "/tolvane/manifsFrance.txt/"})
         EXPECT_EQ(Get(port(), path).status, 404) << path;
     EXPECT_EQ(Get(port(), "/tolvane/manifs%ZZ.txt").status, 400);
 }
@@ -60,20 +62,26 @@ TEST_P(FilesTest, HandshakeHasSixPiecesFromTheSettings) {
     Start({"--public-base", "https://counts.example.org/"});
     auto pieces = Split(Call("test_connexion.php", {{"language", "French"}}), '[');
     ASSERT_EQ(pieces.size(), 6u);
-    EXPECT_EQ(pieces[0], "https://counts.example.org/tolvane/geocode?latitude=|&longitude=|&localityLanguage=en");
+    EXPECT_EQ(pieces[0],
+              "https://counts.example.org/tolvane/geocode?latitude=|&longitude=|&localityLanguage=en");
     EXPECT_EQ(pieces[1], "txt|Welcome to Tolvane. This server holds demonstration data.|0");
     EXPECT_EQ(pieces[2], "");
     EXPECT_EQ(pieces[3], "rewardedVideo");
     EXPECT_EQ(pieces[4], "true");
     EXPECT_EQ(pieces[5], "10");
 
-    for (auto [name, value] : {std::pair{"notice_type", "maj"}, {"notice_text", "Version 2 is out"},
-                               {"notice_link", "https://example.org/v2"}, {"app_url", "https://example.org/app"},
-                               {"ad_placement", "video2"}, {"ad_test_mode", "false"}, {"video_minutes", "25"},
+    for (auto [name, value] : {std::pair{"notice_type", "maj"},
+                               {"notice_text", "Version 2 is out"},
+                               {"notice_link", "https://example.org/v2"},
+                               {"app_url", "https://example.org/app"},
+                               {"ad_placement", "video2"},
+                               {"ad_test_mode", "false"},
+                               {"video_minutes", "25"},
                                {"geo_template", "https://geo.example.org/r?la=|&lo=|"}})
         Admin(*store_, {"set", name, value});
     const std::string expected =
-        "https://geo.example.org/r?la=|&lo=|[maj|Version 2 is out|https://example.org/v2[https://example.org/app"
+        "https://geo.example.org/r?la=|&lo=|[maj|Version 2 is "
+        "out|https://example.org/v2[https://example.org/app"
         "[video2[false[25";
     std::string body;
     for (int i = 0; i < 100 && (body = Call("test_connexion.php", {{"language", "French"}})) != expected; ++i)
@@ -86,7 +94,8 @@ TEST_P(FilesTest, RoutesLiveUnderTheBasePath) {
     EXPECT_EQ(Get(port(), "/v2/tolvane/countries.txt").status, 200);
     EXPECT_EQ(Get(port(), "/tolvane/countries.txt").status, 404);
     const auto reply = Post(port(), "/v2/tolvane/test_connexion.php", {{"language", "French"}}).body;
-    EXPECT_EQ(reply.rfind("http://127.0.0.1:" + std::to_string(port()) + "/v2/tolvane/geocode?latitude=|", 0), 0u)
+    EXPECT_EQ(reply.rfind("http://127.0.0.1:" + std::to_string(port()) + "/v2/tolvane/geocode?latitude=|", 0),
+              0u)
         << reply;
     for (const char* bad : {"/tolvane/x/", "v2/tolvane/", "/v2/tolvane"}) {
         auto r = RunServerCommand({"serve", "--data", store_->data(), "--base-path", bad});
@@ -98,20 +107,28 @@ TEST_P(FilesTest, AdminRefusesValuesThatWouldBreakAReply) {
     struct Case {
         std::vector<std::string> words;
     } cases[] = {
-        {{"set", "notice_text", "a[b"}},          {{"set", "notice_text", "a|b"}},
-        {{"set", "video_minutes", "ten"}},        {{"set", "ad_test_mode", "False"}},
-        {{"set", "geo_template", "https://x/?a="}}, {{"set", "no_such_setting", "1"}},
-        {{"country", "add", "Fr|ance"}},          {{"country", "add", "Fr\nance"}},
-        {{"day", "add", "France", "2030-06-15"}}, {{"day", "add", "Atlantis", "15/06/2030"}},
-        {{"city", "add", "France", "Lyon\nParis"}}, {{"simulation", "set", "France", "14/09/2021", "Lyon=many"}},
-        {{"simulation", "set", "France", "14/09/2021", "Ly:on=3"}}, {{"no-such-command"}},
+        {{"set", "notice_text", "a[b"}},
+        {{"set", "notice_text", "a|b"}},
+        {{"set", "video_minutes", "ten"}},
+        {{"set", "ad_test_mode", "False"}},
+        {{"set", "geo_template", "https://x/?a="}},
+        {{"set", "no_such_setting", "1"}},
+        {{"country", "add", "Fr|ance"}},
+        {{"country", "add", "Fr\nance"}},
+        {{"day", "add", "France", "2030-06-15"}},
+        {{"day", "add", "Atlantis", "15/06/2030"}},
+        {{"city", "add", "France", "Lyon\nParis"}},
+        {{"simulation", "set", "France", "14/09/2021", "Lyon=many"}},
+        {{"simulation", "set", "France", "14/09/2021", "Ly:on=3"}},
+        {{"no-such-command"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"admin"};
         for (auto& a : store_->Args()) args.push_back(a);
         args.insert(args.end(), c.words.begin(), c.words.end());
         auto r = RunServerCommand(args);
-        EXPECT_EQ(r.exitCode, 2) << c.words[0] << " " << (c.words.size() > 2 ? c.words[2] : "") << ": " << r.output;
+        EXPECT_EQ(r.exitCode, 2) << c.words[0] << " " << (c.words.size() > 2 ? c.words[2] : "") << ": "
+                                 << r.output;
     }
     EXPECT_NE(Admin(*store_, {"countries"}).find("France"), std::string::npos);
 }

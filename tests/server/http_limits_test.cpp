@@ -46,10 +46,13 @@ TEST_P(LimitsTest, ForwardedAddressCountsOnlyBehindATrustedProxy) {
     // The header on two lines is one list: the proxy's entry is the last line's, whatever the first says.
     auto twoLines = [&](const std::string& id, const std::string& first, const std::string& second) {
         const std::string body = FormEncode({{"idUser", id}, {"idCountry", "France"}});
-        return LastBody(Raw(port(), "POST /tolvane/manif_add.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-                                    "X-Forwarded-For: " + first + "\r\nX-Forwarded-For: " + second + "\r\n"
-                                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                                    std::to_string(body.size()) + "\r\n\r\n" + body));
+        return LastBody(Raw(port(),
+                            "POST /tolvane/manif_add.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                            "X-Forwarded-For: " +
+                                first + "\r\nX-Forwarded-For: " + second +
+                                "\r\n"
+                                "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body));
     };
     EXPECT_EQ(twoLines("P6", "203.0.113.1", "198.51.100.3"), "saved");
     EXPECT_EQ(twoLines("P7", "203.0.113.2", "198.51.100.3"), "notsaved");
@@ -64,23 +67,31 @@ TEST_P(LimitsTest, MalformedRequestsGetAnErrorStatus) {
         std::string type;
         int status;
     } cases[] = {
-        {"broken escape", "/tolvane/manif_add.php", "idUser=%4&idCountry=France", "application/x-www-form-urlencoded", 400},
-        {"escape to bad UTF-8", "/tolvane/manif_confirm.php", "idUser=a&idCity=%C3%28", "application/x-www-form-urlencoded", 400},
+        {"broken escape", "/tolvane/manif_add.php", "idUser=%4&idCountry=France",
+         "application/x-www-form-urlencoded", 400},
+        {"escape to bad UTF-8", "/tolvane/manif_confirm.php", "idUser=a&idCity=%C3%28",
+         "application/x-www-form-urlencoded", 400},
         {"not a form", "/tolvane/manif_add.php", "{\"idUser\":\"x\"}", "application/json", 415},
-        {"count without date", "/tolvane/manif_number.php", "idCountry=France&idCity=Lyon", "application/x-www-form-urlencoded", 400},
-        {"count with bad date", "/tolvane/manif_number.php", "idCountry=France&idCity=Lyon&idDate=2030-06-15", "application/x-www-form-urlencoded", 400},
-        {"detail without country", "/tolvane/manif_number_detail.php", "idDate=15%2F06%2F2030", "application/x-www-form-urlencoded", 400},
-        {"body too large", "/tolvane/contact_email.php", "idmessage=" + std::string(20000, 'x'), "application/x-www-form-urlencoded", 413},
+        {"count without date", "/tolvane/manif_number.php", "idCountry=France&idCity=Lyon",
+         "application/x-www-form-urlencoded", 400},
+        {"count with bad date", "/tolvane/manif_number.php", "idCountry=France&idCity=Lyon&idDate=2030-06-15",
+         "application/x-www-form-urlencoded", 400},
+        {"detail without country", "/tolvane/manif_number_detail.php", "idDate=15%2F06%2F2030",
+         "application/x-www-form-urlencoded", 400},
+        {"body too large", "/tolvane/contact_email.php", "idmessage=" + std::string(20000, 'x'),
+         "application/x-www-form-urlencoded", 413},
         {"POST to a file", "/tolvane/countries.txt", "", "application/x-www-form-urlencoded", 405},
     };
-    for (const auto& c : cases) EXPECT_EQ(PostBody(port(), c.target, c.body, c.type).status, c.status) << c.why;
+    for (const auto& c : cases)
+        EXPECT_EQ(PostBody(port(), c.target, c.body, c.type).status, c.status) << c.why;
     auto get = Get(port(), "/tolvane/manif_confirm.php");
     EXPECT_EQ(get.status, 405);
     EXPECT_EQ(get.allow, "POST");
 
-    for (const std::string& raw : {std::string("GARBAGE\r\n\r\n"), std::string("GET /tolvane/countries.txt HTTP/9.9\r\n\r\n"),
-                                   std::string("POST /tolvane/manif_add.php HTTP/1.1\r\nHost: x\r\nContent-Length: zz\r\n\r\n"),
-                                   "GET /tolvane/countries.txt HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(10000, 'a') + "\r\n\r\n"})
+    for (const std::string& raw :
+         {std::string("GARBAGE\r\n\r\n"), std::string("GET /tolvane/countries.txt HTTP/9.9\r\n\r\n"),
+          std::string("POST /tolvane/manif_add.php HTTP/1.1\r\nHost: x\r\nContent-Length: zz\r\n\r\n"),
+          "GET /tolvane/countries.txt HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(10000, 'a') + "\r\n\r\n"})
         EXPECT_TRUE(Raw(port(), raw).rfind("HTTP/1.1 4", 0) == 0) << raw.substr(0, 40);
     // Whatever came before, the server still answers.
     EXPECT_EQ(Get(port(), "/tolvane/countries.txt").status, 200);
@@ -95,20 +106,31 @@ TEST_P(LimitsTest, HeadersThatTwoParsersCouldReadDifferentlyAreRefused) {
         return size + text + "\r\n";
     };
     const std::string chunked = chunk(form.substr(0, 20)) + chunk(form.substr(20)) + "0\r\n\r\n";
-    const std::string post = "POST /tolvane/manif_number.php HTTP/1.1\r\nConnection: close\r\n"
-                             "Content-Type: application/x-www-form-urlencoded\r\n";
+    const std::string post =
+        "POST /tolvane/manif_number.php HTTP/1.1\r\nConnection: close\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\n";
     struct Case {
         const char* why;
         std::string request;
         const char* status;
     } cases[] = {
-        {"HTTP/1.1 without Host", "GET /tolvane/countries.txt HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 400"},
-        {"two Host lines", "GET /tolvane/countries.txt HTTP/1.1\r\nHost: a\r\nHost: b\r\nConnection: close\r\n\r\n", "HTTP/1.1 400"},
+        {"HTTP/1.1 without Host", "GET /tolvane/countries.txt HTTP/1.1\r\nConnection: close\r\n\r\n",
+         "HTTP/1.1 400"},
+        {"two Host lines",
+         "GET /tolvane/countries.txt HTTP/1.1\r\nHost: a\r\nHost: b\r\nConnection: close\r\n\r\n",
+         "HTTP/1.1 400"},
         {"HTTP/1.0 without Host", "GET /tolvane/countries.txt HTTP/1.0\r\n\r\n", "HTTP/1.0 200"},
-        {"folded line", "GET /tolvane/countries.txt HTTP/1.1\r\nHost: x\r\nX-A: 1\r\n 2\r\nConnection: close\r\n\r\n", "HTTP/1.1 400"},
-        {"folded with a tab", "GET /tolvane/countries.txt HTTP/1.1\r\nHost: x\r\nX-A: 1\r\n\t2\r\nConnection: close\r\n\r\n", "HTTP/1.1 400"},
-        {"gzip, chunked", post + "Host: x\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + chunked, "HTTP/1.1 501"},
-        {"gzip then chunked on two lines", post + "Host: x\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked, "HTTP/1.1 501"},
+        {"folded line",
+         "GET /tolvane/countries.txt HTTP/1.1\r\nHost: x\r\nX-A: 1\r\n 2\r\nConnection: close\r\n\r\n",
+         "HTTP/1.1 400"},
+        {"folded with a tab",
+         "GET /tolvane/countries.txt HTTP/1.1\r\nHost: x\r\nX-A: 1\r\n\t2\r\nConnection: close\r\n\r\n",
+         "HTTP/1.1 400"},
+        {"gzip, chunked", post + "Host: x\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + chunked,
+         "HTTP/1.1 501"},
+        {"gzip then chunked on two lines",
+         post + "Host: x\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked,
+         "HTTP/1.1 501"},
         {"plain chunked", post + "Host: x\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked, "HTTP/1.1 200"},
         {"bare line feeds", "GET /tolvane/countries.txt HTTP/1.1\nHost: x\n\n", "HTTP/1.1 400"},
     };
@@ -121,21 +143,25 @@ TEST_P(LimitsTest, HeadersThatTwoParsersCouldReadDifferentlyAreRefused) {
 
 TEST_P(LimitsTest, ClientsThatExpectContinueGetIt) {
     Start();
-    const std::string body = FormEncode({{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", std::string(1500, 'm')}});
-    const std::string reply = Raw(port(),
-                                  "POST /tolvane/contact_email.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-                                  "Content-Type: application/x-www-form-urlencoded\r\nExpect: 100-continue\r\n"
-                                  "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    const std::string body =
+        FormEncode({{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", std::string(1500, 'm')}});
+    const std::string reply =
+        Raw(port(),
+            "POST /tolvane/contact_email.php HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+            "Content-Type: application/x-www-form-urlencoded\r\nExpect: 100-continue\r\n"
+            "Content-Length: " +
+                std::to_string(body.size()) + "\r\n\r\n" + body);
     EXPECT_EQ(reply.rfind("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n", 0), 0u) << reply;
     EXPECT_TRUE(reply.ends_with("\r\n\r\nemailok")) << reply;
 }
 
 TEST_P(LimitsTest, ASecondServerCannotTakeATakenPort) {
     Start();
-    auto r = RunServerCommand({"serve", "--data", store_->data() + "/other", "--listen",
-                               "127.0.0.1:" + std::to_string(port())});
+    auto r = RunServerCommand(
+        {"serve", "--data", store_->data() + "/other", "--listen", "127.0.0.1:" + std::to_string(port())});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.output.find("cannot listen on 127.0.0.1:" + std::to_string(port())), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("cannot listen on 127.0.0.1:" + std::to_string(port())), std::string::npos)
+        << r.output;
     EXPECT_EQ(Get(port(), "/tolvane/countries.txt").status, 200);
 }
 

@@ -14,8 +14,10 @@ using PagesTest = ServerTest;
 std::map<std::string, std::string> AppReadsGeo(const std::string& body) {
     std::vector<std::string> entries{""};
     for (char c : body) {
-        if (c == '\n' || c == '\r') entries.emplace_back();
-        else entries.back() += c;
+        if (c == '\n' || c == '\r')
+            entries.emplace_back();
+        else
+            entries.back() += c;
     }
     std::map<std::string, std::string> out;
     for (std::size_t i = 5; i <= 15 && i < entries.size(); ++i) {
@@ -24,11 +26,14 @@ std::map<std::string, std::string> AppReadsGeo(const std::string& body) {
         const std::string keyPart = e.substr(0, colon);
         if (keyPart.size() <= 5 || colon == std::string::npos) continue;
         const auto second = e.find(':', colon + 1);
-        std::string value = e.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);
+        std::string value =
+            e.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);
         std::string key;
-        for (char c : keyPart) if (c != ' ' && c != '"') key += c;
+        for (char c : keyPart)
+            if (c != ' ' && c != '"') key += c;
         std::string v;
-        for (char c : value) if (c != ',' && c != '"') v += c;
+        for (char c : value)
+            if (c != ',' && c != '"') v += c;
         out[key] = v.empty() ? v : v.substr(1);
     }
     return out;
@@ -39,16 +44,18 @@ TEST_P(PagesTest, ContactIsStoredAndMailedWithoutAShell) {
     const std::string marker = store_->data() + "/shell-ran";
     Start({"--mail-command", "tee -a " + mailed});
     const std::string subject = "Hello\r\nBcc: everyone@example.org $(touch " + marker + ")";
-    EXPECT_EQ(Call("contact_email.php",
-                   {{"idfrom", "ann.user@example.org"}, {"idsubject", subject}, {"idmessage", "Thanks;\r\nfor `it`\rnow"}}),
+    EXPECT_EQ(Call("contact_email.php", {{"idfrom", "ann.user@example.org"},
+                                         {"idsubject", subject},
+                                         {"idmessage", "Thanks;\r\nfor `it`\rnow"}}),
               "emailok");
     const std::string listed = Admin(*store_, {"contacts"});
-    EXPECT_NE(listed.find("ann.user@example.org  Hello  Bcc: everyone@example.org"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("ann.user@example.org  Hello  Bcc: everyone@example.org"), std::string::npos)
+        << listed;
     std::string text;
     for (int i = 0; i < 100 && (text = ReadFile(mailed)).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(text, "Reply-To: ann.user@example.org\nSubject: Hello  Bcc: everyone@example.org $(touch " + marker +
-                        ")\n\nThanks;\nfor `it`\nnow\n");
+    EXPECT_EQ(text, "Reply-To: ann.user@example.org\nSubject: Hello  Bcc: everyone@example.org $(touch " +
+                        marker + ")\n\nThanks;\nfor `it`\nnow\n");
     EXPECT_FALSE(std::filesystem::exists(marker));
 
     struct Case {
@@ -56,12 +63,15 @@ TEST_P(PagesTest, ContactIsStoredAndMailedWithoutAShell) {
         Fields fields;
     } refused[] = {
         {"no address", {{"idfrom", ""}, {"idsubject", "s"}, {"idmessage", "m"}}},
-        {"address with a line break", {{"idfrom", "a@b.org\nBcc: x@y.org"}, {"idsubject", "s"}, {"idmessage", "m"}}},
+        {"address with a line break",
+         {{"idfrom", "a@b.org\nBcc: x@y.org"}, {"idsubject", "s"}, {"idmessage", "m"}}},
         {"two at signs", {{"idfrom", "a@b@c.org"}, {"idsubject", "s"}, {"idmessage", "m"}}},
         {"empty subject", {{"idfrom", "a@b.org"}, {"idsubject", ""}, {"idmessage", "m"}}},
         {"empty message", {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", ""}}},
-        {"message too long", {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", std::string(4001, 'm')}}},
-        {"message with a NUL", {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", std::string("a\0b", 3)}}},
+        {"message too long",
+         {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", std::string(4001, 'm')}}},
+        {"message with a NUL",
+         {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", std::string("a\0b", 3)}}},
     };
     for (const auto& c : refused) EXPECT_EQ(Call("contact_email.php", c.fields), "emailnotok") << c.why;
 }
@@ -71,9 +81,10 @@ TEST_P(PagesTest, DonationPageEscapesEveryValue) {
     Admin(*store_, {"set", "donation_link", "https://pay.example.org/give?to=tolvane&x=\"1\""});
     std::string body;
     for (int i = 0; i < 100; ++i) {
-        body = Get(port(), "/tolvane/paypal/index_donation.php?ipv=ABC123&donate=2.5"
-                           "&Title=Don%20pour%20le%20d%C3%A9veloppeur%00&desc=<script>alert(1)</script>"
-                           "&amount=Amount:%20\"x\"'y'")
+        body = Get(port(),
+                   "/tolvane/paypal/index_donation.php?ipv=ABC123&donate=2.5"
+                   "&Title=Don%20pour%20le%20d%C3%A9veloppeur%00&desc=<script>alert(1)</script>"
+                   "&amount=Amount:%20\"x\"'y'")
                    .body;
         if (body.find("pay.example.org") != std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -82,7 +93,8 @@ TEST_P(PagesTest, DonationPageEscapesEveryValue) {
     EXPECT_NE(body.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
     EXPECT_EQ(body.find("<script>"), std::string::npos);
     EXPECT_NE(body.find("Amount: &quot;x&quot;&#39;y&#39;2.5"), std::string::npos);
-    EXPECT_NE(body.find("href=\"https://pay.example.org/give?to=tolvane&amp;x=&quot;1&quot;\""), std::string::npos);
+    EXPECT_NE(body.find("href=\"https://pay.example.org/give?to=tolvane&amp;x=&quot;1&quot;\""),
+              std::string::npos);
     EXPECT_EQ(body.find("ABC123"), std::string::npos);  // the user id is not shown
     EXPECT_EQ(body.find('\0'), std::string::npos);
     auto page = Get(port(), "/tolvane/paypal/index_donation.php");
@@ -129,8 +141,16 @@ TEST_P(PagesTest, ReverseGeocodingAnswersInTheFormTheAppReads) {
     // Open sea: the keys are there, empty, so the app finds the country not open.
     auto sea = AppReadsGeo(lookup("-45", "-120").body);  // the South Pacific
     EXPECT_EQ(sea["countryName"], "");
-    for (auto [lat, lon] : {std::pair{"91", "0"}, {"0", "181"}, {"nan", "0"}, {"", "0"}, {"1e400", "0"}, {"12abc", "3"},
-                            {"0x1p5", "0"}, {"45", "0x2"}, {"%2045.7", "4.8"}, {"45.7", "%0A4.8"}})
+    for (auto [lat, lon] : {std::pair{"91", "0"},
+                            {"0", "181"},
+                            {"nan", "0"},
+                            {"", "0"},
+                            {"1e400", "0"},
+                            {"12abc", "3"},
+                            {"0x1p5", "0"},
+                            {"45", "0x2"},
+                            {"%2045.7", "4.8"},
+                            {"45.7", "%0A4.8"}})
         EXPECT_EQ(lookup(lat, lon).status, 400) << lat << "," << lon;
     // The app writes tiny coordinates with an exponent.
     EXPECT_EQ(lookup("5E-05", "-4E-05").status, 200);

@@ -33,7 +33,8 @@ class Connection {
     // One kept-alive request; true when its reply arrived within the timeout.
     bool Request() {
         const std::string req = "GET /tolvane/countries.txt HTTP/1.1\r\nHost: x\r\n\r\n";
-        if (!connected_ || send(fd_, req.data(), req.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(req.size()))
+        if (!connected_ ||
+            send(fd_, req.data(), req.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(req.size()))
             return false;
         std::string got;
         char buf[4096];
@@ -62,14 +63,17 @@ double CpuSeconds(pid_t pid) {
 
 int OpenDescriptors(pid_t pid) {
     int n = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) ++n;
+    for ([[maybe_unused]] const auto& e :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        ++n;
     return n;
 }
 
 TEST_P(PressureTest, ContactMessagesAreLimitedPerClientAndInAll) {
     Start({"--trusted-proxy", "127.0.0.1", "--contacts-per-hour", "2", "--contacts-per-hour-all", "3"});
     auto send = [&](const std::string& from) {
-        return Post(port(), "/tolvane/contact_email.php", {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", "m"}},
+        return Post(port(), "/tolvane/contact_email.php",
+                    {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", "m"}},
                     {{"X-Forwarded-For", from}})
             .body;
     };
@@ -84,9 +88,12 @@ TEST_P(PressureTest, ContactMessagesAreLimitedPerClientAndInAll) {
 TEST_P(PressureTest, TheMailQueueIsTheStoreAndAStopDoesNotWaitForIt) {
     Start({"--mail-command", "sleep 20"});
     for (const char* m : {"one", "two", "three"})
-        ASSERT_EQ(Call("contact_email.php", {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", m}}), "emailok");
+        ASSERT_EQ(Call("contact_email.php", {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", m}}),
+                  "emailok");
     std::string held;
-    for (int i = 0; i < 100 && (held = store_->QueryOne("SELECT COUNT(*) FROM contacts WHERE claimed_until > 0")) != "1"; ++i)
+    for (int i = 0;
+         i < 100 && (held = store_->QueryOne("SELECT COUNT(*) FROM contacts WHERE claimed_until > 0")) != "1";
+         ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_EQ(held, "1");
     const auto before = std::chrono::steady_clock::now();
@@ -98,10 +105,14 @@ TEST_P(PressureTest, TheMailQueueIsTheStoreAndAStopDoesNotWaitForIt) {
     const std::string mailed = store_->data() + "/mailed.txt";
     Start({"--mail-command", "tee -a " + mailed});
     std::string waiting;
-    for (int i = 0; i < 200 && (waiting = store_->QueryOne("SELECT COUNT(*) FROM contacts WHERE handed_at IS NULL")) != "1"; ++i)
+    for (int i = 0;
+         i < 200 &&
+         (waiting = store_->QueryOne("SELECT COUNT(*) FROM contacts WHERE handed_at IS NULL")) != "1";
+         ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(waiting, "1");
-    EXPECT_EQ(ReadFile(mailed), "Reply-To: a@b.org\nSubject: s\n\ntwo\nReply-To: a@b.org\nSubject: s\n\nthree\n");
+    EXPECT_EQ(ReadFile(mailed),
+              "Reply-To: a@b.org\nSubject: s\n\ntwo\nReply-To: a@b.org\nSubject: s\n\nthree\n");
 }
 
 TEST_P(PressureTest, AStalledStoreAnswers503AndTheRetryCountsOnce) {
@@ -117,7 +128,8 @@ TEST_P(PressureTest, AStalledStoreAnswers503AndTheRetryCountsOnce) {
     release.join();
     // The write committed once the store moved again; the client's retry does not count twice.
     std::string again;
-    for (int i = 0; i < 100 && (again = Post(port(), "/tolvane/manif_confirm.php", confirm).body) != "alreadysaved"; ++i)
+    for (int i = 0;
+         i < 100 && (again = Post(port(), "/tolvane/manif_confirm.php", confirm).body) != "alreadysaved"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(again, "alreadysaved");
     EXPECT_EQ(Count("France", "Lyon"), "1|1");
@@ -126,7 +138,9 @@ TEST_P(PressureTest, AStalledStoreAnswers503AndTheRetryCountsOnce) {
 TEST_P(PressureTest, AStopCommitsWhatIsQueued) {
     Start({"--reply-timeout-ms", "200", "--mail-command", "true"});
     auto lock = std::make_unique<TestStore::WriteLock>(*store_);
-    EXPECT_EQ(Post(port(), "/tolvane/contact_email.php", {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", "m"}}).status,
+    EXPECT_EQ(Post(port(), "/tolvane/contact_email.php",
+                   {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", "m"}})
+                  .status,
               503);
     std::thread release([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -149,17 +163,22 @@ TEST_P(PressureTest, ConnectionsTheDatabaseClosedAreReplacedWithoutAnError) {
     store_->DropConnections();
     for (int i = 0; i < 20; ++i) {
         const auto r = Post(port(), "/tolvane/manif_confirm.php",
-                            {{"idUser", "R0x" + std::to_string(i)}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}});
+                            {{"idUser", "R0x" + std::to_string(i)},
+                             {"idCountry", "France"},
+                             {"idCity", "Lyon"},
+                             {"idDate", kToday}});
         EXPECT_EQ(r.status, 200) << i << ": " << r.body;
         EXPECT_EQ(r.body, "saved") << i;
     }
 }
 
 TEST_P(PressureTest, TheSoftDescriptorLimitIsRaisedToTheHardOne) {
-    server_ = std::make_unique<ServerProcess>(*store_, std::vector<std::string>{"--today", kToday},
-                                              std::vector<std::string>{"/usr/bin/prlimit", "--nofile=256:1500", "--"});
+    server_ = std::make_unique<ServerProcess>(
+        *store_, std::vector<std::string>{"--today", kToday},
+        std::vector<std::string>{"/usr/bin/prlimit", "--nofile=256:1500", "--"});
     const std::string limits = ReadFile("/proc/" + std::to_string(server_->pid()) + "/limits");
-    EXPECT_NE(limits.find("Max open files            1500                 1500"), std::string::npos) << limits;
+    EXPECT_NE(limits.find("Max open files            1500                 1500"), std::string::npos)
+        << limits;
 }
 
 TEST_P(PressureTest, OutOfDescriptorsTheServerWaitsAndClosesIdleConnectionsFirst) {
@@ -171,7 +190,8 @@ TEST_P(PressureTest, OutOfDescriptorsTheServerWaitsAndClosesIdleConnectionsFirst
     constexpr int kLimit = 96;
     server_ = std::make_unique<ServerProcess>(
         *store_, std::vector<std::string>{"--today", kToday, "--connections-per-address", "0"},
-        std::vector<std::string>{"/usr/bin/prlimit", "--nofile=" + std::to_string(kLimit) + ":" + std::to_string(kLimit), "--"});
+        std::vector<std::string>{"/usr/bin/prlimit",
+                                 "--nofile=" + std::to_string(kLimit) + ":" + std::to_string(kLimit), "--"});
     ASSERT_EQ(Get(port(), "/tolvane/countries.txt").status, 200);
     const int more = kLimit - OpenDescriptors(server_->pid()) + 20;
     {

@@ -255,7 +255,8 @@ TEST_P(PublishedTest, DashboardPageAndItsFigures) {
     const auto page = Get(port(), "/tolvane/dashboard/");
     EXPECT_EQ(page.status, 200);
     EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
-    EXPECT_NE(page.headers.at("content-security-policy").find("default-src 'none'; script-src 'self';"), std::string::npos);
+    EXPECT_NE(page.headers.at("content-security-policy").find("default-src 'none'; script-src 'self';"),
+              std::string::npos);
     EXPECT_NE(page.body.find(R"(<script src="/tolvane/dashboard/dashboard.js">)"), std::string::npos);
     // The texts of the language files travel in the page, French ones included.
     EXPECT_NE(page.body.find(R"("fr":{)"), std::string::npos);

@@ -14,7 +14,7 @@
 
 namespace tolvane::test {
 
-inline constexpr const char* kToday = "15/06/2030";     // the servers' date in these tests
+inline constexpr const char* kToday = "15/06/2030";  // the servers' date in these tests
 inline constexpr const char* kYesterday = "14/06/2030";
 inline constexpr const char* kTomorrow = "16/06/2030";
 inline constexpr const char* kNextWeek = "22/06/2030";  // a protest day of the demo, but too far away
@@ -24,7 +24,8 @@ class ServerTest : public ::testing::TestWithParam<StoreKind> {
   protected:
     void SetUp() override {
         if (GetParam() == StoreKind::Postgres && PostgresUrl().empty())
-            GTEST_SKIP() << "TOLVANE_TEST_PG_URL is not set; script/with-postgres runs these tests on PostgreSQL";
+            GTEST_SKIP()
+                << "TOLVANE_TEST_PG_URL is not set; script/with-postgres runs these tests on PostgreSQL";
         store_ = std::make_unique<TestStore>(GetParam());
         Admin(*store_, {"--today", kToday, "demo"});
         if (exactSmallCounts_) Admin(*store_, {"set", "small_count_threshold", "1"});
@@ -47,7 +48,8 @@ class ServerTest : public ::testing::TestWithParam<StoreKind> {
     }
     std::string Confirm(const std::string& user, const std::string& country, const std::string& city,
                         const std::string& day = kToday) {
-        return Call("manif_confirm.php", {{"idUser", user}, {"idCountry", country}, {"idCity", city}, {"idDate", day}});
+        return Call("manif_confirm.php",
+                    {{"idUser", user}, {"idCountry", country}, {"idCity", city}, {"idDate", day}});
     }
     std::string Count(const std::string& country, const std::string& city, const std::string& day = kToday) {
         return Call("manif_number.php", {{"idCountry", country}, {"idCity", city}, {"idDate", day}});

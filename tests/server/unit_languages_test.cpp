@@ -52,7 +52,8 @@ TEST(LanguageFiles, KeepTheKeysAndShapesOfTheBuiltInEnglish) {
         EXPECT_TRUE(text["CP_MaxVideo1"].starts_with(" ")) << name;
         EXPECT_TRUE(text["CP_Paypal_Donate_Web_Amount"].ends_with(" ")) << name;
         EXPECT_TRUE(text["CP_ErrorDonation"].ends_with("€")) << name;
-        for (const char* key : {"CP_Paypal_Donate_Web_Title", "CP_Paypal_Donate_Web_text", "CP_Paypal_Donate_Web_Amount"})
+        for (const char* key :
+             {"CP_Paypal_Donate_Web_Title", "CP_Paypal_Donate_Web_text", "CP_Paypal_Donate_Web_Amount"})
             EXPECT_EQ(text[key].find_first_of("&%#?"), std::string::npos) << name << " " << key;
 
         const auto days = tolvane::Split(text["CP_Days"], ',');
@@ -86,7 +87,8 @@ TEST(LanguageFiles, DashboardFilesKeepTheKeysOfItsEnglishFile) {
             EXPECT_FALSE(entries[i].second.empty()) << name << " " << entries[i].first;
             EXPECT_EQ(entries[i].second.find('|'), std::string::npos) << name << " " << entries[i].first;
             // The page puts the threshold in place of {n}.
-            if (entries[i].first == "DB_Small") EXPECT_NE(entries[i].second.find("<{n}"), std::string::npos) << name;
+            if (entries[i].first == "DB_Small")
+                EXPECT_NE(entries[i].second.find("<{n}"), std::string::npos) << name;
         }
     }
     EXPECT_GE(files, 2);

@@ -27,8 +27,10 @@ TEST(Router, AFailingRouteLogsItsNameOnly) {
         Router::Lookup failing = [](double lat, double lon) -> std::optional<geo::Place> {
             throw std::runtime_error("no place at " + std::to_string(lat) + "," + std::to_string(lon));
         };
-        Router router(service, catalog, LanguageFiles::Load(dir), failing, RouterConfig{"/tolvane/", "http://h", {}});
-        Request request{"GET", "/tolvane/geocode?latitude=48.8566&longitude=2.3522", "", "", "198.51.100.7", ""};
+        Router router(service, catalog, LanguageFiles::Load(dir), failing,
+                      RouterConfig{"/tolvane/", "http://h", {}});
+        Request request{"GET", "/tolvane/geocode?latitude=48.8566&longitude=2.3522", "", "", "198.51.100.7",
+                        ""};
         Response got;
         testing::internal::CaptureStderr();
         router.Handle(request, [&](Response r) { got = std::move(r); });

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/pages.h"
+#include "core/allowance.h"
 #include "core/catalog.h"
 #include "core/count_book.h"
-#include "core/allowance.h"
 #include "core/protest_service.h"
 
 namespace tolvane::server {
@@ -16,7 +16,7 @@ TEST(Allowance, AllowsABurstThenTheHourlyRate) {
     const auto t0 = Allowance::Clock::time_point{} + std::chrono::hours(1000);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(limit.Take("198.51.100.1", t0));
     EXPECT_FALSE(limit.Take("198.51.100.1", t0));
-    EXPECT_TRUE(limit.Take("198.51.100.2", t0));                            // each address has its own
+    EXPECT_TRUE(limit.Take("198.51.100.2", t0));                              // each address has its own
     EXPECT_FALSE(limit.Take("198.51.100.1", t0 + std::chrono::minutes(14)));  // one per 15 minutes
     EXPECT_TRUE(limit.Take("198.51.100.1", t0 + std::chrono::minutes(16)));
     limit.GiveBack("198.51.100.1");
@@ -54,7 +54,10 @@ TEST(Allowance, CountsClientsByAddressPrefix) {
 TEST(Allowance, ForgetsPrefixesThatAreFullAgain) {
     Allowance a(1);
     const auto t0 = Allowance::Clock::time_point{} + std::chrono::hours(1000);
-    for (int i = 0; i < 150000; ++i) a.Take("10." + std::to_string(i / 65536) + "." + std::to_string(i / 256 % 256) + "." + std::to_string(i % 256), t0);
+    for (int i = 0; i < 150000; ++i)
+        a.Take("10." + std::to_string(i / 65536) + "." + std::to_string(i / 256 % 256) + "." +
+                   std::to_string(i % 256),
+               t0);
     EXPECT_EQ(a.tracked(), 150000u);
     EXPECT_FALSE(a.Take("10.0.0.0", t0 + std::chrono::minutes(30)));  // half refilled: still remembered
     EXPECT_EQ(a.tracked(), 150000u);
@@ -69,21 +72,24 @@ TEST(ClientAddress, BelievesForwardedForOnlyFromTrustedProxies) {
         const char* forwarded;
         const char* client;
     } cases[] = {
-        {"203.0.113.5", "198.51.100.1", "203.0.113.5"},      // not a proxy: header ignored
-        {"10.0.0.1", "", "10.0.0.1"},                         // proxy without header
+        {"203.0.113.5", "198.51.100.1", "203.0.113.5"},  // not a proxy: header ignored
+        {"10.0.0.1", "", "10.0.0.1"},                    // proxy without header
         {"10.0.0.1", "198.51.100.1", "198.51.100.1"},
-        {"10.0.0.1", "6.6.6.6, 198.51.100.1", "198.51.100.1"},  // the client's own entry cannot win
-        {"10.0.0.1", "198.51.100.1, 10.0.0.2", "198.51.100.1"}, // through two proxies
+        {"10.0.0.1", "6.6.6.6, 198.51.100.1", "198.51.100.1"},   // the client's own entry cannot win
+        {"10.0.0.1", "198.51.100.1, 10.0.0.2", "198.51.100.1"},  // through two proxies
         {"10.0.0.1", "10.0.0.2", "10.0.0.2"},
-        {"10.0.0.1", "198.51.100.1,,", "10.0.0.1"},            // damaged: trust nothing in it
+        {"10.0.0.1", "198.51.100.1,,", "10.0.0.1"},  // damaged: trust nothing in it
     };
-    for (const auto& c : cases) EXPECT_EQ(ClientAddress(c.peer, c.forwarded, proxies), c.client) << c.forwarded;
+    for (const auto& c : cases)
+        EXPECT_EQ(ClientAddress(c.peer, c.forwarded, proxies), c.client) << c.forwarded;
 }
 
 TEST(GoodName, RefusesWhatWouldBreakTheReplies) {
-    for (const char* ok : {"Paris", "Saint-Étienne", "L Haÿ-les-Roses", "東京"}) EXPECT_TRUE(GoodName(ok)) << ok;
-    for (std::string bad : {std::string(""), std::string("   "), std::string("a|b"), std::string("a:b"),
-                            std::string("a[b"), std::string("a\nb"), std::string("\xC3"), std::string(121, 'a')})
+    for (const char* ok : {"Paris", "Saint-Étienne", "L Haÿ-les-Roses", "東京"})
+        EXPECT_TRUE(GoodName(ok)) << ok;
+    for (std::string bad :
+         {std::string(""), std::string("   "), std::string("a|b"), std::string("a:b"), std::string("a[b"),
+          std::string("a\nb"), std::string("\xC3"), std::string(121, 'a')})
         EXPECT_FALSE(GoodName(bad)) << bad;
 }
 
@@ -120,15 +126,25 @@ TEST(Settings, RefuseValuesThatBreakTheHandshake) {
         const char* value;
         bool ok;
     } cases[] = {
-        {"notice_text", "Manifestation samedi", true}, {"notice_text", "a[b", false}, {"notice_text", "a|b", false},
-        {"notice_text", "a\nb", false},                {"notice_type", "", false},    {"video_minutes", "15", true},
-        {"video_minutes", "-1", false},                {"ad_test_mode", "false", true}, {"ad_test_mode", "no", false},
-        {"geo_template", "", true},                    {"geo_template", "https://g/?a=|&b=|", true},
-        {"geo_template", "https://g/?a=|", false},     {"geo_template", "ftp://g/?a=|&b=|", false},
-        {"donation_link", "javascript:alert(1)", false}, {"donation_link", "https://pay.example.org", true},
+        {"notice_text", "Manifestation samedi", true},
+        {"notice_text", "a[b", false},
+        {"notice_text", "a|b", false},
+        {"notice_text", "a\nb", false},
+        {"notice_type", "", false},
+        {"video_minutes", "15", true},
+        {"video_minutes", "-1", false},
+        {"ad_test_mode", "false", true},
+        {"ad_test_mode", "no", false},
+        {"geo_template", "", true},
+        {"geo_template", "https://g/?a=|&b=|", true},
+        {"geo_template", "https://g/?a=|", false},
+        {"geo_template", "ftp://g/?a=|&b=|", false},
+        {"donation_link", "javascript:alert(1)", false},
+        {"donation_link", "https://pay.example.org", true},
         {"nonsense", "1", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(SettingProblem(c.name, c.value).empty(), c.ok) << c.name << "=" << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(SettingProblem(c.name, c.value).empty(), c.ok) << c.name << "=" << c.value;
 }
 
 TEST(CountBook, ReplacingAWindowKeepsTheOtherDays) {
@@ -164,9 +180,10 @@ TEST(Pages, HandshakeAndCountReplies) {
 
 TEST(Spellings, KeyFormsArePublishedAsSpelled) {
     // Where names share a key, the first in byte order: the plain name, and a blank before an apostrophe.
-    EXPECT_EQ(SpellingsOf({"L'Haÿ-les-Roses", "Le Mans", "Côte d'Ivoire", "A B", "A'B", "X'Y Z", "X Y'Z", "X'Y'Z"}),
-              (Spellings{{"L Haÿ-les-Roses", "L'Haÿ-les-Roses"}, {"Côte d Ivoire", "Côte d'Ivoire"},
-                         {"X Y Z", "X Y'Z"}}));
+    EXPECT_EQ(
+        SpellingsOf({"L'Haÿ-les-Roses", "Le Mans", "Côte d'Ivoire", "A B", "A'B", "X'Y Z", "X Y'Z", "X'Y'Z"}),
+        (Spellings{
+            {"L Haÿ-les-Roses", "L'Haÿ-les-Roses"}, {"Côte d Ivoire", "Côte d'Ivoire"}, {"X Y Z", "X Y'Z"}}));
     PublishedData data;
     data.countries.push_back({"Côte d'Ivoire", {}, {"Grand'Bassam"}, {}});
     data.countries.push_back({"France", {}, {}, {{Day{2021, 9, 14}, {{"Villeneuve-d'Ascq", 3}}}}});
@@ -175,8 +192,8 @@ TEST(Spellings, KeyFormsArePublishedAsSpelled) {
     struct Case {
         const char* key;
         const char* spelled;
-    } cases[] = {{"Côte d Ivoire", "Côte d'Ivoire"},  // a published country
-                 {"Grand Bassam", "Grand'Bassam"},   // the published list before the place table
+    } cases[] = {{"Côte d Ivoire", "Côte d'Ivoire"},          // a published country
+                 {"Grand Bassam", "Grand'Bassam"},            // the published list before the place table
                  {"Villeneuve-d Ascq", "Villeneuve-d'Ascq"},  // a simulated city
                  {"L Haÿ-les-Roses", "L'Haÿ-les-Roses"},      // the place table
                  {"Le Mans", "Le Mans"},
@@ -189,8 +206,8 @@ TEST(SmallCounts, ThresholdSettingAndOrder) {
     struct Case {
         const char* text;
         std::optional<std::int64_t> threshold;
-    } cases[] = {{"5", 5}, {"0", 0}, {"1000000", 1000000}, {"1000001", {}}, {"", {}}, {"-1", {}}, {"5 ", {}},
-                 {"x", {}}, {"99999999999999999999", {}}};
+    } cases[] = {{"5", 5},   {"0", 0},  {"1000000", 1000000},        {"1000001", {}}, {"", {}}, {"-1", {}},
+                 {"5 ", {}}, {"x", {}}, {"99999999999999999999", {}}};
     for (const auto& c : cases) {
         const auto parsed = SmallCounts::Parse(c.text);
         EXPECT_EQ(parsed ? std::optional(parsed->threshold()) : std::nullopt, c.threshold) << c.text;
@@ -204,7 +221,8 @@ TEST(SmallCounts, ThresholdSettingAndOrder) {
     // Hidden figures sort by name alone: 4 before 1 would tell which village had more.
     CityFigures cities{{"Brest", 1}, {"Lyon", 9}, {"Albi", 4}, {"Caen", 5}, {"Nice", 9}, {"Agen", 2}};
     SmallCounts().Sort(cities);
-    EXPECT_EQ(cities, (CityFigures{{"Lyon", 9}, {"Nice", 9}, {"Caen", 5}, {"Agen", 2}, {"Albi", 4}, {"Brest", 1}}));
+    EXPECT_EQ(cities,
+              (CityFigures{{"Lyon", 9}, {"Nice", 9}, {"Caen", 5}, {"Agen", 2}, {"Albi", 4}, {"Brest", 1}}));
 }
 
 TEST(Pages, GeoAnswerPutsTheKeysOnLinesFiveToSevenWithCleanValues) {
@@ -212,8 +230,10 @@ TEST(Pages, GeoAnswerPutsTheKeysOnLinesFiveToSevenWithCleanValues) {
     const std::string body = page::GeoAnswer(5.35, -4.02, place);
     std::vector<std::string> lines{""};
     for (char ch : body) {
-        if (ch == '\n') lines.emplace_back();
-        else lines.back() += ch;
+        if (ch == '\n')
+            lines.emplace_back();
+        else
+            lines.back() += ch;
     }
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[5], "  \"countryName\": \"Côte d'Ivoire\",");

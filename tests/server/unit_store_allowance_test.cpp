@@ -26,10 +26,12 @@ int Mode(const std::string& path) {
 }
 
 TEST(SharedAllowance, KeepsAKeyedHashOfThePrefixTheSameForOneClientAndSecret) {
-    const SharedAllowance a{1, {}, "first secret of sixteen bytes"}, b{1, {}, "second secret of sixteen bytes"};
+    const SharedAllowance a{1, {}, "first secret of sixteen bytes"},
+        b{1, {}, "second secret of sixteen bytes"};
     auto hex = [](const std::string& bytes) {
         std::string out;
-        for (const unsigned char c : bytes) out += "0123456789abcdef"[c >> 4], out += "0123456789abcdef"[c & 15];
+        for (const unsigned char c : bytes)
+            out += "0123456789abcdef"[c >> 4], out += "0123456789abcdef"[c & 15];
         return out;
     };
     for (const char* address : {"192.0.2.1", "2001:db8::1", "not an address"}) {
@@ -78,8 +80,10 @@ TEST(AllowanceSecret, MadeOnceInTheDataFolderOrReadFromAPrivateFile) {
     const std::string path = dir + "/key";
     for (const auto& c : cases) {
         std::filesystem::remove_all(path);
-        if (c.contents) std::ofstream(path) << c.contents;
-        else std::filesystem::create_directory(path);
+        if (c.contents)
+            std::ofstream(path) << c.contents;
+        else
+            std::filesystem::create_directory(path);
         chmod(path.c_str(), c.mode);
         try {
             EXPECT_EQ(AllowanceSecret(path, data), "0123456789abcdef0123");
@@ -87,7 +91,8 @@ TEST(AllowanceSecret, MadeOnceInTheDataFolderOrReadFromAPrivateFile) {
         } catch (const std::runtime_error& e) {
             ASSERT_NE(c.error, nullptr) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
-            EXPECT_EQ(std::string(e.what()).find("0123456789"), std::string::npos) << "the secret in: " << e.what();
+            EXPECT_EQ(std::string(e.what()).find("0123456789"), std::string::npos)
+                << "the secret in: " << e.what();
         }
     }
     EXPECT_THROW(AllowanceSecret(dir + "/missing", data), std::runtime_error);
@@ -109,28 +114,30 @@ TEST(SharedAllowance, ABurstThenTheHourlyRatePerPrefixNeverRefilledBackwards) {
             {"A", "192.0.2.1", 0, WriteOutcome::UserCreated},
             {"B", "192.0.2.1", 0, WriteOutcome::UserCreated},
             {"C", "192.0.2.1", 0, WriteOutcome::UserRefused},
-            {"A", "192.0.2.1", 0, WriteOutcome::UserExisted},     // a known id costs nothing
-            {"D", "192.0.2.2", 0, WriteOutcome::UserCreated},     // another client
+            {"A", "192.0.2.1", 0, WriteOutcome::UserExisted},  // a known id costs nothing
+            {"D", "192.0.2.2", 0, WriteOutcome::UserCreated},  // another client
             {"E", "2001:db8::1", 0, WriteOutcome::UserCreated},
             {"F", "2001:db8::2:3", 0, WriteOutcome::UserCreated},
             {"G", "2001:db8::ffff", 0, WriteOutcome::UserRefused},  // the same /64
-            {"H", "192.0.2.1", 1800, WriteOutcome::UserCreated},  // one back after half an hour
+            {"H", "192.0.2.1", 1800, WriteOutcome::UserCreated},    // one back after half an hour
             {"I", "192.0.2.1", 1800, WriteOutcome::UserRefused},
-            {"J", "192.0.2.1", 900, WriteOutcome::UserRefused},   // a server whose clock is behind
+            {"J", "192.0.2.1", 900, WriteOutcome::UserRefused},  // a server whose clock is behind
             {"K", "192.0.2.1", 1800 + 7200, WriteOutcome::UserCreated},
             {"L", "192.0.2.1", 1800 + 7200, WriteOutcome::UserCreated},
             {"M", "192.0.2.1", 1800 + 7200, WriteOutcome::UserRefused},  // full again, never more
         };
         for (const auto& c : cases) {
-            const WriteOp op = NewUser{c.id, "France", allowance.Key(c.address), allowance.perHour, t0 + c.at};
+            const WriteOp op =
+                NewUser{c.id, "France", allowance.Key(c.address), allowance.perHour, t0 + c.at};
             EXPECT_EQ(store->CommitBatch({&op, 1}).at(0), c.expected) << c.id;
         }
         // In one batch: two new ids of one client with one left, and one known id.
         const WriteOp batch[] = {NewUser{"N", "France", allowance.Key("198.51.100.1"), 1, t0},
                                  NewUser{"O", "France", allowance.Key("198.51.100.1"), 1, t0},
                                  NewUser{"A", "France", allowance.Key("198.51.100.1"), 1, t0}};
-        EXPECT_EQ(store->CommitBatch(batch), (std::vector<WriteOutcome>{WriteOutcome::UserCreated, WriteOutcome::UserRefused,
-                                                                        WriteOutcome::UserExisted}));
+        EXPECT_EQ(store->CommitBatch(batch),
+                  (std::vector<WriteOutcome>{WriteOutcome::UserCreated, WriteOutcome::UserRefused,
+                                             WriteOutcome::UserExisted}));
     }
     std::filesystem::remove_all(dir);
 }

@@ -13,8 +13,8 @@ TEST(Day, ReadsOnlyStrictAppDates) {
         const char* text;
         bool valid;
     } cases[] = {
-        {"14/09/2021", true}, {"29/02/2024", true},  {"29/02/2023", false}, {"31/04/2030", false},
-        {"00/01/2030", false}, {"01/13/2030", false}, {"1/09/2021", false},  {"14/9/2021", false},
+        {"14/09/2021", true},  {"29/02/2024", true},  {"29/02/2023", false},   {"31/04/2030", false},
+        {"00/01/2030", false}, {"01/13/2030", false}, {"1/09/2021", false},    {"14/9/2021", false},
         {"14-09-2021", false}, {"14/09/21", false},   {"14/09/2021\r", false}, {" 14/09/2021", false},
         {"", false},           {"aa/bb/cccc", false}, {"+1/09/2021", false},
     };
@@ -44,9 +44,17 @@ TEST(Text, ValidUtf8) {
         std::string text;
         bool valid;
     } cases[] = {
-        {"Côte d'Ivoire", true}, {"東京", true},       {"\xF0\x9F\x98\x80", true}, {"", true},
-        {"\xC3", false},         {"\xC3\x28", false}, {"\xC0\xAF", false},         {"\xED\xA0\x80", false},
-        {"\xF4\x90\x80\x80", false}, {"\xFF", false}, {"abc\x80", false},
+        {"Côte d'Ivoire", true},
+        {"東京", true},
+        {"\xF0\x9F\x98\x80", true},
+        {"", true},
+        {"\xC3", false},
+        {"\xC3\x28", false},
+        {"\xC0\xAF", false},
+        {"\xED\xA0\x80", false},
+        {"\xF4\x90\x80\x80", false},
+        {"\xFF", false},
+        {"abc\x80", false},
     };
     for (const auto& c : cases) EXPECT_EQ(ValidUtf8(c.text), c.valid) << c.text;
 }
@@ -89,7 +97,8 @@ TEST(Form, DecodesFieldsInOrder) {
     EXPECT_FALSE(f->Get("missing"));
     auto twice = Form::Parse("a=1&a=2");
     EXPECT_EQ(twice->Get("a"), "1");
-    for (const char* bad : {"a=%", "a=%4", "a=%G1", "%zz=1", "a=%C3%28", "a=%FF"}) EXPECT_FALSE(Form::Parse(bad)) << bad;
+    for (const char* bad : {"a=%", "a=%4", "a=%G1", "%zz=1", "a=%C3%28", "a=%FF"})
+        EXPECT_FALSE(Form::Parse(bad)) << bad;
 }
 
 TEST(Form, PathsKeepPlusSigns) {

@@ -54,15 +54,16 @@ TEST_F(WebAppFiles, TypesCachingAndHeaders) {
         EXPECT_EQ(Header(r, "Cache-Control"), c.cache) << c.name;
         EXPECT_EQ(Header(r, "X-Content-Type-Options"), "nosniff") << c.name;
         EXPECT_EQ(Header(r, "Referrer-Policy"), "no-referrer") << c.name;
-        EXPECT_NE(Header(r, "Content-Security-Policy").find("script-src 'self' 'wasm-unsafe-eval';"), std::string::npos);
+        EXPECT_NE(Header(r, "Content-Security-Policy").find("script-src 'self' 'wasm-unsafe-eval';"),
+                  std::string::npos);
     }
     EXPECT_EQ(app.Serve("tolvane.0123456789.wasm").body, std::string("\0asm\1\0\0\0", 8));
 }
 
 TEST_F(WebAppFiles, NothingOutsideTheFolderNorAFolderItself) {
     const WebApp app((root / "app").string());
-    for (const char* name : {"../secret.txt", "pictures/../../secret.txt", "/etc/passwd", "pictures", "pictures/",
-                             "missing.js", "./index.html", "a\\..\\secret.txt", "index.html/"})
+    for (const char* name : {"../secret.txt", "pictures/../../secret.txt", "/etc/passwd", "pictures",
+                             "pictures/", "missing.js", "./index.html", "a\\..\\secret.txt", "index.html/"})
         EXPECT_EQ(app.Serve(name).status, 404) << name;
 }
 

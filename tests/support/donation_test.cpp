@@ -16,11 +16,26 @@ TEST(DonationAmount, AcceptsFromTheMinimumAndWritesTheParsedNumberBack) {
         std::optional<const char*> sent;  // nullopt: refused
     };
     const Case cases[] = {
-        {"0.5", "0.5"},     {"0.49", std::nullopt}, {"0", std::nullopt},   {"", std::nullopt},
-        {"0.0", std::nullopt}, {"00", std::nullopt}, {"abc", std::nullopt}, {"-1", std::nullopt},
-        {" 2.50 ", "2.5"},  {"1e1", "10"},          {"05", "5"},           {"5.0", "5"},
-        {"10", "10"},       {"+7.25", "7.25"},      {"2,50", "2.5"},       {"2.5 €", std::nullopt},
-        {"0,5", "0.5"},     {"0,49", std::nullopt}, {"1,000.5", std::nullopt}, {"1,2,3", std::nullopt},
+        {"0.5", "0.5"},
+        {"0.49", std::nullopt},
+        {"0", std::nullopt},
+        {"", std::nullopt},
+        {"0.0", std::nullopt},
+        {"00", std::nullopt},
+        {"abc", std::nullopt},
+        {"-1", std::nullopt},
+        {" 2.50 ", "2.5"},
+        {"1e1", "10"},
+        {"05", "5"},
+        {"5.0", "5"},
+        {"10", "10"},
+        {"+7.25", "7.25"},
+        {"2,50", "2.5"},
+        {"2.5 €", std::nullopt},
+        {"0,5", "0.5"},
+        {"0,49", std::nullopt},
+        {"1,000.5", std::nullopt},
+        {"1,2,3", std::nullopt},
         {"12345678", "1.234568E+07"},
     };
     for (const Case& c : cases) {
@@ -34,7 +49,7 @@ TEST(DonationAmount, AcceptsFromTheMinimumAndWritesTheParsedNumberBack) {
 }
 
 class DonationForm : public SupportTest {
-protected:
+  protected:
     void SetUp() override {
         AccountClass::Compte.MacIdUser = "0A1B2C3D4E5F";
         E("Donate").SetActive(true);

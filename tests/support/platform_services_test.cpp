@@ -38,7 +38,8 @@ TEST(RecordingWebViews, ReportsCallsAndAnswersLikeAPageThatLoadsAtOnce) {
     view->Load("http://h.example/a%20b");
     EXPECT_TRUE(heard.empty());  // nothing before the next Pump
     views.Pump();
-    EXPECT_EQ(heard, (std::vector<std::string>{"started http://h.example/a%20b", "finished http://h.example/a%20b"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"started http://h.example/a%20b",
+                                               "finished http://h.example/a%20b"}));
 
     view->EvaluateScript("tolvane.postMessage(\"ua=\" + navigator.userAgent);");
     view->EvaluateScript("document.title");
@@ -52,10 +53,11 @@ TEST(RecordingWebViews, ReportsCallsAndAnswersLikeAPageThatLoadsAtOnce) {
     view->Load("http://h.example/after");
     views.Pump();
     EXPECT_EQ(heard.size(), 3u);
-    EXPECT_EQ(out.lines, (std::vector<std::string>{"webview: load http://h.example/a%20b",
-                                                   "webview: script tolvane.postMessage(\"ua=\" + navigator.userAgent);",
-                                                   "webview: script document.title",
-                                                   "webview: load http://h.example/late", "webview: destroy"}));
+    EXPECT_EQ(out.lines,
+              (std::vector<std::string>{"webview: load http://h.example/a%20b",
+                                        "webview: script tolvane.postMessage(\"ua=\" + navigator.userAgent);",
+                                        "webview: script document.title",
+                                        "webview: load http://h.example/late", "webview: destroy"}));
 }
 
 TEST(RecordingWebViews, HandlerMayDestroyItsOwnView) {
@@ -121,7 +123,8 @@ TEST(SimulatedAds, PlacementReadyHalfASecondAfterInitAndResultThreeSecondsAfterS
         clock.Advance(0.01);
         ads.Pump();
         ads.Pump();
-        EXPECT_EQ(listener.finished, std::vector<std::string>{"video/" + std::to_string(static_cast<int>(result))});
+        EXPECT_EQ(listener.finished,
+                  std::vector<std::string>{"video/" + std::to_string(static_cast<int>(result))});
         EXPECT_TRUE(gone.finished.empty());
         EXPECT_EQ(out.lines, (std::vector<std::string>{"ad: init 1234567 true", "ad: init 1234567 false",
                                                        "ad: show video"}));
@@ -148,7 +151,8 @@ TEST(SimulatedAds, ListenersHearReadyAndStartAndNoSecondVideoPlaysAtOnce) {
     ads.Show("video");  // while the first plays
     ads.Pump();
     EXPECT_EQ(heard.events, (std::vector<std::string>{"ready", "start video"}));
-    EXPECT_EQ(heard.finished, std::vector<std::string>{"video/" + std::to_string(static_cast<int>(AdResult::Failed))});
+    EXPECT_EQ(heard.finished,
+              std::vector<std::string>{"video/" + std::to_string(static_cast<int>(AdResult::Failed))});
     clock.Advance(1.5);
     ads.Pump();
     EXPECT_EQ(ads.SecondsLeft(), 2);
@@ -166,7 +170,8 @@ TEST(SimulatedAds, ShowingBeforeReadyFailsAtTheNextPump) {
     ads.Initialize("1234567", true);
     ads.Show("video");
     ads.Pump();
-    EXPECT_EQ(listener.finished, std::vector<std::string>{"video/" + std::to_string(static_cast<int>(AdResult::Failed))});
+    EXPECT_EQ(listener.finished,
+              std::vector<std::string>{"video/" + std::to_string(static_cast<int>(AdResult::Failed))});
 }
 
 }  // namespace

@@ -6,14 +6,15 @@ namespace tolvane::support_test {
 namespace {
 
 class Sharing : public SupportTest {
-protected:
+  protected:
     void SetUp() override {
         E("Main").SetActive(true);
         Frames(1);
     }
     std::string CachedLogo() {
         std::string content;
-        return fake.files.ReadAll(fake.files.TemporaryCachePath() + "/mlogo.jpg", content) ? content : "<none>";
+        return fake.files.ReadAll(fake.files.TemporaryCachePath() + "/mlogo.jpg", content) ? content
+                                                                                           : "<none>";
     }
 };
 

@@ -17,8 +17,9 @@ inline constexpr const char* kFallback = "http://fallback.example/tolvane/";
 inline constexpr const char* kGameId = "1234567";
 
 class SupportTest : public ::testing::Test, public TestWorld {
-protected:
-    SupportTest() : TestWorld(kTuesdayNoon, Settings{"https://primary.example/tolvane/", kFallback, kGameId}) {
+  protected:
+    SupportTest()
+        : TestWorld(kTuesdayNoon, Settings{"https://primary.example/tolvane/", kFallback, kGameId}) {
         LanguageClass::CreateEnglishText();
     }
 

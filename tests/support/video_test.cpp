@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/core/StateFile.h"
 #include "app/core/ManageApp.h"
+#include "app/core/StateFile.h"
 #include "tests/support/support_fixture.h"
 
 namespace tolvane::support_test {
@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kPlacement = "rewardedVideo";
 
 class RewardedVideo : public SupportTest {
-protected:
+  protected:
     void SetUp() override { OpenForm(10); }
 
     // A fresh scene whose form opens with the handshake's values in place, run until the ads are set up.
@@ -70,7 +70,7 @@ TEST_F(RewardedVideo, SetsUpTheAdsServiceWithTheHandshakeValuesAfterAFifthOfASec
 TEST_F(RewardedVideo, RateLimitCountsWholeMinutesSinceTheLastVideo) {
     struct Case {
         int minimum;
-        int secondsAgo;  // negative: the last video lies in the future (the clock was set back)
+        int secondsAgo;     // negative: the last video lies in the future (the clock was set back)
         int minutesToWait;  // 0: the video starts
     };
     const Case cases[] = {{10, 599, 1}, {10, 600, 0}, {10, 479, 3}, {10, -300, 15}, {0, 0, 0}, {0, -300, 5}};

@@ -13,16 +13,19 @@ namespace tolvane::support_test {
 namespace {
 
 class WebViewWindow : public SupportTest {
-protected:
+  protected:
     void Open(const std::string& url) {
         AccountClass::Compte.WebDonatePlayer = url;
         E("DonateWeb").SetActive(true);
         View().DisplayWebPage();
     }
-    PaypalClassWebView& View() { return *dynamic_cast<PaypalClassWebView*>(E("DonateWeb").Controllers().at(0)); }
+    PaypalClassWebView& View() {
+        return *dynamic_cast<PaypalClassWebView*>(E("DonateWeb").Controllers().at(0));
+    }
     std::vector<std::string>& Log() { return fake.webviews.log; }
     bool Loaded(const std::string& prefix) {
-        return std::any_of(Log().begin(), Log().end(), [&](auto& l) { return l.rfind("load " + prefix, 0) == 0; });
+        return std::any_of(Log().begin(), Log().end(),
+                           [&](auto& l) { return l.rfind("load " + prefix, 0) == 0; });
     }
     std::string Data(const std::string& name) { return fake.files.PersistentDataPath() + "/" + name; }
     std::string Read(const std::string& path) {
@@ -34,9 +37,11 @@ protected:
 TEST_F(WebViewWindow, NetworkAddressLoadsWithBlanksEscapedAndReportsTheUserAgent) {
     Open("http://h.example/tolvane/paypal/index_donation.php?Title=Don pour é&desc=a&b c");
 
-    EXPECT_EQ(Log(), (std::vector<std::string>{
-                         "create", "margins 5 100 5 5", "zoom 100", "visible 1",
-                         "load http://h.example/tolvane/paypal/index_donation.php?Title=Don%20pour%20é&desc=a&b%20c"}));
+    EXPECT_EQ(
+        Log(),
+        (std::vector<std::string>{
+            "create", "margins 5 100 5 5", "zoom 100", "visible 1",
+            "load http://h.example/tolvane/paypal/index_donation.php?Title=Don%20pour%20é&desc=a&b%20c"}));
     EXPECT_EQ(View().Url, AccountClass::Compte.WebDonatePlayer);
     EXPECT_FALSE(fake.webviews.lastOptions.transparent);
     EXPECT_TRUE(fake.webviews.lastOptions.zoom);
@@ -96,18 +101,18 @@ TEST_F(WebViewWindow, MissingAssetPageIsReportedAndNothingLoaded) {
 
 // Assets packed inside the app, reachable only as an address.
 class PackedAssets : public LocalFiles {
-public:
+  public:
     using LocalFiles::LocalFiles;
     std::string AssetsPath() override { return "jar:file:///app.apk!/assets"; }
 };
 
 class PackedAssetPage : public WebViewWindow {
-protected:
+  protected:
     void SetUp() override { Rebuild(platform); }
     ~PackedAssetPage() override { DestroyScene(); }  // before the platform below goes
     PackedAssets files{fake.storageRoot, "org.tolvane.app", ""};
-    Platform platform{fake.clock,   fake.http,     fake.location, files,      fake.text, fake.permissions,
-                      fake.android, fake.device,   fake.webviews, fake.share, fake.ads};
+    Platform platform{fake.clock,   fake.http,   fake.location, files,      fake.text, fake.permissions,
+                      fake.android, fake.device, fake.webviews, fake.share, fake.ads};
 };
 
 TEST_F(PackedAssetPage, FetchedFilesAreWrittenWhateverTheFetchGave) {

@@ -55,7 +55,8 @@ std::string TestWorld::StateFile() {
 
 void TestWorld::WriteStateFile(const std::string& content) {
     fake.files.CreateDirectory(StateFileFolder(fake.files));
-    if (!fake.files.WriteAll(StateFilePath(fake.files), content)) throw std::runtime_error("state file not written");
+    if (!fake.files.WriteAll(StateFilePath(fake.files), content))
+        throw std::runtime_error("state file not written");
 }
 
 std::string TestWorld::T(const std::string& key) { return LanguageClass::Text(key); }

@@ -18,7 +18,7 @@ namespace tolvane {
 // Resets AccountClass, WebClass and LanguageClass when made and again when destroyed, so that no case
 // sees what the one before it left.
 class SharedStateGuard {
-public:
+  public:
     SharedStateGuard() { Reset(); }
     ~SharedStateGuard() { Reset(); }
     SharedStateGuard(const SharedStateGuard&) = delete;
@@ -30,12 +30,13 @@ public:
 inline constexpr DateTime kTuesdayNoon{2021, 9, 14, 12, 0, 0};
 
 class TestWorld {
-public:
+  public:
     // Whether the Start panel stays active, as in the app: the start-up chain (translations, handshake,
     // permissions, then the main window) runs from the first frame. Off, every panel waits to be opened.
     enum class StartUp { Runs, Off };
 
-    explicit TestWorld(DateTime now = kTuesdayNoon, Settings settings = Settings{}, StartUp startUp = StartUp::Off);
+    explicit TestWorld(DateTime now = kTuesdayNoon, Settings settings = Settings{},
+                       StartUp startUp = StartUp::Off);
     virtual ~TestWorld() = default;
     TestWorld(const TestWorld&) = delete;
     TestWorld& operator=(const TestWorld&) = delete;
@@ -75,18 +76,18 @@ public:
     // Tears the scene down (its controllers' OnDestroy run); Rebuild makes the next one.
     void DestroyScene() { slot_.reset(); }
 
-private:
+  private:
     SharedStateGuard guard_;  // first: made before and destroyed after everything below
     Settings settings_;
     StartUp startUp_;
 
-public:
+  public:
     FakePlatform fake;
 
-private:
+  private:
     std::optional<Scene> slot_;
 
-public:
+  public:
     // Always the scene of the moment: Rebuild makes the new one in the same place.
     Scene& scene;
 };

@@ -15,7 +15,7 @@ namespace tolvane::geo {
 namespace {
 
 class ShippedTable : public ::testing::Test {
-   protected:
+  protected:
     static void SetUpTestSuite() {
         std::string error;
         geocoder_ = Geocoder::Load(Geocoder::DefaultDataPath(), &error).release();
@@ -210,8 +210,8 @@ TEST_F(ShippedTable, BadCoordinatesGiveNothing) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::pair<double, double> bad[] = {
-        {nan, 2.35}, {48.85, nan}, {inf, 2.35}, {48.85, -inf}, {90.0001, 0}, {-91, 0}, {48.85, 180.5},
-        {48.85, -181}, {1e300, 1e300},
+        {nan, 2.35}, {48.85, nan},   {inf, 2.35},   {48.85, -inf},  {90.0001, 0},
+        {-91, 0},    {48.85, 180.5}, {48.85, -181}, {1e300, 1e300},
     };
     for (const auto& [lat, lon] : bad) {
         SCOPED_TRACE(testing::Message() << lat << ", " << lon);
@@ -228,8 +228,12 @@ PlaceTable SmallWorld() {
     };
     auto place = [](const char* name, double lat, double lon, uint32_t population, uint16_t country,
                     bool section = false) {
-        return PlaceRecord{int32_t(std::lround(lat * 1e5)), int32_t(std::lround(lon * 1e5)), population, country,
-                           section, name};
+        return PlaceRecord{int32_t(std::lround(lat * 1e5)),
+                           int32_t(std::lround(lon * 1e5)),
+                           population,
+                           country,
+                           section,
+                           name};
     };
     PlaceTable t;
     t.countries = {{"AA", "Aland"}, {"BB", "Bland"}};
@@ -292,20 +296,25 @@ TEST(SmallWorld, CountryCityAndLocality) {
 TEST(CityWorld, TerritoryDistrictsAndNeighbours) {
     auto place = [](const char* name, double lat, double lon, uint32_t population, uint16_t region,
                     bool section = false) {
-        return PlaceRecord{int32_t(std::lround(lat * 1e5)), int32_t(std::lround(lon * 1e5)), population, 0,
-                           section, name, region};
+        return PlaceRecord{int32_t(std::lround(lat * 1e5)),
+                           int32_t(std::lround(lon * 1e5)),
+                           population,
+                           0,
+                           section,
+                           name,
+                           region};
     };
     PlaceTable t;
     t.countries = {{"CC", "Cland"}};
     t.rings = {BorderRing{0, {{0, 0}, {0, 100000}, {100000, 100000}, {100000, 0}}}};
     t.places = {
         place("Metropolis", 0.3, 0.3, 4000000, 1),
-        place("Suburb", 0.3, 0.37, 40000, 1),            // a real town 7.8 km out, radius 1 km
-        place("Acrossriver", 0.36, 0.3, 30000, 2),       // 6.7 km out, in another region
-        place("Hamlet", 0.3, 0.355, 1200, 1),            // a village between the city and Suburb
+        place("Suburb", 0.3, 0.37, 40000, 1),       // a real town 7.8 km out, radius 1 km
+        place("Acrossriver", 0.36, 0.3, 30000, 2),  // 6.7 km out, in another region
+        place("Hamlet", 0.3, 0.355, 1200, 1),       // a village between the city and Suburb
         place("Metropolis 02", 0.27, 0.3, 30000, 1, true),
         place("Metropolis Outer", 0.3, 0.2, 20000, 1, true),  // 11 km out, outside the city's radius
-        place("Edgeville", 0.3, 0.17, 25000, 1),         // nearer to Metropolis Outer than the city is
+        place("Edgeville", 0.3, 0.17, 25000, 1),              // nearer to Metropolis Outer than the city is
         place("Backwater", 0.8, 0.8, 3000, 1),
         place("Farmtown", 0.83, 0.8, 11000, 1),
     };
@@ -324,7 +333,8 @@ TEST(CityWorld, TerritoryDistrictsAndNeighbours) {
         {"nearer to Suburb's centre, but deeper in the city", 0.3, 0.356, "Metropolis", "Hamlet"},
         {"close to Suburb's centre", 0.3, 0.366, "Suburb", "Suburb"},
         {"past Suburb, beyond the city's radius: the nearest town", 0.3, 0.4, "Suburb", "Suburb"},
-        {"in the other region: its town, though deeper in the city", 0.355, 0.3, "Acrossriver", "Acrossriver"},
+        {"in the other region: its town, though deeper in the city", 0.355, 0.3, "Acrossriver",
+         "Acrossriver"},
         {"in a numbered district", 0.27, 0.301, "Metropolis", "Metropolis 02"},
         {"in a far district, named after its city", 0.3, 0.201, "Metropolis", "Metropolis Outer"},
         {"a town's own centre", 0.3, 0.17, "Edgeville", "Edgeville"},

@@ -1,4 +1,6 @@
 // Damaged, truncated and hostile place tables must be refused with a reason, never crash the loader.
+#include "table.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,7 +9,6 @@
 #include <functional>
 
 #include "geocoder.h"
-#include "table.h"
 
 namespace tolvane::geo {
 namespace {
@@ -15,7 +16,8 @@ namespace {
 PlaceTable Tiny() {
     PlaceTable t;
     t.countries = {{"FR", "France"}, {"CI", "Côte d'Ivoire"}};
-    t.places = {{4885341, 234880, 2138551, 0, false, "Paris"}, {535444, -400167, 3677115, 1, false, "Abidjan"}};
+    t.places = {{4885341, 234880, 2138551, 0, false, "Paris"},
+                {535444, -400167, 3677115, 1, false, "Abidjan"}};
     t.rings = {{0, {{4800000, 200000}, {4800000, 300000}, {4900000, 300000}, {4900000, 200000}}}};
     return t;
 }
@@ -28,7 +30,7 @@ void PutU32(std::string* bytes, size_t at, uint32_t v) {
 void Reseal(std::string* bytes) { PutU32(bytes, 32, Crc32(std::string_view(*bytes).substr(40))); }
 
 class DamagedTable : public ::testing::Test {
-   protected:
+  protected:
     void SetUp() override {
         path_ = (std::filesystem::temp_directory_path() /
                  ("tolvane-geocoder-" + std::to_string(::getpid()) + "-damaged.tvgeo"))
@@ -72,8 +74,8 @@ TEST_F(DamagedTable, MissingOrCutShort) {
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 
     const std::string bytes = SerializeTable(Tiny());
-    for (size_t size : {size_t(0), size_t(7), size_t(39), size_t(40), size_t(60), bytes.size() / 2,
-                        bytes.size() - 1}) {
+    for (size_t size :
+         {size_t(0), size_t(7), size_t(39), size_t(40), size_t(60), bytes.size() / 2, bytes.size() - 1}) {
         ExpectRefused(bytes.substr(0, size), "cut to " + std::to_string(size) + " bytes");
     }
     ExpectRefused(bytes + "x", "one byte too many");

@@ -10,7 +10,7 @@
 namespace tolvane {
 
 class QtDevice : public Device {
-public:
+  public:
     // `screenPixels` gives the window's size in screen pixels (width, height).
     QtDevice(Device& base, std::function<std::pair<int, int>()> screenPixels)
         : base_(base), screen_(std::move(screenPixels)) {}
@@ -25,10 +25,12 @@ public:
     int ScreenHeight() override { return screen_ ? screen_().second : base_.ScreenHeight(); }
     std::optional<Picture> LoadPicture(const std::string& name) override { return base_.LoadPicture(name); }
     std::string EncodeJpeg(const Picture& picture) override { return base_.EncodeJpeg(picture); }
-    int RandomRange(int minInclusive, int maxExclusive) override { return base_.RandomRange(minInclusive, maxExclusive); }
+    int RandomRange(int minInclusive, int maxExclusive) override {
+        return base_.RandomRange(minInclusive, maxExclusive);
+    }
     void Log(const std::string& line) override { base_.Log(line); }
 
-private:
+  private:
     Device& base_;
     std::function<std::pair<int, int>()> screen_;
 };

@@ -34,12 +34,14 @@ QtPositioningLocation::QtPositioningLocation(QGeoPositionInfoSource* source, QFi
         fix_.longitude = static_cast<float>(info.coordinate().longitude());
         status_ = LocationStatus::Running;
     });
-    connect(source_, &QGeoPositionInfoSource::errorOccurred, this, [this](QGeoPositionInfoSource::Error error) {
-        // The end of a replayed log is no failure: the last fix stands.
-        if (error == QGeoPositionInfoSource::NoError || status_ == LocationStatus::Stopped) return;
-        if (error == QGeoPositionInfoSource::ClosedError && status_ == LocationStatus::Running) return;
-        status_ = LocationStatus::Failed;
-    });
+    connect(source_, &QGeoPositionInfoSource::errorOccurred, this,
+            [this](QGeoPositionInfoSource::Error error) {
+                // The end of a replayed log is no failure: the last fix stands.
+                if (error == QGeoPositionInfoSource::NoError || status_ == LocationStatus::Stopped) return;
+                if (error == QGeoPositionInfoSource::ClosedError && status_ == LocationStatus::Running)
+                    return;
+                status_ = LocationStatus::Failed;
+            });
 }
 
 QtPositioningLocation::~QtPositioningLocation() = default;

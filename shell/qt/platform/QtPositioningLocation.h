@@ -15,7 +15,7 @@ namespace tolvane {
 
 class QtPositioningLocation : public QObject, public Location {
     Q_OBJECT
-public:
+  public:
     // The system's default source; when the system has none, the service counts as switched off.
     static std::unique_ptr<QtPositioningLocation> System();
     // An NMEA log replayed at its own pace; nullptr with `error` set when the file cannot be read.
@@ -28,7 +28,7 @@ public:
     LocationFix LastFix() override { return fix_; }
     void Stop() override;
 
-private:
+  private:
     QtPositioningLocation(QGeoPositionInfoSource* source, QFile* log);
 
     QGeoPositionInfoSource* source_;  // owned (a child of this object), or nullptr

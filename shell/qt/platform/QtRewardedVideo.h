@@ -14,7 +14,7 @@ class QtRewardedVideo : public QObject, public SimulatedAds {
     Q_OBJECT
     Q_PROPERTY(bool playing READ playing NOTIFY changed)
     Q_PROPERTY(int secondsLeft READ secondsLeft NOTIFY changed)
-public:
+  public:
     QtRewardedVideo(Clock& clock, EventSink sink, AdResult endResult, QObject* parent = nullptr);
 
     void Show(const std::string& placement) override;
@@ -26,10 +26,10 @@ public:
     // The countdown's skip button.
     Q_INVOKABLE void skip();
 
-signals:
+  signals:
     void changed();
 
-private:
+  private:
     // Emits `changed` when what the countdown shows has moved.
     void Notify();
 

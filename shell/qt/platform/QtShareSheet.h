@@ -18,7 +18,7 @@ class QtShareSheet : public QObject, public ShareSheet {
     Q_PROPERTY(QString subject READ subject NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(QString link READ link NOTIFY changed)
-public:
+  public:
     // `sink` hears "share: SUBJECT | TEXT | LINK" for every share.
     explicit QtShareSheet(std::function<void(const std::string&)> sink, QObject* parent = nullptr);
 
@@ -37,10 +37,10 @@ public:
     Q_INVOKABLE void copyToClipboard();
     Q_INVOKABLE void dismiss();
 
-signals:
+  signals:
     void changed();
 
-private:
+  private:
     void Close(ShareResult result, const std::string& app);
 
     std::function<void(const std::string&)> sink_;

@@ -4,7 +4,8 @@
 
 namespace tolvane {
 
-QtToasts::QtToasts(Clock& clock, std::function<void(const std::string&)> sink, double showSeconds, QObject* parent)
+QtToasts::QtToasts(Clock& clock, std::function<void(const std::string&)> sink, double showSeconds,
+                   QObject* parent)
     : QObject(parent), clock_(clock), sink_(std::move(sink)), showSeconds_(showSeconds) {}
 
 void QtToasts::RunOnUiThread(std::function<void()> work) { work_.push_back(std::move(work)); }

@@ -18,7 +18,7 @@ class Clock;
 class QtToasts : public QObject, public Android {
     Q_OBJECT
     Q_PROPERTY(QString text READ text NOTIFY changed)  // the toast on screen; empty when none
-public:
+  public:
     // `sink` hears "toast: TEXT" for every toast; each stays `showSeconds` on screen.
     QtToasts(Clock& clock, std::function<void(const std::string&)> sink, double showSeconds = 2.5,
              QObject* parent = nullptr);
@@ -29,10 +29,10 @@ public:
 
     QString text() const { return current_; }
 
-signals:
+  signals:
     void changed();
 
-private:
+  private:
     Clock& clock_;
     std::function<void(const std::string&)> sink_;
     double showSeconds_;

@@ -13,9 +13,15 @@ QStringList QtWebPage::takeScripts() {
     return out;
 }
 
-void QtWebPage::loadStarted(const QString& url) { owner_.Queue(this, QtWebViews::EventKind::Started, url.toStdString()); }
-void QtWebPage::loadFinished(const QString& url) { owner_.Queue(this, QtWebViews::EventKind::Finished, url.toStdString()); }
-void QtWebPage::loadFailed(const QString& error) { owner_.Queue(this, QtWebViews::EventKind::Error, error.toStdString()); }
+void QtWebPage::loadStarted(const QString& url) {
+    owner_.Queue(this, QtWebViews::EventKind::Started, url.toStdString());
+}
+void QtWebPage::loadFinished(const QString& url) {
+    owner_.Queue(this, QtWebViews::EventKind::Finished, url.toStdString());
+}
+void QtWebPage::loadFailed(const QString& error) {
+    owner_.Queue(this, QtWebViews::EventKind::Error, error.toStdString());
+}
 void QtPageBridge::postMessage(const QString& message) { page_.PostMessage(message); }
 
 void QtWebPage::PostMessage(const QString& message) {
@@ -58,7 +64,7 @@ namespace {
 
 // The app's handle on one page. Dropping it takes the page off the screen, as Destroy does.
 class Handle : public WebView {
-public:
+  public:
     Handle(QtWebViews& owner, QtWebPage* page) : owner_(owner), page_(page) {}
     ~Handle() override {
         if (page_) owner_.Remove(page_);
@@ -85,7 +91,7 @@ public:
         page_ = nullptr;
     }
 
-private:
+  private:
     QtWebViews& owner_;
     QtWebPage* page_;
 };
@@ -98,7 +104,8 @@ QtWebViews::QtWebViews(std::function<void(const std::string&)> sink, std::functi
 
 QtWebViews::~QtWebViews() = default;
 
-std::unique_ptr<WebView> QtWebViews::Create(Element& host, const WebViewOptions& options, WebViewHandlers handlers) {
+std::unique_ptr<WebView> QtWebViews::Create(Element& host, const WebViewOptions& options,
+                                            WebViewHandlers handlers) {
     (void)host;  // the page is drawn over the whole window, above the panels
     auto* page = new QtWebPage(*this, options, this);
     entries_.push_back({page, std::make_shared<WebViewHandlers>(std::move(handlers))});
@@ -136,10 +143,18 @@ void QtWebViews::Pump() {
         auto h = e.handlers.lock();
         if (!h) continue;  // destroyed since: no handler runs afterwards
         switch (e.kind) {
-            case EventKind::Started: if (h->onLoadStarted) h->onLoadStarted(e.text); break;
-            case EventKind::Finished: if (h->onLoadFinished) h->onLoadFinished(e.text); break;
-            case EventKind::Error: if (h->onLoadError) h->onLoadError(e.text); break;
-            case EventKind::Message: if (h->onMessage) h->onMessage(e.text); break;
+            case EventKind::Started:
+                if (h->onLoadStarted) h->onLoadStarted(e.text);
+                break;
+            case EventKind::Finished:
+                if (h->onLoadFinished) h->onLoadFinished(e.text);
+                break;
+            case EventKind::Error:
+                if (h->onLoadError) h->onLoadError(e.text);
+                break;
+            case EventKind::Message:
+                if (h->onMessage) h->onMessage(e.text);
+                break;
         }
     }
 }

@@ -27,11 +27,11 @@ class QtWebPage;
 // could otherwise forge load events or take the app's scripts.)
 class QtPageBridge : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit QtPageBridge(QtWebPage& page) : QObject(nullptr), page_(page) {}
     Q_INVOKABLE void postMessage(const QString& message);
 
-private:
+  private:
     QtWebPage& page_;
 };
 
@@ -46,8 +46,8 @@ class QtWebPage : public QObject {
     Q_PROPERTY(double zoom READ zoom NOTIFY changed)
     Q_PROPERTY(bool transparent READ transparent CONSTANT)
     Q_PROPERTY(QString userAgent READ userAgent CONSTANT)  // empty: the engine's own
-    Q_PROPERTY(QObject* bridge READ bridge CONSTANT)  // registered on the page's web channel
-public:
+    Q_PROPERTY(QObject* bridge READ bridge CONSTANT)       // registered on the page's web channel
+  public:
     QtWebPage(QtWebViews& owner, const WebViewOptions& options, QObject* parent);
 
     QUrl url() const { return url_; }
@@ -77,11 +77,11 @@ public:
     void Load(const std::string& url);
     void Evaluate(const std::string& script);
 
-signals:
+  signals:
     void changed();
     void scriptsPending();
 
-private:
+  private:
     QtWebViews& owner_;
     QtPageBridge bridge_{*this};
     WebViewOptions options_;
@@ -95,14 +95,15 @@ private:
 class QtWebViews : public QObject, public WebViews {
     Q_OBJECT
     Q_PROPERTY(QList<QObject*> pages READ pages NOTIFY pagesChanged)
-public:
+  public:
     // `sink` hears "webview: load URL", "webview: script SCRIPT" and "webview: destroy". Margins come in
     // screen pixels; `pixelsPerUnit` turns them into window units.
     explicit QtWebViews(std::function<void(const std::string&)> sink, std::function<double()> pixelsPerUnit,
                         QObject* parent = nullptr);
     ~QtWebViews() override;
 
-    std::unique_ptr<WebView> Create(Element& host, const WebViewOptions& options, WebViewHandlers handlers) override;
+    std::unique_ptr<WebView> Create(Element& host, const WebViewOptions& options,
+                                    WebViewHandlers handlers) override;
     void Pump() override;
 
     QList<QObject*> pages() const;
@@ -114,10 +115,10 @@ public:
     void Queue(const QtWebPage* page, EventKind kind, std::string text);
     void Remove(QtWebPage* page);
 
-signals:
+  signals:
     void pagesChanged();
 
-private:
+  private:
     struct Entry {
         QtWebPage* page;
         std::shared_ptr<WebViewHandlers> handlers;
