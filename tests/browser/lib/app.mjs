@@ -19,9 +19,12 @@ export function text(key) {
     assert.ok(english.has(key), `no text ${key} in languages/English.txt`);
     return english.get(key);
 }
-// A text of the app's built-in English, which it shows before it has the server's language file.
+// A text of the app's built-in English, which it shows before it has the server's language file. The
+// formatter may split an entry over lines and a long text into adjacent literals.
+const literal = /"((?:[^"\\]|\\.)*)"/g;
 const builtIn = new Map([...readFileSync(resolve(import.meta.dirname, '../../../app/core/EnglishTexts.cpp'), 'utf8')
-    .matchAll(/\{"(CP_\w+)", "((?:[^"\\]|\\.)*)"\}/g)].map((m) => [m[1], JSON.parse(`"${m[2]}"`)]));
+    .matchAll(/\{"(CP_\w+)",\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\}/g)]
+    .map((m) => [m[1], [...m[2].matchAll(literal)].map((l) => JSON.parse(`"${l[1]}"`)).join('')]));
 export function builtInText(key) {
     assert.ok(builtIn.has(key), `no built-in text ${key}`);
     return builtIn.get(key);
