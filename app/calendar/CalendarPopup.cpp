@@ -103,9 +103,12 @@ void CalendarPopup::clearLabels() {
     }
 }
 
+std::string CalendarHeader(Text& text, const std::string& monthName, int year) {
+    return text.ToUpper(monthName) + " " + std::to_string(year);
+}
+
 void CalendarPopup::SetHeader() {
-    HeaderLabel->SetText(platform().text.ToUpper(Months[monthCounter]) + " " +
-                         std::to_string(baseYear + yearCounter));
+    HeaderLabel->SetText(CalendarHeader(platform().text, Months[monthCounter], baseYear + yearCounter));
 }
 
 void CalendarPopup::nextMonth() { StepMonth(1); }

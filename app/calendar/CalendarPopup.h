@@ -8,8 +8,12 @@
 
 #include "platform/clock.h"
 #include "platform/scene.h"
+#include "platform/text.h"
 
 namespace tolvane {
+
+// The calendar's heading for a month ("SEPTEMBER 2021"); the shells mark today by matching it.
+std::string CalendarHeader(Text& text, const std::string& monthName, int year);
 
 class CalendarPopup : public Controller {
   public:

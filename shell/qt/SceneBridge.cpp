@@ -1,5 +1,6 @@
 #include "shell/qt/SceneBridge.h"
 
+#include "app/calendar/CalendarPopup.h"
 #include "app/core/LanguageClass.h"
 #include "platform/platform.h"
 #include "platform/scene.h"
@@ -66,9 +67,8 @@ void SceneBridge::RefreshToday() {
     int key = now.year * 10000 + now.month * 100 + now.day;
     if (key == todayKey_) return;
     todayKey_ = key;
-    // The calendar's own way of writing its header, through the same services.
-    todayHeader_ = QString::fromStdString(platform.text.ToUpper(platform.clock.MonthName(now.month)) + " " +
-                                          std::to_string(now.year));
+    todayHeader_ =
+        QString::fromStdString(CalendarHeader(platform.text, platform.clock.MonthName(now.month), now.year));
     todayDay_ = now.day;
     emit todayChanged();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/calendar/CalendarPopup.h"
 #include "app/core/LanguageClass.h"
 #include "platform/scene.h"
 #include "platform/web/browser.h"
@@ -48,8 +49,7 @@ std::string SceneSnapshot::Changes(Scene& scene, bool pending, bool quit, const 
     if (key != todayKey_) {
         todayKey_ = key;
         out += ",\"today\":[" +
-               browser::Json(platform.text.ToUpper(platform.clock.MonthName(now.month)) + " " +
-                             std::to_string(now.year)) +
+               browser::Json(CalendarHeader(platform.text, platform.clock.MonthName(now.month), now.year)) +
                "," + std::to_string(now.day) + "]";
     }
     return out + "}";
