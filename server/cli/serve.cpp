@@ -160,11 +160,17 @@ int Serve(int argc, char** argv) {
     RaiseDescriptorLimit();
 
     auto store = OpenStore(storeUrl, *data, writers + 2);
-    if (auto keyFile = o.Get("allowance-key-file"); keyFile && keyFile->empty())
-        throw UsageError("--allowance-key-file needs a file name");
+    const auto keyFile = o.Get("allowance-key-file");
+    if (keyFile && keyFile->empty()) throw UsageError("--allowance-key-file needs a file name");
+    if (postgres && !keyFile && perHour > 0)
+        std::fprintf(
+            stderr,
+            "tolvane-server: warning: no --allowance-key-file, so the new-user allowance is keyed with "
+            "this server's own secret (allowance.key in its data folder) and servers sharing this "
+            "PostgreSQL database each grant it separately; give every one of them the same "
+            "--allowance-key-file\n");
     // Servers on one database must hash client addresses with the same secret to share the allowance.
-    const SharedAllowance newUsers{perHour, prefixes,
-                                   AllowanceSecret(o.Get("allowance-key-file", ""), *data)};
+    const SharedAllowance newUsers{perHour, prefixes, AllowanceSecret(keyFile.value_or(""), *data)};
     CatalogCache catalog;
     std::shared_ptr<geo::Geocoder> geocoder;
     auto lookup = LoadGeocoder(o.Get("geo-data", geo::Geocoder::DefaultDataPath()), &geocoder);

@@ -77,6 +77,8 @@ void ProtestService::Participate(std::string_view user, std::string_view country
                 return reply(Result::AlreadySaved);
             case WriteOutcome::UnknownUser:
                 return reply(Result::NotSavedUser);
+            case WriteOutcome::DayClosed:  // the day ended on another server's clock, or just now
+                return reply(Result::NotSaved);
             default:
                 return reply(Result::Failed);
         }

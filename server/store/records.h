@@ -40,8 +40,9 @@ struct ContactMessage {
     std::int64_t id = 0;  // given by the store
 };
 
-// Deletes what is no longer needed: the links of users to days before firstOpenDay (the counts stay), and
-// contact messages handed over before handedBefore (Unix seconds).
+// Deletes what is no longer needed: the links of users to days before firstOpenDay (the counts stay; from
+// then on a participation for such a day is refused), and contact messages handed over before handedBefore
+// (Unix seconds).
 struct Forget {
     Day firstOpenDay;
     std::int64_t handedBefore = 0;
@@ -57,6 +58,7 @@ enum class WriteOutcome {
     Saved,         // Participation counted
     AlreadySaved,  // Participation: this user already took part on that day
     UnknownUser,   // Participation: no such user id
+    DayClosed,     // Participation: the links of users to that day are forgotten, so it takes none any more
     Stored,        // ContactMessage kept
     Forgotten,     // Forget done
 };

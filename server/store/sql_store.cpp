@@ -131,6 +131,17 @@ std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
                      [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
     return InTransaction([&](SqlConnection& c) {
         std::vector<WriteOutcome> out(ops.size());
+        // Before any other row: the day before which links are forgotten, raised by a Forget and read by
+        // participations, once per batch. A batch that holds both raises it first, so that it never waits
+        // to upgrade a shared lock another batch holds too.
+        std::string closedBefore;
+        bool participations = false;
+        for (const auto& op : ops) {
+            if (const auto* f = std::get_if<Forget>(&op))
+                c.Run(sql::kRaiseForgotten, {f->firstOpenDay.ToIso()});
+            participations = participations || std::holds_alternative<Participation>(op);
+        }
+        if (participations) closedBefore = c.Run(sql::kForgottenBefore, {}).rows.at(0).at(0);
         // First the allowances of the new ids, in the order of their keys and before any user row, so that
         // batches of several servers lock the same rows in the same order. An id that exists costs nothing.
         std::vector<std::optional<WriteOutcome>> decided(ops.size());
@@ -167,6 +178,8 @@ std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
                     },
                     [&](const Participation& p) {
                         const std::string day = p.day.ToIso();
+                        // Its user's link to that day may be gone: storing it could count the user twice.
+                        if (day < closedBefore) return WriteOutcome::DayClosed;
                         auto r = c.Run(sql::kInsertParticipation, {p.user, day, p.country, p.city});
                         if (r.changed > 0) {
                             ++added[{p.country, day, p.city}];

@@ -10,8 +10,12 @@
 namespace tolvane::server {
 namespace {
 
-// The shared SQL text writes $N; SQLite's own numbered form is ?N.
+// The shared SQL text writes $N; SQLite's own numbered form is ?N. A read that ends in FOR SHARE (a row
+// lock against concurrent writers) is a plain read here: the one writer's transaction holds the write lock
+// from its start, so no other writer runs beside it.
 std::string ToSqliteParams(std::string_view sql) {
+    constexpr std::string_view kShared = " FOR SHARE";
+    if (sql.ends_with(kShared)) sql.remove_suffix(kShared.size());
     std::string out(sql);
     for (std::size_t i = 0; i + 1 < out.size(); ++i)
         if (out[i] == '$' && out[i + 1] >= '0' && out[i + 1] <= '9') out[i] = '?';

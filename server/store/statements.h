@@ -83,7 +83,16 @@ inline constexpr SqlStatement kTakeAllowance{
 inline constexpr SqlStatement kGiveBackAllowance{
     36, "UPDATE allowances SET units = units + 3600 WHERE prefix = $1"};
 inline constexpr SqlStatement kForgetAllowances{37, "DELETE FROM allowances WHERE at < $1"};
-inline constexpr int kStatementCount = 38;
+// The day before which participations are refused (see the migration that made `forgotten`). A batch of
+// participations reads it with a shared lock, which the raise of a deletion waits for and which waits for
+// that raise; SQLite, whose one writer excludes every other anyway, reads it without the clause.
+inline constexpr SqlStatement kForgottenBefore{38, "SELECT before_day FROM forgotten WHERE id = 1 FOR SHARE"};
+// Never lowered, should a server's clock be behind the others'.
+inline constexpr SqlStatement kRaiseForgotten{
+    39,
+    "UPDATE forgotten SET before_day = CASE WHEN before_day < CAST($1 AS TEXT) THEN CAST($1 AS TEXT) "
+    "ELSE before_day END WHERE id = 1"};
+inline constexpr int kStatementCount = 40;
 
 inline constexpr const char* kCreateMigrationTable =
     "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY)";

@@ -1,4 +1,8 @@
 // The new-user limit, the trusted proxies and malformed requests, over HTTP.
+#include <sys/stat.h>
+
+#include <fstream>
+
 #include "server_fixture.h"
 
 namespace tolvane::test {
@@ -27,6 +31,19 @@ TEST_P(LimitsTest, KnownIdsDoNotUseTheAllowance) {
     EXPECT_EQ(Register("K1"), "saved");
     EXPECT_EQ(Register("K2"), "saved");
     EXPECT_EQ(Register("K3"), "notsaved");
+}
+
+TEST_P(LimitsTest, OnPostgreSQLAServerWithoutASharedAllowanceKeySaysSoAtStart) {
+    Start();
+    const std::string warning = "servers sharing this PostgreSQL database each grant it separately";
+    EXPECT_EQ(server_->log().find(warning) != std::string::npos, GetParam() == StoreKind::Postgres)
+        << server_->log();
+    if (GetParam() != StoreKind::Postgres) return;
+    const std::string key = store_->data() + "/shared.key";
+    std::ofstream(key) << "0123456789abcdef0123456789abcdef\n";
+    chmod(key.c_str(), 0600);
+    const ServerProcess shared(*store_, {"--today", kToday, "--allowance-key-file", key});
+    EXPECT_EQ(shared.log().find(warning), std::string::npos) << shared.log();
 }
 
 TEST_P(LimitsTest, ForwardedAddressCountsOnlyBehindATrustedProxy) {

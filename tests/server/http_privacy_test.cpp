@@ -46,6 +46,9 @@ TEST_P(PrivacyTest, TwoDaysAfterAProtestDayNoUserIsLinkedToItAndItsCountsStay) {
     server_.reset();
     Start();  // counts read back from the store agree
     EXPECT_EQ(Count("France", "Lyon"), "3|2");
+    // A server whose clock is behind still takes 15/06, but its links are gone: D2 would count twice.
+    EXPECT_EQ(Confirm("D2", "France", "Lyon"), "notsaved");
+    EXPECT_EQ(Count("France", "Lyon"), "3|2");
     EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM participations"), "1");
 }
 

@@ -1,0 +1,167 @@
+// Participations beside the deletion of old links of users to days, straight on the store: SQLite always,
+// PostgreSQL under script/with-postgres. Once a day's links are gone, a participation for that day must
+// be refused, or a user counted before would be counted again; with several writers on PostgreSQL that
+// must hold whichever transaction comes first.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "store/connections.h"
+#include "store/store.h"
+
+namespace tolvane::server {
+namespace {
+
+const Day kDay = *Day::FromIso("2030-06-14");
+constexpr std::int64_t kRegistered = 1907712000;  // Unix seconds, a day before kDay
+
+std::string PostgresUrl() {
+    const char* url = std::getenv("TOLVANE_TEST_PG_URL");
+    return url ? url : "";
+}
+
+// postgresql://user@host:port/name: the same server, another database.
+std::string WithDatabase(const std::string& url, const std::string& db) {
+    const auto slash = url.find('/', url.find("://") + 3);
+    return (slash == std::string::npos ? url : url.substr(0, slash)) + "/" + db;
+}
+
+// A store of its own for each test: a SQLite file in a temporary folder, or a new PostgreSQL database.
+class ForgetTest : public ::testing::TestWithParam<bool> {  // true: PostgreSQL
+  protected:
+    void SetUp() override {
+        if (GetParam() && PostgresUrl().empty())
+            GTEST_SKIP()
+                << "TOLVANE_TEST_PG_URL is not set; script/with-postgres runs these cases on PostgreSQL";
+        dir_ = (std::filesystem::temp_directory_path() / "tolvane-forget-XXXXXX").string();
+        ASSERT_NE(mkdtemp(dir_.data()), nullptr);
+        if (GetParam()) {
+            database_ =
+                "tolvane_forget_" + std::to_string(getpid()) + "_" + std::to_string(std::time(nullptr));
+            ConnectPostgres(PostgresUrl())->Script("CREATE DATABASE " + database_);
+            url_ = WithDatabase(PostgresUrl(), database_);
+        }
+        store_ = OpenStore(url_, dir_, 3);
+        for (const char* id : {"U", "V"})
+            ASSERT_EQ(One(NewUser{id, "France", "", 0, kRegistered}), WriteOutcome::UserCreated);
+    }
+
+    void TearDown() override {
+        store_.reset();
+        if (!database_.empty())
+            ConnectPostgres(PostgresUrl())->Script("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+
+    WriteOutcome One(WriteOp op) { return store_->CommitBatch({&op, 1}).at(0); }
+    WriteOutcome Take(const char* user, Day day) { return One(Participation{user, "France", "Paris", day}); }
+    std::int64_t Counted(Day day) {
+        std::int64_t n = 0;
+        for (const auto& row : store_->LoadCounts(DayRange{day, day})) n += row.n;
+        return n;
+    }
+
+    std::string dir_, database_, url_;
+    std::unique_ptr<Store> store_;
+};
+
+TEST_P(ForgetTest, AForgottenDayTakesNoParticipationAnyMore) {
+    ASSERT_EQ(Take("U", kDay), WriteOutcome::Saved);
+    ASSERT_EQ(One(Forget{kDay.Plus(1), 0, 0}), WriteOutcome::Forgotten);
+    // A server whose clock is a day behind still forgets up to its own yesterday: nothing comes back.
+    ASSERT_EQ(One(Forget{kDay, 0, 0}), WriteOutcome::Forgotten);
+    struct Case {
+        const char* user;
+        int day;  // after kDay
+        WriteOutcome expected;
+    } cases[] = {
+        {"U", 0, WriteOutcome::DayClosed},  // its link is gone: storing it would count U twice
+        {"V", 0, WriteOutcome::DayClosed},
+        {"U", -1, WriteOutcome::DayClosed},
+        {"U", 1, WriteOutcome::Saved},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Take(c.user, kDay.Plus(c.day)), c.expected) << c.user << " " << c.day;
+    EXPECT_EQ(Counted(kDay), 1);
+
+    // In one batch with the deletion, a participation for the day it closes is refused as well.
+    const WriteOp batch[] = {Participation{"V", "France", "Paris", kDay.Plus(1)}, Forget{kDay.Plus(2), 0, 0}};
+    EXPECT_EQ(store_->CommitBatch(batch),
+              (std::vector<WriteOutcome>{WriteOutcome::DayClosed, WriteOutcome::Forgotten}));
+    EXPECT_EQ(Counted(kDay.Plus(1)), 1);
+}
+
+// Two writers of one server, or two servers: one commits a deletion, the other a participation, and the
+// test holds a row the first one needs until the second one waits for the first, whatever it waits on.
+TEST_P(ForgetTest, ADeletionAndABatchOfParticipationsCommittingTogetherCountOnce) {
+    if (!GetParam()) GTEST_SKIP() << "SQLite has one writer: its batches never overlap";
+    auto held = ConnectPostgres(url_);
+    auto watch = ConnectPostgres(url_);
+    const SqlStatement waiters{0,
+                               "SELECT COUNT(*) FROM pg_stat_activity "
+                               "WHERE datname = current_database() AND wait_event_type = 'Lock'"};
+    auto waitFor = [&](const std::string& expected) {
+        std::string n;
+        for (int i = 0; i < 200 && (n = watch->Run(waiters, {}).rows.at(0).at(0)) != expected; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        return n;
+    };
+    // Runs first, and is held on a row of the test; then second runs, and both are let go once it waits.
+    auto interleave = [&](const char* holdSql, const std::function<void()>& first,
+                          const std::function<void()>& second) {
+        held->Begin();
+        held->Script(holdSql);
+        std::thread a(first);
+        EXPECT_EQ(waitFor("1"), "1");
+        std::thread b(second);
+        EXPECT_EQ(waitFor("2"), "2") << "the second transaction went on beside the first";
+        held->Rollback();
+        a.join();
+        b.join();
+    };
+
+    // A participation of a user counted already arrives while the deletion of its day's links is under way
+    // (held at its last step, the allowances).
+    ASSERT_EQ(Take("U", kDay), WriteOutcome::Saved);
+    ASSERT_EQ(One(NewUser{"A", "France", "client", 1, kRegistered}), WriteOutcome::UserCreated);
+    WriteOutcome forgot{}, late{};
+    interleave(
+        "SELECT 1 FROM allowances FOR UPDATE",
+        [&] {
+            forgot = One(Forget{kDay.Plus(1), 0, kRegistered + 1});
+        },
+        [&] { late = Take("U", kDay); });
+    EXPECT_EQ(forgot, WriteOutcome::Forgotten);
+    EXPECT_EQ(late, WriteOutcome::DayClosed);
+    EXPECT_EQ(Counted(kDay), 1);
+
+    // The deletion arrives while a batch of participations is under way (held at its count): it waits, and
+    // then takes that batch's link with the others.
+    const Day next = kDay.Plus(1);
+    ASSERT_EQ(Take("U", next), WriteOutcome::Saved);
+    WriteOutcome taken{};
+    interleave(
+        "SELECT 1 FROM counts FOR UPDATE", [&] { taken = Take("V", next); },
+        [&] {
+            forgot = One(Forget{next.Plus(1), 0, 0});
+        });
+    EXPECT_EQ(taken, WriteOutcome::Saved);
+    EXPECT_EQ(forgot, WriteOutcome::Forgotten);
+    EXPECT_EQ(watch->Run({1, "SELECT COUNT(*) FROM participations"}, {}).rows.at(0).at(0), "0");
+    EXPECT_EQ(Take("V", next), WriteOutcome::DayClosed);
+    EXPECT_EQ(Counted(next), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, ForgetTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "PostgreSQL" : "SQLite";
+                         });
+
+}  // namespace
+}  // namespace tolvane::server
