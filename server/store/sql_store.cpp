@@ -129,19 +129,22 @@ std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    // A Forget first closes its days in a short transaction of its own. That waits for the batches that
+    // read the day before (each reads it under a shared lock, before any other row), and every batch after
+    // it refuses participations for those days; so the deletion itself waits for no batch, and no batch of
+    // participations waits for the deletion of a whole day.
+    bool participations = false;
+    for (const auto& op : ops) {
+        if (const auto* f = std::get_if<Forget>(&op))
+            InTransaction([&](SqlConnection& c) {
+                return c.Run(sql::kRaiseForgotten, {f->firstOpenDay.ToIso()}).changed;
+            });
+        participations = participations || std::holds_alternative<Participation>(op);
+    }
     return InTransaction([&](SqlConnection& c) {
         std::vector<WriteOutcome> out(ops.size());
-        // Before any other row: the day before which links are forgotten, raised by a Forget and read by
-        // participations, once per batch. A batch that holds both raises it first, so that it never waits
-        // to upgrade a shared lock another batch holds too.
-        std::string closedBefore;
-        bool participations = false;
-        for (const auto& op : ops) {
-            if (const auto* f = std::get_if<Forget>(&op))
-                c.Run(sql::kRaiseForgotten, {f->firstOpenDay.ToIso()});
-            participations = participations || std::holds_alternative<Participation>(op);
-        }
-        if (participations) closedBefore = c.Run(sql::kForgottenBefore, {}).rows.at(0).at(0);
+        const std::string closedBefore =
+            participations ? c.Run(sql::kForgottenBefore, {}).rows.at(0).at(0) : std::string();
         // First the allowances of the new ids, in the order of their keys and before any user row, so that
         // batches of several servers lock the same rows in the same order. An id that exists costs nothing.
         std::vector<std::optional<WriteOutcome>> decided(ops.size());

@@ -84,8 +84,8 @@ inline constexpr SqlStatement kGiveBackAllowance{
     36, "UPDATE allowances SET units = units + 3600 WHERE prefix = $1"};
 inline constexpr SqlStatement kForgetAllowances{37, "DELETE FROM allowances WHERE at < $1"};
 // The day before which participations are refused (see the migration that made `forgotten`). A batch of
-// participations reads it with a shared lock, which the raise of a deletion waits for and which waits for
-// that raise; SQLite, whose one writer excludes every other anyway, reads it without the clause.
+// participations reads it with a shared lock, which the raise waits for and which waits for the raise;
+// SQLite, whose one writer excludes every other anyway, reads it without the clause.
 inline constexpr SqlStatement kForgottenBefore{38, "SELECT before_day FROM forgotten WHERE id = 1 FOR SHARE"};
 // Never lowered, should a server's clock be behind the others'.
 inline constexpr SqlStatement kRaiseForgotten{

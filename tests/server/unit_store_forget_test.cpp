@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -19,7 +20,7 @@ namespace tolvane::server {
 namespace {
 
 const Day kDay = *Day::FromIso("2030-06-14");
-constexpr std::int64_t kRegistered = 1907712000;  // Unix seconds, a day before kDay
+constexpr std::int64_t kRegistered = 1907712000;  // Unix seconds, 00:00 UTC the day after kDay
 
 std::string PostgresUrl() {
     const char* url = std::getenv("TOLVANE_TEST_PG_URL");
@@ -42,8 +43,9 @@ class ForgetTest : public ::testing::TestWithParam<bool> {  // true: PostgreSQL
         dir_ = (std::filesystem::temp_directory_path() / "tolvane-forget-XXXXXX").string();
         ASSERT_NE(mkdtemp(dir_.data()), nullptr);
         if (GetParam()) {
-            database_ =
-                "tolvane_forget_" + std::to_string(getpid()) + "_" + std::to_string(std::time(nullptr));
+            static int made = 0;
+            database_ = "tolvane_forget_" + std::to_string(getpid()) + "_" + std::to_string(made++) + "_" +
+                        std::to_string(std::time(nullptr));
             ConnectPostgres(PostgresUrl())->Script("CREATE DATABASE " + database_);
             url_ = WithDatabase(PostgresUrl(), database_);
         }
@@ -98,7 +100,7 @@ TEST_P(ForgetTest, AForgottenDayTakesNoParticipationAnyMore) {
 }
 
 // Two writers of one server, or two servers: one commits a deletion, the other a participation, and the
-// test holds a row the first one needs until the second one waits for the first, whatever it waits on.
+// test holds a row the first one needs, so that the second one runs while the first one is under way.
 TEST_P(ForgetTest, ADeletionAndABatchOfParticipationsCommittingTogetherCountOnce) {
     if (!GetParam()) GTEST_SKIP() << "SQLite has one writer: its batches never overlap";
     auto held = ConnectPostgres(url_);
@@ -106,51 +108,58 @@ TEST_P(ForgetTest, ADeletionAndABatchOfParticipationsCommittingTogetherCountOnce
     const SqlStatement waiters{0,
                                "SELECT COUNT(*) FROM pg_stat_activity "
                                "WHERE datname = current_database() AND wait_event_type = 'Lock'"};
-    auto waitFor = [&](const std::string& expected) {
-        std::string n;
-        for (int i = 0; i < 200 && (n = watch->Run(waiters, {}).rows.at(0).at(0)) != expected; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        return n;
-    };
-    // Runs first, and is held on a row of the test; then second runs, and both are let go once it waits.
+    auto waiting = [&] { return watch->Run(waiters, {}).rows.at(0).at(0); };
+    // first runs until it waits on the row the test holds, then second until it is done or waits as well;
+    // then the test lets first go. True when second was done before that.
     auto interleave = [&](const char* holdSql, const std::function<void()>& first,
                           const std::function<void()>& second) {
         held->Begin();
         held->Script(holdSql);
         std::thread a(first);
-        EXPECT_EQ(waitFor("1"), "1");
-        std::thread b(second);
-        EXPECT_EQ(waitFor("2"), "2") << "the second transaction went on beside the first";
+        for (int i = 0; i < 400 && waiting() != "1"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        EXPECT_EQ(waiting(), "1") << "the first transaction is not held";
+        std::atomic<bool> done{false};
+        std::thread b([&] {
+            second();
+            done = true;
+        });
+        for (int i = 0; i < 400 && !done && waiting() != "2"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        const bool alone = done;
         held->Rollback();
         a.join();
         b.join();
+        return alone;
     };
 
     // A participation of a user counted already arrives while the deletion of its day's links is under way
-    // (held at its last step, the allowances).
+    // (held at its last step, the allowances): it is refused at once.
     ASSERT_EQ(Take("U", kDay), WriteOutcome::Saved);
     ASSERT_EQ(One(NewUser{"A", "France", "client", 1, kRegistered}), WriteOutcome::UserCreated);
     WriteOutcome forgot{}, late{};
-    interleave(
+    EXPECT_TRUE(interleave(
         "SELECT 1 FROM allowances FOR UPDATE",
         [&] {
             forgot = One(Forget{kDay.Plus(1), 0, kRegistered + 1});
         },
-        [&] { late = Take("U", kDay); });
+        [&] { late = Take("U", kDay); }))
+        << "the participation waited for the deletion";
     EXPECT_EQ(forgot, WriteOutcome::Forgotten);
     EXPECT_EQ(late, WriteOutcome::DayClosed);
     EXPECT_EQ(Counted(kDay), 1);
 
-    // The deletion arrives while a batch of participations is under way (held at its count): it waits, and
-    // then takes that batch's link with the others.
+    // The deletion arrives while a batch of participations is under way (held at its count): it waits for
+    // the batch, and then takes its link with the others.
     const Day next = kDay.Plus(1);
     ASSERT_EQ(Take("U", next), WriteOutcome::Saved);
     WriteOutcome taken{};
-    interleave(
+    EXPECT_FALSE(interleave(
         "SELECT 1 FROM counts FOR UPDATE", [&] { taken = Take("V", next); },
         [&] {
             forgot = One(Forget{next.Plus(1), 0, 0});
-        });
+        }))
+        << "the deletion went on beside the batch";
     EXPECT_EQ(taken, WriteOutcome::Saved);
     EXPECT_EQ(forgot, WriteOutcome::Forgotten);
     EXPECT_EQ(watch->Run({1, "SELECT COUNT(*) FROM participations"}, {}).rows.at(0).at(0), "0");
