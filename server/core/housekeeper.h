@@ -1,6 +1,7 @@
 // Deletes what the server no longer needs, at start and then every period: the links of users to days
 // that take no participation any more (the counts stay), and contact messages some days after they were
-// mailed or read. The deletion goes through the writer, so it commits in order with the participations.
+// mailed or read. The deletion goes through the writer, and the store closes its days before deleting, so
+// no participation for them is stored after it, whichever of several writers or servers commits first.
 #pragma once
 
 #include <chrono>
