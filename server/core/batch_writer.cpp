@@ -8,6 +8,8 @@ namespace tolvane::server {
 BatchWriter::BatchWriter(Store& store, CountBook& counts, int threads, std::size_t maxBatch,
                          std::size_t maxQueued)
     : store_(store), counts_(counts), maxBatch_(maxBatch < 1 ? 1 : maxBatch), maxQueued_(maxQueued) {
+    // Disks take a few syncs at once about as fast as one.
+    for (int i = 0; i < 3; ++i) syncers_.emplace_back([this] { SyncLoop(); });
     for (int i = 0; i < (threads < 1 ? 1 : threads); ++i) threads_.emplace_back([this] { Loop(); });
 }
 
@@ -21,12 +23,19 @@ void BatchWriter::Stop() {
     wake_.notify_all();
     for (auto& t : threads_) t.join();
     threads_.clear();
+    {
+        std::lock_guard lock(syncMutex_);
+        syncStopping_ = true;
+    }
+    syncWake_.notify_all();
+    for (auto& t : syncers_) t.join();
+    syncers_.clear();
 }
 
 void BatchWriter::Submit(WriteOp op, Done done) {
     {
         std::unique_lock lock(mutex_);
-        if (queue_.size() >= maxQueued_) {
+        if (queue_.size() >= maxQueued_ || broken_) {
             lock.unlock();
             return done(std::nullopt);
         }
@@ -42,25 +51,68 @@ void BatchWriter::Loop() {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
             if (queue_.empty()) return;  // stopping, and nothing left to commit
-            // Whatever arrived while the previous batch was syncing goes into this one.
+            // Whatever arrived while the previous batch was being written goes into this one.
             while (!queue_.empty() && batch.size() < maxBatch_) {
                 batch.push_back(std::move(queue_.front()));
                 queue_.pop_front();
             }
         }
-        Commit(batch);
+        auto outcomes = Commit(batch);
+        {
+            std::lock_guard lock(syncMutex_);
+            committed_.push_back({std::move(batch), std::move(outcomes)});
+        }
+        syncWake_.notify_one();
         batch.clear();
     }
 }
 
-void BatchWriter::Commit(std::vector<Pending>& batch) {
+void BatchWriter::SyncLoop() {
+    std::vector<Committed> synced;
+    for (;;) {
+        {
+            std::unique_lock lock(syncMutex_);
+            syncWake_.wait(lock, [&] { return syncStopping_ || !committed_.empty(); });
+            if (committed_.empty()) return;
+            synced.swap(committed_);
+        }
+        bool durable;
+        try {
+            store_.Sync();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr,
+                         "tolvane-server: the disk did not confirm a write (%s); no further write is taken "
+                         "until the server is restarted\n",
+                         e.what());
+            std::lock_guard lock(mutex_);
+            broken_ = true;
+        }
+        {
+            // A sync that failed on another thread may have lost what this one's commits build on.
+            std::lock_guard lock(mutex_);
+            durable = !broken_;
+        }
+        for (auto& c : synced)
+            for (std::size_t i = 0; i < c.batch.size(); ++i)
+                c.batch[i].done(durable ? c.outcomes[i] : std::nullopt);
+        synced.clear();
+    }
+}
+
+std::vector<std::optional<WriteOutcome>> BatchWriter::Commit(std::vector<Pending>& batch) {
     std::vector<WriteOp> ops;
     ops.reserve(batch.size());
     for (auto& p : batch) ops.push_back(std::move(p.op));
     std::vector<std::optional<WriteOutcome>> outcomes(batch.size());
+    {
+        std::lock_guard lock(mutex_);
+        if (broken_) return outcomes;
+    }
     try {
+        // The counts take the batch as soon as it is committed, a moment before it is durable: the
+        // refresh reads it from the store as well, and the two must agree.
         std::shared_lock gate(counts_.gate());
-        auto done = store_.CommitBatch(ops);
+        auto done = store_.CommitBatchBeforeSync(ops);
         std::vector<const Participation*> saved;
         for (std::size_t i = 0; i < ops.size(); ++i) {
             outcomes[i] = done.at(i);
@@ -71,7 +123,7 @@ void BatchWriter::Commit(std::vector<Pending>& batch) {
         std::fprintf(stderr, "tolvane-server: a batch of %zu writes failed: %s\n", batch.size(), e.what());
         std::fill(outcomes.begin(), outcomes.end(), std::nullopt);
     }
-    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(outcomes[i]);
+    return outcomes;
 }
 
 }  // namespace tolvane::server

@@ -1,6 +1,11 @@
 // Gathers writes from all request threads and commits them in batches, one transaction per batch, so that
 // thousands of durable participations per second cost a few disk syncs. Each write's completion runs only
-// after its batch has committed (or failed).
+// once its batch is durable (or has failed).
+//
+// Two stages: the writer threads commit, and syncer threads make what they committed durable (one sync for
+// all the batches committed since the last began) and run the completions. So the next batch is written
+// while the last one is synced, a commit need not wait for the end of a sync that began before it, and the
+// hand-back of the replies never holds up a commit.
 #pragma once
 
 #include <condition_variable>
@@ -33,7 +38,8 @@ class BatchWriter {
     // are not committed.
     void Stop();
 
-    // Thread-safe. done runs on a writer thread (or at once when the queue is full); it must not block.
+    // Thread-safe. done runs on a syncer thread (or at once when the queue is full or the store has
+    // failed to sync); it must not block.
     void Submit(WriteOp op, Done done);
 
   private:
@@ -41,8 +47,13 @@ class BatchWriter {
         WriteOp op;
         Done done;
     };
+    struct Committed {
+        std::vector<Pending> batch;
+        std::vector<std::optional<WriteOutcome>> outcomes;
+    };
     void Loop();
-    void Commit(std::vector<Pending>& batch);
+    void SyncLoop();
+    std::vector<std::optional<WriteOutcome>> Commit(std::vector<Pending>& batch);
 
     Store& store_;
     CountBook& counts_;
@@ -52,7 +63,16 @@ class BatchWriter {
     std::condition_variable wake_;
     std::deque<Pending> queue_;
     bool stopping_ = false;
+    // Once a sync has failed, nothing committed can be trusted to be on the disk: every later write fails
+    // until the server is restarted (and reads what the disk really holds).
+    bool broken_ = false;
     std::vector<std::thread> threads_;
+
+    std::mutex syncMutex_;
+    std::condition_variable syncWake_;
+    std::vector<Committed> committed_;
+    bool syncStopping_ = false;
+    std::vector<std::thread> syncers_;
 };
 
 }  // namespace tolvane::server

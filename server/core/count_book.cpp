@@ -49,11 +49,17 @@ std::vector<std::pair<std::string, Day>> CountBook::Days() const {
 
 void CountBook::Add(const std::vector<const Participation*>& saved) {
     std::unique_lock lock(mutex_);
+    // A batch is mostly one country and day: its figures are looked up once for a run of them.
+    const Participation* last = nullptr;
+    DayCounts* d = nullptr;
     for (const auto* p : saved) {
-        auto& d = days_[Key(p->country, p->day)];
-        d.day = p->day;
-        ++d.total;
-        ++d.cities[p->city];
+        if (!last || p->day != last->day || p->country != last->country) {
+            d = &days_[Key(p->country, p->day)];
+            d->day = p->day;
+            last = p;
+        }
+        ++d->total;
+        ++d->cities[p->city];
     }
 }
 

@@ -38,7 +38,9 @@ std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& data
         path = (std::filesystem::path(dataDir) / "tolvane.db").string();
     }
     PrivateFile(path);
-    return std::make_unique<SqlStore>([path] { return ConnectSqlite(path); }, poolSize, "sqlite " + path);
+    auto file = OpenSqliteFile(path);
+    return std::make_unique<SqlStore>([file] { return ConnectSqlite(file); }, poolSize, "sqlite " + path,
+                                      [file] { SyncSqliteLog(*file); });
 }
 
 void MakeDataFolder(const std::string& dataDir) {

@@ -41,6 +41,8 @@ class SqlConnection {
     virtual void Rollback() noexcept = 0;
     // Inside a transaction: keeps other processes from migrating the schema at the same time.
     virtual void LockSchema() = 0;
+    // Whether a commit waits for the disk (the default). SQLite only: off, the caller syncs the log itself.
+    virtual void SyncEachCommit(bool) {}
     // False when the connection is known to be dead (the database closed it). Never waits for the network.
     virtual bool Healthy() noexcept { return true; }
 };

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <tuple>
@@ -55,16 +56,22 @@ ContactMessage ToContact(const std::vector<std::string>& row) {
 
 }  // namespace
 
-SqlStore::SqlStore(ConnectionPool::Factory factory, int poolSize, std::string description)
-    : pool_(std::move(factory), poolSize), description_(std::move(description)) {
+SqlStore::SqlStore(ConnectionPool::Factory factory, int poolSize, std::string description,
+                   std::function<void()> syncLog)
+    : pool_(std::move(factory), poolSize),
+      description_(std::move(description)),
+      syncLog_(std::move(syncLog)) {
     Migrate();
 }
 
 template <typename Body>
-auto SqlStore::InTransaction(Body&& body) {
+auto SqlStore::InTransaction(Body&& body, bool syncCommit) {
     auto run = [&](ConnectionPool::Lease& c, bool begun) {
         try {
-            if (!begun) c->Begin();
+            if (!begun) {
+                c->SyncEachCommit(syncCommit);
+                c->Begin();
+            }
             auto result = body(*c);
             c->Commit();
             return result;
@@ -78,6 +85,7 @@ auto SqlStore::InTransaction(Body&& body) {
     {
         auto c = pool_.Take();
         try {
+            c->SyncEachCommit(syncCommit);
             c->Begin();
         } catch (const StoreError&) {
             // Nothing of the transaction was sent yet, so trying again on a new connection cannot apply
@@ -107,7 +115,17 @@ void SqlStore::Migrate() {
     });
 }
 
-std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
+std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) { return Apply(ops, true); }
+
+std::vector<WriteOutcome> SqlStore::CommitBatchBeforeSync(std::span<const WriteOp> ops) {
+    return Apply(ops, !syncLog_);
+}
+
+void SqlStore::Sync() {
+    if (syncLog_) syncLog_();
+}
+
+std::vector<WriteOutcome> SqlStore::Apply(std::span<const WriteOp> ops, bool syncCommit) {
     // Rows are written in one order in every batch (by kind, then key), so that two batches committing at
     // once never wait on each other's rows in opposite orders. Equal keys keep their order of arrival.
     std::vector<std::size_t> order(ops.size());
@@ -141,74 +159,84 @@ std::vector<WriteOutcome> SqlStore::CommitBatch(std::span<const WriteOp> ops) {
             });
         participations = participations || std::holds_alternative<Participation>(op);
     }
-    return InTransaction([&](SqlConnection& c) {
-        std::vector<WriteOutcome> out(ops.size());
-        const std::string closedBefore =
-            participations ? c.Run(sql::kForgottenBefore, {}).rows.at(0).at(0) : std::string();
-        // First the allowances of the new ids, in the order of their keys and before any user row, so that
-        // batches of several servers lock the same rows in the same order. An id that exists costs nothing.
-        std::vector<std::optional<WriteOutcome>> decided(ops.size());
-        std::vector<std::size_t> limited;
-        for (const std::size_t i : order)
-            if (const auto* u = std::get_if<NewUser>(&ops[i]); u && u->perHour > 0) limited.push_back(i);
-        std::stable_sort(limited.begin(), limited.end(), [&](std::size_t a, std::size_t b) {
-            return std::get<NewUser>(ops[a]).allowanceKey < std::get<NewUser>(ops[b]).allowanceKey;
-        });
-        for (const std::size_t i : limited) {
-            const auto& u = std::get<NewUser>(ops[i]);
-            if (!c.Run(sql::kUserExists, {u.id}).rows.empty()) {
-                decided[i] = WriteOutcome::UserExisted;
-                continue;
+    return InTransaction(
+        [&](SqlConnection& c) {
+            std::vector<WriteOutcome> out(ops.size());
+            const std::string closedBefore =
+                participations ? c.Run(sql::kForgottenBefore, {}).rows.at(0).at(0) : std::string();
+            // First the allowances of the new ids, in the order of their keys and before any user row, so
+            // that batches of several servers lock the same rows in the same order. An id that exists costs
+            // nothing.
+            std::vector<std::optional<WriteOutcome>> decided(ops.size());
+            std::vector<std::size_t> limited;
+            for (const std::size_t i : order)
+                if (const auto* u = std::get_if<NewUser>(&ops[i]); u && u->perHour > 0) limited.push_back(i);
+            std::stable_sort(limited.begin(), limited.end(), [&](std::size_t a, std::size_t b) {
+                return std::get<NewUser>(ops[a]).allowanceKey < std::get<NewUser>(ops[b]).allowanceKey;
+            });
+            for (const std::size_t i : limited) {
+                const auto& u = std::get<NewUser>(ops[i]);
+                if (!c.Run(sql::kUserExists, {u.id}).rows.empty()) {
+                    decided[i] = WriteOutcome::UserExisted;
+                    continue;
+                }
+                c.Run(sql::kRefillAllowance, {u.allowanceKey, u.createdAt, std::int64_t{u.perHour}});
+                if (c.Run(sql::kTakeAllowance, {u.allowanceKey}).changed == 0)
+                    decided[i] = WriteOutcome::UserRefused;
             }
-            c.Run(sql::kRefillAllowance, {u.allowanceKey, u.createdAt, std::int64_t{u.perHour}});
-            if (c.Run(sql::kTakeAllowance, {u.allowanceKey}).changed == 0)
-                decided[i] = WriteOutcome::UserRefused;
-        }
-        // Counts are added once per (country, day, city) and batch, not once per participation.
-        std::map<std::tuple<std::string_view, std::string, std::string_view>, std::int64_t> added;
-        for (const std::size_t i : order) {
-            out[i] = (std::visit(
-                Overloaded{
-                    [&](const NewUser& u) {
-                        if (decided[i]) return *decided[i];
-                        // The day of registration is enough; the second would say when a person acted.
-                        auto r =
-                            c.Run(sql::kInsertUser, {u.id, u.country, u.createdAt - u.createdAt % 86400});
-                        if (r.changed > 0) return WriteOutcome::UserCreated;
-                        // Made meanwhile by another batch: what this one took is not used.
-                        if (u.perHour > 0) c.Run(sql::kGiveBackAllowance, {u.allowanceKey});
-                        return WriteOutcome::UserExisted;
+            // Counts are added once per (country, day, city) and batch, not once per participation.
+            std::map<std::tuple<std::string_view, Day, std::string_view>, std::int64_t> added;
+            // A batch's participations nearly all fall on one day: its text is made once.
+            std::optional<Day> lastDay;
+            std::string day;
+            for (const std::size_t i : order) {
+                out[i] = (std::visit(
+                    Overloaded{
+                        [&](const NewUser& u) {
+                            if (decided[i]) return *decided[i];
+                            // The day of registration is enough; the second would say when a person acted.
+                            auto r =
+                                c.Run(sql::kInsertUser, {u.id, u.country, u.createdAt - u.createdAt % 86400});
+                            if (r.changed > 0) return WriteOutcome::UserCreated;
+                            // Made meanwhile by another batch: what this one took is not used.
+                            if (u.perHour > 0) c.Run(sql::kGiveBackAllowance, {u.allowanceKey});
+                            return WriteOutcome::UserExisted;
+                        },
+                        [&](const Participation& p) {
+                            if (lastDay != p.day) {
+                                lastDay = p.day;
+                                day = p.day.ToIso();
+                            }
+                            // Its user's link to that day may be gone: storing it could count the user twice.
+                            if (day < closedBefore) return WriteOutcome::DayClosed;
+                            auto r = c.Run(sql::kInsertParticipation, {p.user, day, p.country, p.city});
+                            if (r.changed > 0) {
+                                ++added[{p.country, p.day, p.city}];
+                                return WriteOutcome::Saved;
+                            }
+                            return c.Run(sql::kUserExists, {p.user}).rows.empty()
+                                       ? WriteOutcome::UnknownUser
+                                       : WriteOutcome::AlreadySaved;
+                        },
+                        [&](const ContactMessage& m) {
+                            c.Run(sql::kInsertContact,
+                                  {m.receivedAt, m.sender, m.subject, m.message, NewContactId()});
+                            return WriteOutcome::Stored;
+                        },
+                        [&](const Forget& f) {
+                            c.Run(sql::kForgetParticipations, {f.firstOpenDay.ToIso()});
+                            c.Run(sql::kForgetContacts, {f.handedBefore});
+                            c.Run(sql::kForgetAllowances, {f.allowancesBefore});
+                            return WriteOutcome::Forgotten;
+                        },
                     },
-                    [&](const Participation& p) {
-                        const std::string day = p.day.ToIso();
-                        // Its user's link to that day may be gone: storing it could count the user twice.
-                        if (day < closedBefore) return WriteOutcome::DayClosed;
-                        auto r = c.Run(sql::kInsertParticipation, {p.user, day, p.country, p.city});
-                        if (r.changed > 0) {
-                            ++added[{p.country, day, p.city}];
-                            return WriteOutcome::Saved;
-                        }
-                        return c.Run(sql::kUserExists, {p.user}).rows.empty() ? WriteOutcome::UnknownUser
-                                                                              : WriteOutcome::AlreadySaved;
-                    },
-                    [&](const ContactMessage& m) {
-                        c.Run(sql::kInsertContact,
-                              {m.receivedAt, m.sender, m.subject, m.message, NewContactId()});
-                        return WriteOutcome::Stored;
-                    },
-                    [&](const Forget& f) {
-                        c.Run(sql::kForgetParticipations, {f.firstOpenDay.ToIso()});
-                        c.Run(sql::kForgetContacts, {f.handedBefore});
-                        c.Run(sql::kForgetAllowances, {f.allowancesBefore});
-                        return WriteOutcome::Forgotten;
-                    },
-                },
-                ops[i]));
-        }
-        for (const auto& [key, n] : added)
-            c.Run(sql::kAddCount, {std::get<0>(key), std::get<1>(key), std::get<2>(key), n});
-        return out;
-    });
+                    ops[i]));
+            }
+            for (const auto& [key, n] : added)
+                c.Run(sql::kAddCount, {std::get<0>(key), std::get<1>(key).ToIso(), std::get<2>(key), n});
+            return out;
+        },
+        syncCommit);
 }
 
 std::vector<CountRow> SqlStore::LoadCounts(std::optional<DayRange> range) {

@@ -11,9 +11,14 @@ namespace tolvane::server {
 class SqlStore final : public Store {
   public:
     // Applies the embedded migrations that the database lacks before returning. Throws StoreError.
-    SqlStore(ConnectionPool::Factory factory, int poolSize, std::string description);
+    // syncLog, when given, makes the commits of CommitBatchBeforeSync durable; without it they are
+    // durable at once.
+    SqlStore(ConnectionPool::Factory factory, int poolSize, std::string description,
+             std::function<void()> syncLog = {});
 
     std::vector<WriteOutcome> CommitBatch(std::span<const WriteOp> ops) override;
+    std::vector<WriteOutcome> CommitBatchBeforeSync(std::span<const WriteOp> ops) override;
+    void Sync() override;
     std::vector<CountRow> LoadCounts(std::optional<DayRange> range) override;
     PublishedData LoadPublished() override;
     bool Publish(const AdminChange& change) override;
@@ -24,12 +29,14 @@ class SqlStore final : public Store {
 
   private:
     void Migrate();
+    std::vector<WriteOutcome> Apply(std::span<const WriteOp> ops, bool syncCommit);
     // Runs body inside one write transaction; rolls back and drops the connection on failure.
     template <typename Body>
-    auto InTransaction(Body&& body);
+    auto InTransaction(Body&& body, bool syncCommit = true);
 
     ConnectionPool pool_;
     std::string description_;
+    std::function<void()> syncLog_;
 };
 
 }  // namespace tolvane::server

@@ -1,8 +1,19 @@
 // SQLite behind SqlConnection. WAL lets the refresh read while the writer writes; synchronous=FULL makes
-// each commit reach the disk, so an acknowledged participation survives a power cut, not only a crash.
+// each commit reach the disk, so an acknowledged participation survives a power cut, not only a crash
+// (batches of participations are synced by SqliteFile::SyncLog instead, with the same effect).
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "store/connections.h"
 #include "store/store.h"
@@ -22,21 +33,181 @@ std::string ToSqliteParams(std::string_view sql) {
     return out;
 }
 
+sqlite3* Open(const std::string& path) {
+    // SQLite's memory statistics take a lock on every allocation, which a busy writer pays for and nothing
+    // here reads. Only settable before SQLite's first use.
+    static const int unused = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)unused;
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close(db);
+        throw StoreError("cannot open " + path + ": " + message);
+    }
+    return db;
+}
+
+[[noreturn]] void FailOn(const char* what, const std::string& path) {
+    throw StoreError(std::string(what) + " " + path + ": " + std::strerror(errno));
+}
+
+void SyncPath(const std::string& path) {
+    const int fd = open(path.empty() ? "." : path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) FailOn("cannot open", path);
+    const int rc = fsync(fd);
+    const int error = errno;
+    close(fd);
+    errno = error;
+    if (rc != 0) FailOn("cannot sync", path);
+}
+
+}  // namespace
+
+// What the connections to one database file share.
+//
+// Syncing the log: a commit in WAL mode appends to the log file, and synchronous=FULL syncs that file
+// before the commit returns. Syncing it from another thread instead makes the same commits durable while
+// the writer goes on with the next batch. It is synced through a descriptor of its own: fdatasync covers
+// the file, whoever wrote to it.
+//
+// Checkpoints: the log is copied into the database file now and then, and SQLite does it inside the
+// commit that finds the log long, while every queued write waits; half of a busy writer's time went
+// there. A thread of its own copies it here instead. The log can only start again from its beginning
+// once it has been copied whole, which a copy beside a writer that never stops never is: so, once the
+// thread has copied the bulk, the next commit copies the little that came meanwhile itself.
+class SqliteFile {
+  public:
+    explicit SqliteFile(std::string path) : path_(std::move(path)), log_(path_ + "-wal") {}
+    ~SqliteFile() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        if (checkpointer_) sqlite3_close(checkpointer_);
+    }
+
+    const std::string& path() const { return path_; }
+
+    // Several threads may sync at once: each sync covers what was written before it began.
+    void SyncLog() {
+        std::shared_ptr<Descriptor> log;
+        {
+            std::lock_guard lock(syncMutex_);
+            struct stat named {};
+            if (stat(log_.c_str(), &named) != 0) {
+                // No log: SQLite removes it only once the last connection has closed, having copied it
+                // into the database file first.
+                if (errno != ENOENT) FailOn("cannot find", log_);
+                logFd_.reset();
+                return SyncPath(path_);
+            }
+            struct stat held {};
+            if (logFd_ &&
+                (fstat(logFd_->fd, &held) != 0 || held.st_ino != named.st_ino || held.st_dev != named.st_dev))
+                logFd_.reset();
+            if (!logFd_) {
+                const int fd = open(log_.c_str(), O_RDONLY | O_CLOEXEC);
+                if (fd < 0) FailOn("cannot open", log_);
+                logFd_ = std::make_shared<Descriptor>(fd);
+                // The log's name must survive a power cut as well as its contents.
+                SyncPath(std::filesystem::path(log_).parent_path().string());
+            }
+            log = logFd_;
+        }
+        if (fdatasync(log->fd) != 0) FailOn("cannot sync", log_);
+    }
+
+    // After a commit on db; the log now holds frames pages.
+    void Committed(sqlite3* db, int frames) {
+        const bool finish = finish_.exchange(false);
+        if (finish || frames >= kMustCopy) {
+            // Copies what the thread has not, or all of it when the thread cannot keep up; a copy that
+            // finds the thread at work (busy) is simply skipped.
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            return;
+        }
+        if (frames >= kStartCopy) {
+            {
+                std::lock_guard lock(mutex_);
+                if (wanted_) return;
+                wanted_ = true;
+                if (!thread_.joinable()) thread_ = std::thread([this] { CopyLoop(); });
+            }
+            wake_.notify_one();
+        }
+    }
+
+  private:
+    static constexpr int kStartCopy = 1000;  // pages of 4 KiB: the log stays about 4 MiB long
+    static constexpr int kMustCopy = 8000;
+
+    void CopyLoop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || wanted_; });
+            if (stopping_) return;
+            lock.unlock();
+            try {
+                if (!checkpointer_) {
+                    checkpointer_ = Open(path_);
+                    // A connection knows the file is in WAL mode only once it has read it.
+                    sqlite3_exec(checkpointer_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+                }
+                int log = 0, copied = 0;
+                if (sqlite3_wal_checkpoint_v2(checkpointer_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log,
+                                              &copied) == SQLITE_OK &&
+                    copied > 0)
+                    finish_ = true;
+            } catch (const StoreError&) {
+                // The next commit that finds the log long copies it itself.
+            }
+            lock.lock();
+            wanted_ = false;
+        }
+    }
+
+    struct Descriptor {
+        explicit Descriptor(int fd) : fd(fd) {}
+        ~Descriptor() { close(fd); }
+        const int fd;
+    };
+
+    const std::string path_, log_;
+    std::mutex syncMutex_;
+    std::shared_ptr<Descriptor> logFd_;  // a sync in progress holds it open
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool wanted_ = false, stopping_ = false;
+    std::atomic<bool> finish_{false};
+    sqlite3* checkpointer_ = nullptr;  // used by the thread only
+    std::thread thread_;
+};
+
+namespace {
+
 class SqliteConnection final : public SqlConnection {
   public:
-    explicit SqliteConnection(const std::string& path) {
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-            std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-            sqlite3_close(db_);
-            throw StoreError("cannot open " + path + ": " + message);
-        }
+    explicit SqliteConnection(std::shared_ptr<SqliteFile> file) : file_(std::move(file)) {
+        db_ = Open(file_->path());
         sqlite3_busy_timeout(db_, 10000);  // the admin command and the server share the file
         // A larger page cache and memory-mapped reads keep the user lookups of a batch off the disk;
         // the disk is for the commits.
         Script(
             "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536; PRAGMA "
             "mmap_size=268435456;");
+        // Replaces SQLite's own checkpoint after a commit, which would copy the log while the next batch
+        // waits.
+        sqlite3_wal_hook(
+            db_,
+            [](void* file, sqlite3* db, const char*, int frames) {
+                static_cast<SqliteFile*>(file)->Committed(db, frames);
+                return SQLITE_OK;
+            },
+            file_.get());
     }
 
     ~SqliteConnection() override {
@@ -59,7 +230,8 @@ class SqliteConnection final : public SqlConnection {
         for (const auto& p : params) {
             int rc;
             if (auto* text = std::get_if<std::string_view>(&p))
-                rc = sqlite3_bind_text64(s, index, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+                // The text outlives the statement's use of it: the bindings are cleared before Run returns.
+                rc = sqlite3_bind_text64(s, index, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
             else
                 rc = sqlite3_bind_int64(s, index, std::get<std::int64_t>(p));
             if (rc != SQLITE_OK) Fail(s);
@@ -81,6 +253,12 @@ class SqliteConnection final : public SqlConnection {
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
         return out;
+    }
+
+    void SyncEachCommit(bool on) override {
+        if (on == syncEachCommit_) return;
+        Script(on ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+        syncEachCommit_ = on;
     }
 
     // IMMEDIATE takes the write lock now, so a batch never meets a busy database halfway through.
@@ -108,14 +286,22 @@ class SqliteConnection final : public SqlConnection {
         throw StoreError("sqlite: " + message);
     }
 
+    std::shared_ptr<SqliteFile> file_;  // outlives db_, whose hook points at it
     sqlite3* db_ = nullptr;
     std::vector<sqlite3_stmt*> cache_;
+    bool syncEachCommit_ = true;
 };
 
 }  // namespace
 
-std::unique_ptr<SqlConnection> ConnectSqlite(const std::string& path) {
-    return std::make_unique<SqliteConnection>(path);
+std::shared_ptr<SqliteFile> OpenSqliteFile(const std::string& path) {
+    return std::make_shared<SqliteFile>(path);
 }
+
+std::unique_ptr<SqlConnection> ConnectSqlite(std::shared_ptr<SqliteFile> file) {
+    return std::make_unique<SqliteConnection>(std::move(file));
+}
+
+void SyncSqliteLog(SqliteFile& file) { file.SyncLog(); }
 
 }  // namespace tolvane::server

@@ -33,6 +33,15 @@ class Store {
     // counts in the same transaction. When it returns, the batch is durable. outcomes[i] answers ops[i].
     // Throws StoreError when the transaction could not be committed; then nothing of the batch is kept.
     virtual std::vector<WriteOutcome> CommitBatch(std::span<const WriteOp> ops) = 0;
+    // The same, except that the batch may still be on its way to the disk when this returns (it is visible
+    // at once): it is durable once a Sync that began after this returned has returned. Lets the next batch
+    // be written while the last one is being synced. By default the commit is durable at once.
+    virtual std::vector<WriteOutcome> CommitBatchBeforeSync(std::span<const WriteOp> ops) {
+        return CommitBatch(ops);
+    }
+    // Makes every batch committed before this call durable. Throws StoreError; after a failure, what was
+    // committed before may be lost whatever a later Sync says.
+    virtual void Sync() {}
 
     // Stored counts per (country, day, city), all of them or only the days in the range.
     virtual std::vector<CountRow> LoadCounts(std::optional<DayRange> range) = 0;
