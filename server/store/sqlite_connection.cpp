@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "store/connections.h"
+#include "store/statements.h"
 #include "store/store.h"
 
 namespace tolvane::server {
@@ -189,15 +190,20 @@ class SqliteFile {
 
 namespace {
 
+// Ids after the shared statements'.
+constexpr SqlStatement kBegin{sql::kStatementCount, "BEGIN IMMEDIATE"};
+constexpr SqlStatement kCommit{sql::kStatementCount + 1, "COMMIT"};
+
 class SqliteConnection final : public SqlConnection {
   public:
     explicit SqliteConnection(std::shared_ptr<SqliteFile> file) : file_(std::move(file)) {
         db_ = Open(file_->path());
         sqlite3_busy_timeout(db_, 10000);  // the admin command and the server share the file
-        // A larger page cache and memory-mapped reads keep the user lookups of a batch off the disk;
-        // the disk is for the commits.
+        // Memory-mapped reads keep the user lookups of a batch off the disk; the disk is for the commits.
+        // The page cache holds a large batch's changes, and no more: every commit walks the cache's whole
+        // table (about an eighth of a busy writer's time with 64 MiB, at 512 connections).
         Script(
-            "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536; PRAGMA "
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192; PRAGMA "
             "mmap_size=268435456;");
         // Replaces SQLite's own checkpoint after a commit, which would copy the log while the next batch
         // waits.
@@ -262,8 +268,9 @@ class SqliteConnection final : public SqlConnection {
     }
 
     // IMMEDIATE takes the write lock now, so a batch never meets a busy database halfway through.
-    void Begin() override { Script("BEGIN IMMEDIATE"); }
-    void Commit() override { Script("COMMIT"); }
+    // Prepared once: a batch's commit should not parse SQL.
+    void Begin() override { Run(kBegin, {}); }
+    void Commit() override { Run(kCommit, {}); }
     void Rollback() noexcept override { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
     void LockSchema() override {}  // BEGIN IMMEDIATE already keeps every other writer out
 
