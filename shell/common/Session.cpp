@@ -139,6 +139,12 @@ Session::Outcome Session::Screen(const std::string& args, std::ostream& out) {
     return Ok(out);
 }
 
+std::vector<std::string> SessionHost::TakeEvents() {
+    std::vector<std::string> out;
+    out.swap(events_);
+    return out;
+}
+
 Session::Outcome Session::Events(const std::string& args, std::ostream& out) {
     if (!args.empty()) return Error(out, "events takes no argument");
     for (const std::string& line : platform_.TakeEvents()) out << EscapeText(line, false) << "\n";

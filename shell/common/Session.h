@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/event_sink.h"
+
 namespace tolvane {
 
 class Element;
@@ -23,10 +25,19 @@ class SessionHost {
     // Lets the time of one frame pass (10 ms).
     virtual void PassFrameTime() = 0;
     // Every event line since the last call, oldest first.
-    virtual std::vector<std::string> TakeEvents() = 0;
+    std::vector<std::string> TakeEvents();
     // The location service the "location" and "position" commands drive; nullptr when the positions come
     // from elsewhere (a real position service, a replayed log).
     virtual FixedLocation* DrivenLocation() = 0;
+
+  protected:
+    // Where the platform's services report their event lines.
+    EventSink Events() {
+        return [this](const std::string& line) { events_.push_back(line); };
+    }
+
+  private:
+    std::vector<std::string> events_;
 };
 
 class Session {

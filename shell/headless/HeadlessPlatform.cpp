@@ -6,18 +6,17 @@
 namespace tolvane {
 
 HeadlessPlatform::HeadlessPlatform(const ShellOptions& o)
-    : sink_([this](const std::string& line) { events_.push_back(line); }),
-      locale_(ShellLocale(o)),
+    : locale_(ShellLocale(o)),
       clock_(MakeShellClock(o, !o.realtime, locale_, virtual_)),
       location_(*clock_, o.position, o.location),
       files_(o.storage, kAppPackage, AssetFolder()),
       text_(locale_),
-      permissions_(o.deniedPermissions, sink_),
-      android_(sink_),
-      device_(DesktopDeviceOptions{o.language, 1080, 2340, AssetFolder(), false, LogFile()}, sink_),
-      webviews_(sink_),
-      share_(sink_),
-      ads_(*clock_, sink_, o.adResult),
+      permissions_(o.deniedPermissions, Events()),
+      android_(Events()),
+      device_(DesktopDeviceOptions{o.language, 1080, 2340, AssetFolder(), false, LogFile()}, Events()),
+      webviews_(Events()),
+      share_(Events()),
+      ads_(*clock_, Events(), o.adResult),
       platform_{*clock_,  http_,   location_, files_, text_, permissions_,
                 android_, device_, webviews_, share_, ads_} {
     lastFrame_ = clock_->SceneTime();
@@ -28,12 +27,6 @@ void HeadlessPlatform::PassFrameTime() {
         PassVirtualFrame(*virtual_, http_, kShellFrameSeconds);
     else
         PassRealFrame(*clock_, http_, lastFrame_, kShellFrameSeconds);
-}
-
-std::vector<std::string> HeadlessPlatform::TakeEvents() {
-    std::vector<std::string> out;
-    out.swap(events_);
-    return out;
 }
 
 }  // namespace tolvane

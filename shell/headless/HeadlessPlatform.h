@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/linux/curl_http.h"
 #include "platform/linux/desktop_device.h"
@@ -35,13 +34,9 @@ class HeadlessPlatform : public SessionHost {
     // Lets the time of one frame pass: 10 ms on the virtual clock (waiting up to 10 ms of real time while a
     // request is in flight), or 10 ms of real time.
     void PassFrameTime() override;
-    // Every event line since the last call, oldest first.
-    std::vector<std::string> TakeEvents() override;
     FixedLocation* DrivenLocation() override { return &location_; }
 
   private:
-    std::vector<std::string> events_;
-    EventSink sink_;
     std::string locale_;
     VirtualClock* virtual_ = nullptr;
     std::unique_ptr<SystemClock> clock_;

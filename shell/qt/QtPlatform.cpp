@@ -32,8 +32,7 @@ std::unique_ptr<Location> MakeLocation(const ShellOptions& o, const QtShellOptio
 }  // namespace
 
 QtPlatform::QtPlatform(const ShellOptions& o, const QtShellOptions& q)
-    : sink_([this](const std::string& line) { events_.push_back(line); }),
-      locale_(ShellLocale(o)),
+    : locale_(ShellLocale(o)),
       stepped_(q.commands && !o.realtime),
       // A virtual clock when a start time is chosen or frames are stepped by commands; the machine's
       // otherwise.
@@ -42,16 +41,16 @@ QtPlatform::QtPlatform(const ShellOptions& o, const QtShellOptions& q)
       location_(MakeLocation(o, q, *clock_, error_)),
       files_(o.storage, kAppPackage, AssetFolder()),
       text_(locale_),
-      permissions_(o.deniedPermissions, sink_),
-      toasts_(*clock_, sink_),
+      permissions_(o.deniedPermissions, Events()),
+      toasts_(*clock_, Events()),
       // Under --commands nothing is opened outside: the address is only reported.
       desktop_(DesktopDeviceOptions{o.language, q.width, q.height, AssetFolder(), !q.commands, LogFile()},
-               sink_),
+               Events()),
       screen_{q.width, q.height},
       device_(desktop_, [this] { return screen_; }),
-      webviews_(sink_, [this] { return state_.pixelsPerUnit(); }),
-      share_(sink_),
-      video_(*clock_, sink_, o.adResult),
+      webviews_(Events(), [this] { return state_.pixelsPerUnit(); }),
+      share_(Events()),
+      video_(*clock_, Events(), o.adResult),
       state_(toasts_, share_, video_, webviews_) {
     lastFrame_ = clock_->SceneTime();
     lastReal_ = real_.SceneTime();
@@ -75,12 +74,6 @@ void QtPlatform::PassFrameTime() {
         PassVirtualFrame(*virtual_, http_, kShellFrameSeconds);
     else
         PassRealFrame(*clock_, http_, lastFrame_, kShellFrameSeconds);
-}
-
-std::vector<std::string> QtPlatform::TakeEvents() {
-    std::vector<std::string> out;
-    out.swap(events_);
-    return out;
 }
 
 }  // namespace tolvane

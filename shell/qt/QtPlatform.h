@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "platform/linux/curl_http.h"
 #include "platform/linux/desktop_device.h"
@@ -50,14 +49,11 @@ class QtPlatform : public SessionHost {
     void SetBetweenFrames(std::function<void()> work) { betweenFrames_ = std::move(work); }
     // Before each frame of the window's timer: a chosen start time runs on with the real time.
     void FollowRealTime();
-    std::vector<std::string> TakeEvents() override;
     FixedLocation* DrivenLocation() override { return dynamic_cast<FixedLocation*>(location_.get()); }
 
   private:
     std::string error_;
     std::function<void()> betweenFrames_;
-    std::vector<std::string> events_;
-    EventSink sink_;
     std::string locale_;
     VirtualClock* virtual_ = nullptr;
     bool stepped_ = false;
