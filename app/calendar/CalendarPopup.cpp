@@ -18,11 +18,6 @@ std::string TwoDigits(int n) {
     std::snprintf(buf, sizeof buf, "%02d", n);
     return buf;
 }
-std::string FourDigits(int n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d", n);
-    return buf;
-}
 
 }  // namespace
 
@@ -86,8 +81,7 @@ void CalendarPopup::CreateCalendar() {
 }
 
 void CalendarPopup::SetMonthYearManif() {
-    AccountClass::Compte.MoisAnneeManif =
-        TwoDigits(monthCounter + 1) + "/" + FourDigits(baseYear + yearCounter);
+    AccountClass::Compte.MoisAnneeManif = FormatMonth(DateTime{baseYear + yearCounter, monthCounter + 1, 1});
 }
 
 bool CalendarPopup::IsDateManif(const std::string& testDate) const {

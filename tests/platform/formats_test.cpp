@@ -78,19 +78,22 @@ TEST(ParseFloat, PlainDecimalsWithAPointOnly) {
     for (const Case& c : cases) EXPECT_EQ(ParseFloat(c.in), c.out) << '"' << c.in << '"';
 }
 
-TEST(DateFormats, DayAndStampAlwaysWithSlashes) {
+TEST(DateFormats, DayMonthAndStampAlwaysWithSlashes) {
     struct Case {
         DateTime d;
         const char* day;
+        const char* month;
         const char* stamp;
     } cases[] = {
-        {{2021, 9, 14, 9, 5, 7}, "14/09/2021", "2021/09/14/9/5/7"},
-        {{2021, 12, 31, 23, 59, 59}, "31/12/2021", "2021/12/31/23/59/59"},
-        {{2022, 1, 1, 0, 0, 0}, "01/01/2022", "2022/01/01/0/0/0"},
-        {{2024, 2, 29, 12, 30, 0}, "29/02/2024", "2024/02/29/12/30/0"},
+        {{2021, 9, 14, 9, 5, 7}, "14/09/2021", "09/2021", "2021/09/14/9/5/7"},
+        {{2021, 12, 31, 23, 59, 59}, "31/12/2021", "12/2021", "2021/12/31/23/59/59"},
+        {{2022, 1, 1, 0, 0, 0}, "01/01/2022", "01/2022", "2022/01/01/0/0/0"},
+        {{2024, 2, 29, 12, 30, 0}, "29/02/2024", "02/2024", "2024/02/29/12/30/0"},
+        {{987, 3, 5, 1, 2, 3}, "05/03/0987", "03/0987", "0987/03/05/1/2/3"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatDay(c.d), c.day);
+        EXPECT_EQ(FormatMonth(c.d), c.month);
         EXPECT_EQ(FormatStamp(c.d), c.stamp);
     }
 }
