@@ -5,6 +5,29 @@ import { env, useServerAndBrowser, open, waitReady, at, stateFile, waitText, sho
 
 useServerAndBrowser();
 
+// How a button is drawn: its opacity, its edge, and the contrast of its label with its face (relative
+// luminance as the web's accessibility guidelines define it). A translucent face is measured over black,
+// the darkest thing it can lie on, which is the least contrast a dark label can have on it.
+async function face(button) {
+    const style = await button.evaluate((n) => {
+        const s = getComputedStyle(n);
+        return { opacity: s.opacity, edge: s.borderTopStyle, color: s.color, background: s.backgroundColor };
+    });
+    const rgba = (css) => {
+        const [r, g, b, a = 1] = css.match(/[\d.]+/g).map(Number);
+        return { rgb: [r, g, b], a };
+    };
+    const luminance = (rgb) => {
+        const [r, g, b] = rgb.map((v) => v / 255).map((v) => (v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4));
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const label = rgba(style.color);
+    const back = rgba(style.background);
+    assert.equal(label.a, 1, `a translucent label: ${style.color}`);
+    const [l1, l2] = [luminance(label.rgb), luminance(back.rgb.map((v) => v * back.a))].sort((a, b) => b - a);
+    return { opacity: style.opacity, edge: style.edge, contrast: (l1 + 0.05) / (l2 + 0.05) };
+}
+
 test('first start, the participation and its counts, the second press refused, a reload keeps the user', async () => {
     const { context, page, errors } = await open();
     const before = (await stateFile(page)).split('|');
@@ -20,6 +43,9 @@ test('first start, the participation and its counts, the second press refused, a
     await button.click();
     await page.waitForSelector('[data-path="Main/ButonManifest"].busy .spinner');
     assert.equal(await button.textContent(), text('CP_Sending'));
+    const busy = await face(button);
+    assert.equal(busy.opacity, '1');
+    assert.ok(busy.contrast >= 4.5, `"sending…" at ${busy.contrast.toFixed(2)}:1`);
     release();
     const status = `Paris (France)\n${env.server.today}\n${text('CP_Validation')}`;
     await waitText(page, 'Main/MessageText', status);
@@ -39,8 +65,20 @@ test('first start, the participation and its counts, the second press refused, a
     assert.equal(stored.split('|')[0], before[0]);
     assert.equal(stored.split('|')[3], env.server.today);
 
+    // Until the start-up has the protest dates (the window masked meanwhile) the button cannot be pressed: it
+    // says so by a muted label at full opacity and a dashed edge, not by a fade.
+    let releaseDates;
+    const dates = new Promise((resolve) => { releaseDates = resolve; });
+    await page.route('**/manifsFrance.txt*', async (route) => { await dates; await route.continue(); });
     await page.reload();
+    await page.waitForSelector('[data-path="Main/ButonManifest"][disabled]:not(.busy):not([hidden])');
+    const disabled = await face(button);
+    assert.equal(disabled.opacity, '1');
+    assert.ok(disabled.contrast >= 4.5, `a disabled label at ${disabled.contrast.toFixed(2)}:1`);
+    assert.equal(disabled.edge, 'dashed');
+    releaseDates();
     await waitReady(page);
+    assert.equal((await face(button)).edge, 'solid');
     await at(page, 'Main/ButonManifest').click();
     await waitText(page, 'Popup/MessagePopup', text('CP_OnlyOnePerDay'));
     assert.equal((await stateFile(page)).split('|')[0], before[0]);
