@@ -1,7 +1,9 @@
 // tolvane-server serve: wires the layers together and runs until SIGINT or SIGTERM.
 #include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -191,8 +193,14 @@ int Serve(int argc, char** argv) {
         o.Get("public-base", std::string(scheme) + "://" + hostForUrl + ":" + std::to_string(http.port()));
     while (publicBase.ends_with("/")) publicBase.pop_back();
 
+    std::atomic<bool> lostWrite{false};
     {
-        BatchWriter writer(*store, counts, writers, static_cast<std::size_t>(batch));
+        // A server whose disk lost a write stops rather than answering every write with an error: behind a
+        // proxy the other servers take over, and a restart reads what the disk really holds.
+        BatchWriter writer(*store, counts, writers, static_cast<std::size_t>(batch), 100000, [&lostWrite] {
+            lostWrite = true;
+            kill(getpid(), SIGTERM);
+        });
         Allowance contacts(contactsPerHour, prefixes), allContacts(contactsPerHourAll);
         Mailer mailer(*store, Words(o.Get("mail-command", "")), clock.now);
         Housekeeper housekeeper(writer, clock, keepContactDays);
@@ -228,6 +236,10 @@ int Serve(int argc, char** argv) {
         // What the writer still holds is committed while the service its completions call still exists;
         // the replies to those requests go nowhere, but the data is kept.
         writer.Stop();
+    }
+    if (lostWrite) {
+        std::fprintf(stderr, "tolvane-server: stopped: the disk did not confirm a write\n");
+        return 1;
     }
     std::printf("tolvane-server: stopped\n");
     return 0;

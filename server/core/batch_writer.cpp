@@ -6,8 +6,12 @@
 namespace tolvane::server {
 
 BatchWriter::BatchWriter(Store& store, CountBook& counts, int threads, std::size_t maxBatch,
-                         std::size_t maxQueued)
-    : store_(store), counts_(counts), maxBatch_(maxBatch < 1 ? 1 : maxBatch), maxQueued_(maxQueued) {
+                         std::size_t maxQueued, std::function<void()> lostWrite)
+    : store_(store),
+      counts_(counts),
+      maxBatch_(maxBatch < 1 ? 1 : maxBatch),
+      maxQueued_(maxQueued),
+      lostWrite_(std::move(lostWrite)) {
     // Disks take a few syncs at once about as fast as one.
     for (int i = 0; i < 3; ++i) syncers_.emplace_back([this] { SyncLoop(); });
     for (int i = 0; i < (threads < 1 ? 1 : threads); ++i) threads_.emplace_back([this] { Loop(); });
@@ -76,7 +80,7 @@ void BatchWriter::SyncLoop() {
             if (committed_.empty()) return;
             synced.swap(committed_);
         }
-        bool durable;
+        bool first = false, durable;
         try {
             store_.Sync();
         } catch (const std::exception& e) {
@@ -85,6 +89,7 @@ void BatchWriter::SyncLoop() {
                          "until the server is restarted\n",
                          e.what());
             std::lock_guard lock(mutex_);
+            first = !broken_;
             broken_ = true;
         }
         {
@@ -96,6 +101,7 @@ void BatchWriter::SyncLoop() {
             for (std::size_t i = 0; i < c.batch.size(); ++i)
                 c.batch[i].done(durable ? c.outcomes[i] : std::nullopt);
         synced.clear();
+        if (first && lostWrite_) lostWrite_();
     }
 }
 

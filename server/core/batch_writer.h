@@ -30,8 +30,9 @@ class BatchWriter {
     // threads: how many batches may commit at once (1 for SQLite, which has one writer anyway).
     // maxQueued: writes that may wait; past it a write fails at once, so that a stalled store does not
     // fill the memory with the retries of clients that were answered 503.
+    // lostWrite runs once, on a syncer thread, when a sync fails.
     BatchWriter(Store& store, CountBook& counts, int threads, std::size_t maxBatch,
-                std::size_t maxQueued = 100000);
+                std::size_t maxQueued = 100000, std::function<void()> lostWrite = {});
     // Commits what is queued, then stops.
     ~BatchWriter();
     // The same, while those whose writes are queued still exist: their completions run now. Later writes
@@ -59,6 +60,7 @@ class BatchWriter {
     CountBook& counts_;
     const std::size_t maxBatch_;
     const std::size_t maxQueued_;
+    const std::function<void()> lostWrite_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Pending> queue_;

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -116,7 +117,8 @@ TEST(BatchWriter, AnswersOnlyAfterTheSyncAndWritesTheNextBatchMeanwhile) {
 TEST(BatchWriter, AfterAFailedSyncNothingMoreIsAcknowledged) {
     GatedStore store;
     CountBook counts;
-    BatchWriter writer(store, counts, 1, 16);
+    std::atomic<int> told{0};
+    BatchWriter writer(store, counts, 1, 16, 100, [&] { ++told; });
     Answer first, later;
     writer.Submit(Someone(1), first.Callback());
     store.Open(true);
@@ -127,6 +129,9 @@ TEST(BatchWriter, AfterAFailedSyncNothingMoreIsAcknowledged) {
     ASSERT_TRUE(later.Wait());
     EXPECT_EQ(later.outcome, std::nullopt);
     EXPECT_EQ(store.commits(), 1);
+    // The server is told once (and stops), after the answers.
+    for (int i = 0; i < 500 && told == 0; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(told, 1);
 }
 
 std::string TempDir() {
