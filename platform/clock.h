@@ -61,10 +61,10 @@ class Clock {
 
 // "dd/MM/yyyy": two-digit day and month, four-digit year, always "/" as separator.
 std::string FormatDay(const DateTime& d);
-// "MM/yyyy": the month of a day, as its day text ends (the calendar's month, "09/2021").
-std::string FormatMonth(const DateTime& d);
 // "dd/MM/yyyy" at midnight: the first three parts; fewer than three parts gives nullopt.
 std::optional<DateTime> ParseDay(std::string_view day);
+// "MM/yyyy": the month of a day, as its day text ends (the calendar's month, "09/2021").
+std::string FormatMonth(const DateTime& d);
 // "yyyy/MM/dd/H/m/s": hour, minute and second without leading zeros.
 std::string FormatStamp(const DateTime& d);
 // "yyyy/MM/dd/H/m/s": the first six parts; fewer than six parts gives nullopt.

@@ -32,15 +32,15 @@ std::string FormatDay(const DateTime& d) {
     return buf;
 }
 
-std::string FormatMonth(const DateTime& d) {
-    // The day text of the month's first day, without its "dd/".
-    return FormatDay(DateTime{d.year, d.month, 1, 0, 0, 0}).substr(3);
-}
-
 std::optional<DateTime> ParseDay(std::string_view day) {
     auto n = NumberParts(day, 3);
     if (!n) return std::nullopt;
     return IfReal(DateTime{(*n)[2], (*n)[1], (*n)[0], 0, 0, 0});
+}
+
+std::string FormatMonth(const DateTime& d) {
+    // The day text of the month's first day, without its "dd/".
+    return FormatDay(DateTime{d.year, d.month, 1, 0, 0, 0}).substr(3);
 }
 
 std::string FormatStamp(const DateTime& d) {
