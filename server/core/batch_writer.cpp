@@ -1,5 +1,6 @@
 #include "core/batch_writer.h"
 
+#include <chrono>
 #include <cstdio>
 #include <shared_mutex>
 
@@ -80,28 +81,45 @@ void BatchWriter::SyncLoop() {
             if (committed_.empty()) return;
             synced.swap(committed_);
         }
-        bool first = false, durable;
-        try {
-            store_.Sync();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr,
-                         "tolvane-server: the disk did not confirm a write (%s); no further write is taken "
-                         "until the server is restarted\n",
-                         e.what());
-            std::lock_guard lock(mutex_);
-            first = !broken_;
-            broken_ = true;
-        }
+        const Synced how = SyncCommitted();
+        bool durable;
         {
             // A sync that failed on another thread may have lost what this one's commits build on.
             std::lock_guard lock(mutex_);
-            durable = !broken_;
+            durable = how == Synced::Yes && !broken_;
         }
         for (auto& c : synced)
             for (std::size_t i = 0; i < c.batch.size(); ++i)
                 c.batch[i].done(durable ? c.outcomes[i] : std::nullopt);
         synced.clear();
-        if (first && lostWrite_) lostWrite_();
+        if (how == Synced::LostFirst && lostWrite_) lostWrite_();
+    }
+}
+
+BatchWriter::Synced BatchWriter::SyncCommitted() {
+    for (bool told = false;;) {
+        try {
+            store_.Sync();
+            return Synced::Yes;
+        } catch (const LostWriteError& e) {
+            std::fprintf(stderr,
+                         "tolvane-server: the disk did not confirm a write (%s); no further write is taken "
+                         "until the server is restarted\n",
+                         e.what());
+            std::lock_guard lock(mutex_);
+            const bool first = !broken_;
+            broken_ = true;
+            return first ? Synced::LostFirst : Synced::Lost;
+        } catch (const std::exception& e) {
+            // Nothing is lost: the sync could not run (no descriptor left, say). The batches wait, and their
+            // requests get the reply deadline's 503 if that takes long.
+            if (!told)
+                std::fprintf(stderr, "tolvane-server: cannot sync for now (%s); trying again\n", e.what());
+            told = true;
+            std::unique_lock lock(syncMutex_);
+            if (syncWake_.wait_for(lock, std::chrono::milliseconds(20), [&] { return syncStopping_; }))
+                return Synced::Stopping;  // these commits stay unconfirmed
+        }
     }
 }
 

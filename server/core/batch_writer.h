@@ -52,8 +52,11 @@ class BatchWriter {
         std::vector<Pending> batch;
         std::vector<std::optional<WriteOutcome>> outcomes;
     };
+    enum class Synced { Yes, Lost, LostFirst, Stopping };
     void Loop();
     void SyncLoop();
+    // Syncs what was committed, trying again while the store cannot sync for now.
+    Synced SyncCommitted();
     std::vector<std::optional<WriteOutcome>> Commit(std::vector<Pending>& batch);
 
     Store& store_;

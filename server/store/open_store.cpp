@@ -39,8 +39,11 @@ std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& data
     }
     PrivateFile(path);
     auto file = OpenSqliteFile(path);
-    return std::make_unique<SqlStore>([file] { return ConnectSqlite(file); }, poolSize, "sqlite " + path,
-                                      [file] { SyncSqliteLog(*file); });
+    auto store = std::make_unique<SqlStore>([file] { return ConnectSqlite(file); }, poolSize,
+                                            "sqlite " + path, [file] { SyncSqliteLog(*file); });
+    // Opens the descriptor the log is synced through now, while descriptors are plenty.
+    store->Sync();
+    return store;
 }
 
 void MakeDataFolder(const std::string& dataDir) {

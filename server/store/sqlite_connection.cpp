@@ -59,8 +59,7 @@ void SyncPath(const std::string& path) {
     const int rc = fsync(fd);
     const int error = errno;
     close(fd);
-    errno = error;
-    if (rc != 0) FailOn("cannot sync", path);
+    if (rc != 0) throw LostWriteError("cannot sync " + path + ": " + std::strerror(error));
 }
 
 }  // namespace
@@ -118,7 +117,8 @@ class SqliteFile {
             }
             log = logFd_;
         }
-        if (fdatasync(log->fd) != 0) FailOn("cannot sync", log_);
+        if (fdatasync(log->fd) != 0)
+            throw LostWriteError("cannot sync " + log_ + ": " + std::strerror(errno));
     }
 
     // After a commit on db; the log now holds frames pages.

@@ -19,6 +19,13 @@ class StoreError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The disk reported that a write did not reach it: what was committed before may be gone, whatever a later
+// sync says.
+class LostWriteError : public StoreError {
+  public:
+    using StoreError::StoreError;
+};
+
 struct DayRange {
     Day first;
     Day last;
@@ -39,8 +46,9 @@ class Store {
     virtual std::vector<WriteOutcome> CommitBatchBeforeSync(std::span<const WriteOp> ops) {
         return CommitBatch(ops);
     }
-    // Makes every batch committed before this call durable. Throws StoreError; after a failure, what was
-    // committed before may be lost whatever a later Sync says.
+    // Makes every batch committed before this call durable. Throws LostWriteError when the disk failed a
+    // write, and StoreError when it could not sync for now (out of descriptors, say): nothing is known
+    // lost then, and a later Sync may succeed.
     virtual void Sync() {}
 
     // Stored counts per (country, day, city), all of them or only the days in the range.

@@ -32,7 +32,11 @@ class GatedStore final : public Store {
         ++syncs_;
         changed_.notify_all();
         changed_.wait(lock, [&] { return open_; });
-        if (failing_) throw StoreError("input/output error");
+        if (failing_) throw LostWriteError("input/output error");
+        if (notNow_ > 0) {
+            --notNow_;
+            throw StoreError("too many open files");
+        }
     }
     std::vector<CountRow> LoadCounts(std::optional<DayRange>) override { return {}; }
     PublishedData LoadPublished() override { return {}; }
@@ -42,10 +46,12 @@ class GatedStore final : public Store {
     void MarkMailed(std::int64_t, std::int64_t) override {}
     std::string Describe() const override { return "gated"; }
 
-    void Open(bool failing) {
+    // failing: the disk loses the writes; notNow: so many syncs cannot run, then they can.
+    void Open(bool failing, int notNow = 0) {
         std::lock_guard lock(mutex_);
         open_ = true;
         failing_ = failing;
+        notNow_ = notNow;
         changed_.notify_all();
     }
     // Waits (up to a few seconds) until what() holds; returns whether it did.
@@ -63,6 +69,7 @@ class GatedStore final : public Store {
     std::condition_variable changed_;
     int commits_ = 0, syncs_ = 0;
     bool open_ = false, failing_ = false;
+    int notNow_ = 0;
 };
 
 // What a completion was called with, once it is.
@@ -132,6 +139,20 @@ TEST(BatchWriter, AfterAFailedSyncNothingMoreIsAcknowledged) {
     // The server is told once (and stops), after the answers.
     for (int i = 0; i < 500 && told == 0; ++i) std::this_thread::sleep_for(10ms);
     EXPECT_EQ(told, 1);
+}
+
+TEST(BatchWriter, ASyncThatCannotRunForNowIsTriedAgain) {
+    GatedStore store;
+    CountBook counts;
+    std::atomic<int> told{0};
+    BatchWriter writer(store, counts, 1, 16, 100, [&] { ++told; });
+    Answer first;
+    writer.Submit(Someone(1), first.Callback());
+    store.Open(false, 3);
+    ASSERT_TRUE(first.Wait());
+    EXPECT_EQ(first.outcome, WriteOutcome::Saved);
+    EXPECT_TRUE(store.WaitFor([](int, int syncs) { return syncs >= 4; }));
+    EXPECT_EQ(told, 0);  // nothing was lost: the server goes on
 }
 
 std::string TempDir() {
