@@ -349,6 +349,61 @@ TEST_F(Window, AButtonWaitingForItsRequestShowsItIsSending) {
     }
 }
 
+// The share of a round button's edge where the face shows through: 0 for a solid edge, about the gaps'
+// share for a dashed one. At each degree the pixels on the edge's line are compared with the face just
+// inside.
+double GapsInTheEdge(const QImage& shot, QQuickItem* button) {
+    const double scale = shot.devicePixelRatio();
+    const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)) * scale;
+    const double radius = button->width() / 2 * scale;
+    auto grey = [&](double angle, double r) {
+        return qGray(
+            shot.pixel(int(centre.x() + r * std::cos(angle)), int(centre.y() + r * std::sin(angle))));
+    };
+    int gaps = 0;
+    for (int degree = 0; degree < 360; ++degree) {
+        const double angle = degree * M_PI / 180;
+        const int face = grey(angle, radius - 8 * scale);
+        int edge = 0;
+        for (double in : {1.0, 1.5}) edge = std::max(edge, std::abs(grey(angle, radius - in * scale) - face));
+        if (edge < 24) ++gaps;
+    }
+    return gaps / 360.0;
+}
+
+TEST_F(Window, AButtonThatCannotBePressedKeepsItsFaceWithAMutedLabelAndADashedEdge) {
+    Open();
+    Show("Main");
+    QQuickItem* button = Item("Main/ButonManifest");
+    ASSERT_NE(button, nullptr);
+    QQuickItem* face = button->property("background").value<QQuickItem*>();
+    QQuickItem* label = nullptr;
+    Walk(button, [&](QQuickItem* i) {
+        if (i->inherits("QQuickText") && i->property("text") == button->property("labelText")) label = i;
+    });
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(label, nullptr);
+    const QColor tint = face->property("color").value<QColor>();
+    for (bool pressable : {false, true, false}) {
+        SCOPED_TRACE(pressable ? "pressable" : "not pressable");
+        scene->Find("Main/ButonManifest")->SetInteractable(pressable);
+        Frames(1);
+        const QImage shot = window->Window()->grabWindow();
+        ASSERT_EQ(button->isEnabled(), pressable);
+        EXPECT_EQ(face->property("color").value<QColor>(), tint) << "the same face";
+        EXPECT_EQ(face->opacity() * button->opacity(), 1.0) << "never faded";
+        EXPECT_EQ(label->property("color").value<QColor>() == QColor("#56606B"), !pressable)
+            << "the muted label";
+        const double gaps = GapsInTheEdge(shot, button);
+        if (pressable) {
+            EXPECT_LT(gaps, 0.02) << "a solid edge";
+        } else {
+            EXPECT_GT(gaps, 0.25) << "a dashed edge";
+            EXPECT_LT(gaps, 0.6) << "an edge to see";
+        }
+    }
+}
+
 TEST_F(Window, ThePaletteReadsWellEnough) {
     Open();
     QQmlComponent component(qmlEngine(window->Window()));

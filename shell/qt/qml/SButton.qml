@@ -81,5 +81,12 @@ Button {
             }
         }
     }
-    background: ButtonFace { button: button; tint: button.tint; strong: button.primary; round: button.round }
+    // Dashed only when the button itself cannot be pressed, not when a window above it holds the keyboard.
+    background: ButtonFace {
+        button: button
+        tint: button.tint
+        strong: button.primary
+        round: button.round
+        dashed: !button.el.clickable
+    }
 }
