@@ -46,10 +46,17 @@ class KdTree {
     // kNone otherwise. *squaredChord receives its distance when one is found.
     template <class Accept>
     int32_t Nearest(const Vec3& q, double limit, Accept accept, double* squaredChord = nullptr) const {
-        Search<Accept> s{this, q, accept, limit, kNone};
-        if (!order_.empty()) s.Visit(0, order_.size());
-        if (s.best != kNone && squaredChord) *squaredChord = s.bestDistance;
-        return s.best;
+        double bestDistance = limit;
+        int32_t best = kNone;
+        auto consider = [&](uint32_t member, double d) {
+            if (d < bestDistance && accept(member)) {
+                bestDistance = d;
+                best = int32_t(member);
+            }
+        };
+        if (!order_.empty()) Descend<true>(0, order_.size(), q, bestDistance, consider);
+        if (best != kNone && squaredChord) *squaredChord = bestDistance;
+        return best;
     }
     int32_t Nearest(const Vec3& q, double limit, double* squaredChord = nullptr) const {
         return Nearest(
@@ -59,7 +66,10 @@ class KdTree {
     // Calls visit(member, squaredChord) for every member whose squared chord to q is below limit.
     template <class Visit>
     void ForEachWithin(const Vec3& q, double limit, Visit visit) const {
-        if (!order_.empty()) Within<Visit>{this, q, limit, visit}.Visit(0, order_.size());
+        auto consider = [&](uint32_t member, double d) {
+            if (d < limit) visit(member, d);
+        };
+        if (!order_.empty()) Descend<false>(0, order_.size(), q, limit, consider);
     }
 
     bool empty() const { return order_.empty(); }
@@ -69,65 +79,28 @@ class KdTree {
 
     void Build(size_t lo, size_t hi);
 
-    template <class Accept>
-    struct Search {
-        const KdTree* tree;
-        const Vec3& q;
-        Accept& accept;
-        double bestDistance;
-        int32_t best;
-
-        void Consider(uint32_t member) {
-            const double d = SquaredChord(q, (*tree->points_)[member]);
-            if (d < bestDistance && accept(member)) {
-                bestDistance = d;
-                best = int32_t(member);
-            }
+    // Calls consider(member, squaredChord) for the members of [lo, hi) that may lie within bound of q;
+    // consider may lower bound as it goes. NearFirst: the nearer side of each split first, so that a
+    // lowered bound cuts off more; otherwise the lower side first.
+    template <bool NearFirst, class Consider>
+    void Descend(size_t lo, size_t hi, const Vec3& q, const double& bound, Consider& consider) const {
+        auto at = [&](uint32_t member) { consider(member, SquaredChord(q, (*points_)[member])); };
+        if (hi - lo <= kLeafSize) {
+            for (size_t i = lo; i < hi; ++i) at(order_[i]);
+            return;
         }
-        void Visit(size_t lo, size_t hi) {
-            if (hi - lo <= kLeafSize) {
-                for (size_t i = lo; i < hi; ++i) Consider(tree->order_[i]);
-                return;
-            }
-            const size_t mid = lo + (hi - lo) / 2;
-            const uint32_t member = tree->order_[mid];
-            const int axis = tree->axis_[mid];
-            const double diff = q.v[axis] - (*tree->points_)[member].v[axis];
-            Consider(member);
-            if (diff < 0) {
-                Visit(lo, mid);
-                if (diff * diff < bestDistance) Visit(mid + 1, hi);
-            } else {
-                Visit(mid + 1, hi);
-                if (diff * diff < bestDistance) Visit(lo, mid);
-            }
+        const size_t mid = lo + (hi - lo) / 2;
+        const uint32_t member = order_[mid];
+        const double diff = q.v[axis_[mid]] - (*points_)[member].v[axis_[mid]];
+        at(member);
+        if (NearFirst && diff >= 0) {
+            Descend<NearFirst>(mid + 1, hi, q, bound, consider);
+            if (diff * diff < bound) Descend<NearFirst>(lo, mid, q, bound, consider);
+            return;
         }
-    };
-
-    template <class Visitor>
-    struct Within {
-        const KdTree* tree;
-        const Vec3& q;
-        double limit;
-        Visitor& visit;
-
-        void Consider(uint32_t member) {
-            const double d = SquaredChord(q, (*tree->points_)[member]);
-            if (d < limit) visit(member, d);
-        }
-        void Visit(size_t lo, size_t hi) {
-            if (hi - lo <= kLeafSize) {
-                for (size_t i = lo; i < hi; ++i) Consider(tree->order_[i]);
-                return;
-            }
-            const size_t mid = lo + (hi - lo) / 2;
-            const uint32_t member = tree->order_[mid];
-            const double diff = q.v[tree->axis_[mid]] - (*tree->points_)[member].v[tree->axis_[mid]];
-            Consider(member);
-            if (diff < 0 || diff * diff < limit) Visit(lo, mid);
-            if (diff >= 0 || diff * diff < limit) Visit(mid + 1, hi);
-        }
-    };
+        if (diff < 0 || diff * diff < bound) Descend<NearFirst>(lo, mid, q, bound, consider);
+        if (diff >= 0 || diff * diff < bound) Descend<NearFirst>(mid + 1, hi, q, bound, consider);
+    }
 
     const std::vector<Vec3>* points_ = nullptr;
     std::vector<uint32_t> order_;  // members, arranged as an implicit tree: each range split at its middle
