@@ -28,6 +28,15 @@ struct RequestState {
     std::string error;    // a short description when failed
 };
 
+// The state of a request about to be sent; every client starts its requests from it.
+inline std::shared_ptr<RequestState> NewRequestState(std::string method, std::string url, Form form = {}) {
+    auto state = std::make_shared<RequestState>();
+    state->method = std::move(method);
+    state->url = std::move(url);
+    state->form = std::move(form);
+    return state;
+}
+
 class Request {
   public:
     Request() = default;

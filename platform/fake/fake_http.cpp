@@ -25,19 +25,10 @@ Request FakeHttp::Start(std::shared_ptr<RequestState> state) {
     return Request(std::move(state));
 }
 
-Request FakeHttp::Get(const std::string& url) {
-    auto s = std::make_shared<RequestState>();
-    s->method = "GET";
-    s->url = url;
-    return Start(std::move(s));
-}
+Request FakeHttp::Get(const std::string& url) { return Start(NewRequestState("GET", url)); }
 
 Request FakeHttp::PostForm(const std::string& url, const Form& form) {
-    auto s = std::make_shared<RequestState>();
-    s->method = "POST";
-    s->url = url;
-    s->form = form;
-    return Start(std::move(s));
+    return Start(NewRequestState("POST", url, form));
 }
 
 void FakeHttp::Poll() {

@@ -66,19 +66,10 @@ CurlHttp::~CurlHttp() {
     if (impl_->multi) curl_multi_cleanup(impl_->multi);
 }
 
-Request CurlHttp::Get(const std::string& url) {
-    auto state = std::make_shared<RequestState>();
-    state->method = "GET";
-    state->url = url;
-    return Start(std::move(state), {});
-}
+Request CurlHttp::Get(const std::string& url) { return Start(NewRequestState("GET", url), {}); }
 
 Request CurlHttp::PostForm(const std::string& url, const Form& form) {
-    auto state = std::make_shared<RequestState>();
-    state->method = "POST";
-    state->url = url;
-    state->form = form;
-    return Start(std::move(state), EncodeForm(form));
+    return Start(NewRequestState("POST", url, form), EncodeForm(form));
 }
 
 Request CurlHttp::Start(std::shared_ptr<RequestState> state, std::string body) {

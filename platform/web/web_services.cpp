@@ -71,19 +71,10 @@ Request WebHttp::Start(std::shared_ptr<RequestState> state, const std::string& b
     return Request(std::move(state));
 }
 
-Request WebHttp::Get(const std::string& url) {
-    auto state = std::make_shared<RequestState>();
-    state->method = "GET";
-    state->url = url;
-    return Start(std::move(state), "");
-}
+Request WebHttp::Get(const std::string& url) { return Start(NewRequestState("GET", url), ""); }
 
 Request WebHttp::PostForm(const std::string& url, const Form& form) {
-    auto state = std::make_shared<RequestState>();
-    state->method = "POST";
-    state->url = url;
-    state->form = form;
-    return Start(std::move(state), EncodeForm(form));
+    return Start(NewRequestState("POST", url, form), EncodeForm(form));
 }
 
 void WebHttp::Finish(int id, int status, std::string body, std::string error) {
