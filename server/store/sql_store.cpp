@@ -66,12 +66,13 @@ SqlStore::SqlStore(ConnectionPool::Factory factory, int poolSize, std::string de
 
 template <typename Body>
 auto SqlStore::InTransaction(Body&& body, bool syncCommit) {
+    auto begin = [&](ConnectionPool::Lease& c) {
+        c->SyncEachCommit(syncCommit);
+        c->Begin();
+    };
     auto run = [&](ConnectionPool::Lease& c, bool begun) {
         try {
-            if (!begun) {
-                c->SyncEachCommit(syncCommit);
-                c->Begin();
-            }
+            if (!begun) begin(c);
             auto result = body(*c);
             c->Commit();
             return result;
@@ -85,8 +86,7 @@ auto SqlStore::InTransaction(Body&& body, bool syncCommit) {
     {
         auto c = pool_.Take();
         try {
-            c->SyncEachCommit(syncCommit);
-            c->Begin();
+            begin(c);
         } catch (const StoreError&) {
             // Nothing of the transaction was sent yet, so trying again on a new connection cannot apply
             // anything twice (a failed commit is never tried again: it may have been applied). The other
