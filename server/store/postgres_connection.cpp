@@ -32,6 +32,7 @@ class PostgresConnection final : public SqlConnection {
 
     ~PostgresConnection() override { PQfinish(conn_); }
 
+    std::string_view Dialect() const override { return "postgresql"; }
     void Script(std::string_view sql) override { Check(Result(PQexec(conn_, std::string(sql).c_str()))); }
 
     SqlRows Run(const SqlStatement& st, std::initializer_list<SqlParam> params) override {

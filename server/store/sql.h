@@ -32,6 +32,8 @@ struct SqlRows {
 class SqlConnection {
   public:
     virtual ~SqlConnection() = default;
+    // "sqlite" or "postgresql": picks the migrations written for one database only.
+    virtual std::string_view Dialect() const = 0;
     // Runs constant SQL without parameters (migrations); may hold several statements.
     virtual void Script(std::string_view sql) = 0;
     virtual SqlRows Run(const SqlStatement& statement, std::initializer_list<SqlParam> params) = 0;

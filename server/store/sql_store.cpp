@@ -107,7 +107,7 @@ void SqlStore::Migrate() {
         std::set<std::int64_t> done;
         for (auto& row : c.Run(sql::kMigrationVersions, {}).rows) done.insert(ToInt(row.at(0)));
         for (const auto& m : Migrations()) {
-            if (done.count(m.version)) continue;
+            if (done.count(m.version) || (!m.dialect.empty() && m.dialect != c.Dialect())) continue;
             c.Script(m.sql);
             c.Run(sql::kAddMigration, {std::int64_t{m.version}});
         }

@@ -221,6 +221,7 @@ class SqliteConnection final : public SqlConnection {
         sqlite3_close(db_);
     }
 
+    std::string_view Dialect() const override { return "sqlite"; }
     void Script(std::string_view sql) override {
         char* error = nullptr;
         if (sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
