@@ -15,7 +15,8 @@ TEST_P(UpgradeTest, ParticipationsAndCountsOfTheEarlierTablesAreKeptAndStillCoun
         "CREATE TABLE participations (user_id TEXT NOT NULL, day TEXT NOT NULL, country TEXT NOT NULL, "
         "city TEXT NOT NULL, PRIMARY KEY (user_id, day)); "
         "CREATE INDEX participations_by_day ON participations (day); "
-        "CREATE TABLE counts (day TEXT NOT NULL, country TEXT NOT NULL, city TEXT NOT NULL, n BIGINT NOT NULL, "
+        "CREATE TABLE counts (day TEXT NOT NULL, country TEXT NOT NULL, city TEXT NOT NULL, n BIGINT NOT "
+        "NULL, "
         "PRIMARY KEY (day, country, city)); "
         "DELETE FROM schema_migrations WHERE version >= 6; "
         "INSERT INTO users (id, country, created_at) VALUES ('D1', 'France', 0), ('D2', 'France', 0); "
@@ -25,9 +26,10 @@ TEST_P(UpgradeTest, ParticipationsAndCountsOfTheEarlierTablesAreKeptAndStillCoun
         "INSERT INTO counts (day, country, city, n) VALUES ('2030-06-14', 'France', 'Lyon', 1), "
         "('2030-06-15', 'France', 'Lyon', 1), ('2030-06-15', 'France', 'Paris', 1)");
     Start();
-    EXPECT_EQ(store_->Query("SELECT user_id, day, city FROM participations ORDER BY day, user_id"),
-              (std::vector<std::vector<std::string>>{
-                  {"D2", "2030-06-14", "Lyon"}, {"D1", "2030-06-15", "Lyon"}, {"D2", "2030-06-15", "Paris"}}));
+    EXPECT_EQ(
+        store_->Query("SELECT user_id, day, city FROM participations ORDER BY day, user_id"),
+        (std::vector<std::vector<std::string>>{
+            {"D2", "2030-06-14", "Lyon"}, {"D1", "2030-06-15", "Lyon"}, {"D2", "2030-06-15", "Paris"}}));
     EXPECT_EQ(Count("France", "Lyon"), "2|1");
     EXPECT_EQ(Confirm("D1", "France", "Lyon"), "alreadysaved");
     EXPECT_EQ(Confirm("D2", "France", "Lyon"), "alreadysaved");

@@ -1,7 +1,8 @@
-// Participations beside the deletion of old links of users to days, straight on the store: SQLite always,
-// PostgreSQL under script/with-postgres. Once a day's links are gone, a participation for that day must
-// be refused, or a user counted before would be counted again; with several writers on PostgreSQL that
-// must hold whichever transaction comes first.
+// Batches of writes straight on the store: SQLite always, PostgreSQL under script/with-postgres.
+// The counts a batch adds, city by city; and participations beside the deletion of old links of users to
+// days. Once a day's links are gone, a participation for that day must be refused, or a user counted
+// before would be counted again; with several writers on PostgreSQL that must hold whichever transaction
+// comes first.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "store/connections.h"
@@ -72,6 +74,35 @@ class ForgetTest : public ::testing::TestWithParam<bool> {  // true: PostgreSQL
     std::string dir_, database_, url_;
     std::unique_ptr<Store> store_;
 };
+
+TEST_P(ForgetTest, ABatchAddsTheCountOfEachCityOnceWhateverTheNumberOfCities) {
+    // Batches over dozens of cities and two days, with cities counted twice in one batch and a city counted
+    // before.
+    std::vector<WriteOp> users;
+    for (int i = 0; i < 40; ++i)
+        users.push_back(NewUser{"P" + std::to_string(i), "France", "", 0, kRegistered});
+    store_->CommitBatch(users);
+    std::map<std::pair<Day, std::string>, std::int64_t> expected;
+    auto commit = [&](const std::vector<Participation>& ps) {
+        std::vector<WriteOp> batch(ps.begin(), ps.end());
+        for (auto outcome : store_->CommitBatch(batch)) ASSERT_EQ(outcome, WriteOutcome::Saved);
+        for (const auto& p : ps) ++expected[{p.day, p.city}];
+        std::map<std::pair<Day, std::string>, std::int64_t> stored;
+        for (const auto& row : store_->LoadCounts(DayRange{kDay, kDay.Plus(1)})) {
+            EXPECT_EQ(row.country, "France");
+            stored[{row.day, row.city}] += row.n;
+        }
+        EXPECT_EQ(stored, expected);
+    };
+    std::vector<Participation> first{{"V", "France", "Paris", kDay.Plus(1)}};
+    for (int i = 0; i < 40; ++i)
+        first.push_back({"P" + std::to_string(i), "France", "C" + std::to_string(i % 37), kDay});
+    commit(first);
+    std::vector<Participation> second{{"U", "France", "C5", kDay}};
+    for (int i = 0; i < 20; ++i)
+        second.push_back({"P" + std::to_string(i), "France", "C" + std::to_string(i), kDay.Plus(1)});
+    commit(second);
+}
 
 TEST_P(ForgetTest, AForgottenDayTakesNoParticipationAnyMore) {
     ASSERT_EQ(Take("U", kDay), WriteOutcome::Saved);
