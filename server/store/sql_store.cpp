@@ -150,13 +150,21 @@ std::vector<WriteOutcome> SqlStore::Apply(std::span<const WriteOp> ops, bool syn
     // A Forget first closes its days in a short transaction of its own. That waits for the batches that
     // read the day before (each reads it under a shared lock, before any other row), and every batch after
     // it refuses participations for those days; so the deletion itself waits for no batch, and no batch of
-    // participations waits for the deletion of a whole day.
+    // participations waits for the deletion of a whole day. The deletion then runs in a transaction of
+    // its own as well, holding no row of the batch's other writes: a batch of new ids that waited on such
+    // a row while the deletion waited on one of its allowances would never end (PostgreSQL aborts one).
     bool participations = false;
     for (const auto& op : ops) {
-        if (const auto* f = std::get_if<Forget>(&op))
+        if (const auto* f = std::get_if<Forget>(&op)) {
             InTransaction([&](SqlConnection& c) {
                 return c.Run(sql::kRaiseForgotten, {f->firstOpenDay.ToIso()}).changed;
             });
+            InTransaction([&](SqlConnection& c) {
+                c.Run(sql::kForgetParticipations, {f->firstOpenDay.ToIso()});
+                c.Run(sql::kForgetContacts, {f->handedBefore});
+                return c.Run(sql::kForgetAllowances, {f->allowancesBefore}).changed;
+            });
+        }
         participations = participations || std::holds_alternative<Participation>(op);
     }
     return InTransaction(
@@ -223,12 +231,7 @@ std::vector<WriteOutcome> SqlStore::Apply(std::span<const WriteOp> ops, bool syn
                                   {m.receivedAt, m.sender, m.subject, m.message, NewContactId()});
                             return WriteOutcome::Stored;
                         },
-                        [&](const Forget& f) {
-                            c.Run(sql::kForgetParticipations, {f.firstOpenDay.ToIso()});
-                            c.Run(sql::kForgetContacts, {f.handedBefore});
-                            c.Run(sql::kForgetAllowances, {f.allowancesBefore});
-                            return WriteOutcome::Forgotten;
-                        },
+                        [&](const Forget&) { return WriteOutcome::Forgotten; },  // done above
                     },
                     ops[i]));
             }

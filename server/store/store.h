@@ -38,7 +38,8 @@ class Store {
 
     // Applies all ops in one transaction, all or nothing, and adds the saved participations to the stored
     // counts in the same transaction. When it returns, the batch is durable. outcomes[i] answers ops[i].
-    // Throws StoreError when the transaction could not be committed; then nothing of the batch is kept.
+    // Throws StoreError when the transaction could not be committed; then nothing of the batch is kept,
+    // except a Forget's work: it runs first, in transactions of its own, and may be done again.
     virtual std::vector<WriteOutcome> CommitBatch(std::span<const WriteOp> ops) = 0;
     // The same, except that the batch may still be on its way to the disk when this returns (it is visible
     // at once): it is durable once a Sync that began after this returned has returned. Lets the next batch

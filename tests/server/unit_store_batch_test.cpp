@@ -196,6 +196,39 @@ TEST_P(ForgetTest, ADeletionAndABatchOfParticipationsCommittingTogetherCountOnce
     EXPECT_EQ(watch->Run({1, "SELECT COUNT(*) FROM participations"}, {}).rows.at(0).at(0), "0");
     EXPECT_EQ(Take("V", next), WriteOutcome::DayClosed);
     EXPECT_EQ(Counted(next), 2);
+
+    // The deletion in a batch with a new id, and a batch of new ids, one of which draws on an allowance
+    // the deletion would delete, the other on the allowance the first batch has just taken (its client
+    // made two ids at once). The first batch is held in its deletion: the other must not wait on it, or
+    // the deletion then waits on the other and one of them fails.
+    ASSERT_EQ(One(NewUser{"OLD", "France", "returning", 1, kRegistered}), WriteOutcome::UserCreated);
+    const std::int64_t later = kRegistered + 7200;
+    const WriteOp withDeletion[] = {NewUser{"X1", "France", "twice", 1, later},
+                                    Forget{next.Plus(2), 0, kRegistered + 3600}};
+    const WriteOp newIds[] = {NewUser{"Y1", "France", "returning", 1, later},
+                              NewUser{"Y2", "France", "twice", 1, later}};
+    std::vector<WriteOutcome> first, second;
+    ASSERT_EQ(Take("U", next.Plus(1)), WriteOutcome::Saved);  // a link the deletion will delete
+    EXPECT_TRUE(interleave(
+        "SELECT 1 FROM participations FOR UPDATE",
+        [&] {
+            try {
+                first = store_->CommitBatch(withDeletion);
+            } catch (const StoreError& e) {
+                ADD_FAILURE() << "the batch with the deletion failed: " << e.what();
+            }
+        },
+        [&] {
+            try {
+                second = store_->CommitBatch(newIds);
+            } catch (const StoreError& e) {
+                ADD_FAILURE() << "the batch of new ids failed: " << e.what();
+            }
+        }))
+        << "the batch of new ids waited for the deletion";
+    // The client of X1 and Y2 may make one id an hour: the batch done first takes it.
+    EXPECT_EQ(second, (std::vector<WriteOutcome>{WriteOutcome::UserCreated, WriteOutcome::UserCreated}));
+    EXPECT_EQ(first, (std::vector<WriteOutcome>{WriteOutcome::UserRefused, WriteOutcome::Forgotten}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, ForgetTest, ::testing::Bool(),
