@@ -35,7 +35,7 @@ class PostgresConnection final : public SqlConnection {
     std::string_view Dialect() const override { return "postgresql"; }
     void Script(std::string_view sql) override { Check(Result(PQexec(conn_, std::string(sql).c_str()))); }
 
-    SqlRows Run(const SqlStatement& st, std::initializer_list<SqlParam> params) override {
+    SqlRows Execute(const SqlStatement& st, std::span<const SqlParam> params) override {
         const std::string name = "s" + std::to_string(st.id);
         if (static_cast<std::size_t>(st.id) >= prepared_.size()) prepared_.resize(st.id + 1, false);
         if (!prepared_[st.id]) {

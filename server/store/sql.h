@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -36,7 +37,10 @@ class SqlConnection {
     virtual std::string_view Dialect() const = 0;
     // Runs constant SQL without parameters (migrations); may hold several statements.
     virtual void Script(std::string_view sql) = 0;
-    virtual SqlRows Run(const SqlStatement& statement, std::initializer_list<SqlParam> params) = 0;
+    SqlRows Run(const SqlStatement& statement, std::initializer_list<SqlParam> params) {
+        return Execute(statement, {params.begin(), params.size()});
+    }
+    virtual SqlRows Execute(const SqlStatement& statement, std::span<const SqlParam> params) = 0;
     // A write transaction. SQLite takes the write lock at once so that a batch never fails halfway.
     virtual void Begin() = 0;
     virtual void Commit() = 0;

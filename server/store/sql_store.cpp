@@ -50,6 +50,31 @@ std::int64_t NewContactId() {
     return last;
 }
 
+using CountsAdded = std::map<std::tuple<std::string_view, Day, std::string_view>, std::int64_t>;
+
+// In key order, kCountRows to a statement and the rest one by one.
+void AddCounts(SqlConnection& c, const CountsAdded& added) {
+    std::vector<std::string> days;
+    days.reserve(added.size());  // the parameters point into it
+    std::vector<SqlParam> params;
+    params.reserve(4 * sql::kCountRows);
+    std::size_t left = added.size();
+    for (const auto& [key, n] : added) {
+        days.push_back(std::get<1>(key).ToIso());
+        const SqlParam row[] = {std::get<0>(key), days.back(), std::get<2>(key), n};
+        if (left < sql::kCountRows && params.empty()) {
+            c.Execute(sql::kAddCount, row);
+        } else {
+            params.insert(params.end(), std::begin(row), std::end(row));
+            if (params.size() == 4 * sql::kCountRows) {
+                c.Execute(sql::kAddCounts, params);
+                params.clear();
+            }
+        }
+        --left;
+    }
+}
+
 ContactMessage ToContact(const std::vector<std::string>& row) {
     return {ToInt(row.at(0)), row.at(1), row.at(2), row.at(3), row.at(4).empty() ? 0 : ToInt(row.at(4))};
 }
@@ -193,7 +218,7 @@ std::vector<WriteOutcome> SqlStore::Apply(std::span<const WriteOp> ops, bool syn
                     decided[i] = WriteOutcome::UserRefused;
             }
             // Counts are added once per (country, day, city) and batch, not once per participation.
-            std::map<std::tuple<std::string_view, Day, std::string_view>, std::int64_t> added;
+            CountsAdded added;
             // A batch's participations nearly all fall on one day: its text is made once.
             std::optional<Day> lastDay;
             std::string day;
@@ -235,8 +260,7 @@ std::vector<WriteOutcome> SqlStore::Apply(std::span<const WriteOp> ops, bool syn
                     },
                     ops[i]));
             }
-            for (const auto& [key, n] : added)
-                c.Run(sql::kAddCount, {std::get<0>(key), std::get<1>(key).ToIso(), std::get<2>(key), n});
+            AddCounts(c, added);
             return out;
         },
         syncCommit);

@@ -231,13 +231,13 @@ class SqliteConnection final : public SqlConnection {
         }
     }
 
-    SqlRows Run(const SqlStatement& st, std::initializer_list<SqlParam> params) override {
+    SqlRows Execute(const SqlStatement& st, std::span<const SqlParam> params) override {
         sqlite3_stmt* s = Prepared(st);
         int index = 1;
         for (const auto& p : params) {
             int rc;
             if (auto* text = std::get_if<std::string_view>(&p))
-                // The text outlives the statement's use of it: the bindings are cleared before Run returns.
+                // The text outlives the statement's use of it: the bindings are cleared before this returns.
                 rc = sqlite3_bind_text64(s, index, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
             else
                 rc = sqlite3_bind_int64(s, index, std::get<std::int64_t>(p));

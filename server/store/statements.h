@@ -92,7 +92,38 @@ inline constexpr SqlStatement kRaiseForgotten{
     39,
     "UPDATE forgotten SET before_day = CASE WHEN before_day < CAST($1 AS TEXT) THEN CAST($1 AS TEXT) "
     "ELSE before_day END WHERE id = 1"};
-inline constexpr int kStatementCount = 40;
+
+// kAddCount for kCountRows counts at once: SQLite spends about as much on starting a statement as on the
+// row it adds, and a batch spread over many cities adds hundreds of counts. The text is made at compile
+// time, so it is constant like every other statement's. Rows must not repeat a key within a statement.
+inline constexpr int kCountRows = 16;
+struct AddCountsText {
+    char text[1024] = {};
+    consteval AddCountsText() {
+        int n = 0;
+        auto put = [&](const char* s) {
+            while (*s) text[n++] = *s++;
+        };
+        auto param = [&](int v) {
+            put("$");
+            if (v >= 10) text[n++] = static_cast<char>('0' + v / 10);
+            text[n++] = static_cast<char>('0' + v % 10);
+        };
+        put("INSERT INTO counts (country, day, city, n) VALUES ");
+        for (int row = 0; row < kCountRows; ++row) {
+            put(row ? ", (" : "(");
+            for (int column = 1; column <= 4; ++column) {
+                if (column > 1) put(", ");
+                param(4 * row + column);
+            }
+            put(")");
+        }
+        put(" ON CONFLICT (day, country, city) DO UPDATE SET n = counts.n + excluded.n");
+    }
+};
+inline constexpr AddCountsText kAddCountsText;
+inline constexpr SqlStatement kAddCounts{40, kAddCountsText.text};
+inline constexpr int kStatementCount = 41;
 
 inline constexpr const char* kCreateMigrationTable =
     "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY)";
