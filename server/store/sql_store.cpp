@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -126,13 +127,18 @@ auto SqlStore::InTransaction(Body&& body, bool syncCommit) {
 }
 
 void SqlStore::Migrate() {
-    InTransaction([](SqlConnection& c) {
+    InTransaction([this](SqlConnection& c) {
         c.LockSchema();
         c.Script(sql::kCreateMigrationTable);
         std::set<std::int64_t> done;
         for (auto& row : c.Run(sql::kMigrationVersions, {}).rows) done.insert(ToInt(row.at(0)));
         for (const auto& m : Migrations()) {
             if (done.count(m.version) || (!m.dialect.empty() && m.dialect != c.Dialect())) continue;
+            // A change to a store that holds data may rewrite a table (a minute for millions of rows), during
+            // which the server answers nothing: say why.
+            if (!done.empty())
+                std::fprintf(stderr, "tolvane-server: updating %s to schema version %d\n",
+                             description_.c_str(), m.version);
             c.Script(m.sql);
             c.Run(sql::kAddMigration, {std::int64_t{m.version}});
         }

@@ -26,6 +26,8 @@ TEST_P(UpgradeTest, ParticipationsAndCountsOfTheEarlierTablesAreKeptAndStillCoun
         "INSERT INTO counts (day, country, city, n) VALUES ('2030-06-14', 'France', 'Lyon', 1), "
         "('2030-06-15', 'France', 'Lyon', 1), ('2030-06-15', 'France', 'Paris', 1)");
     Start();
+    // Rewriting a large table takes a while: the log says why the server is not answering yet.
+    EXPECT_NE(server_->log().find("to schema version 6"), std::string::npos) << server_->log();
     EXPECT_EQ(
         store_->Query("SELECT user_id, day, city FROM participations ORDER BY day, user_id"),
         (std::vector<std::vector<std::string>>{
@@ -40,6 +42,7 @@ TEST_P(UpgradeTest, ParticipationsAndCountsOfTheEarlierTablesAreKeptAndStillCoun
 
     // The upgrade runs once; a restart reads the same counts back.
     Start();
+    EXPECT_EQ(server_->log().find("schema version"), std::string::npos) << server_->log();
     EXPECT_EQ(Count("France", "Lyon"), "3|2");
     EXPECT_EQ(Count("France", "Lyon", kYesterday), "1|1");
     EXPECT_EQ(Confirm("D3", "France", "Lyon"), "alreadysaved");
