@@ -138,16 +138,6 @@ std::vector<std::vector<std::string>> SqliteRun(sqlite3* db, const std::string& 
     return rows;
 }
 
-std::string WithDatabase(const std::string& url, const std::string& db) {
-    // postgresql://user@host:port/name[?options]: swap the name.
-    const auto hostStart = url.find("://") + 3;
-    const auto query = url.find('?', hostStart);
-    const auto slash = url.find('/', hostStart);
-    const std::string rest = query == std::string::npos ? "" : url.substr(query);
-    return url.substr(0, slash == std::string::npos || slash > query ? std::min(query, url.size()) : slash) +
-           "/" + db + rest;
-}
-
 }  // namespace
 
 std::string FormEncode(const Fields& fields) {
@@ -225,11 +215,6 @@ std::string LastBody(const std::string& raw) {
 }
 
 std::string StoreName(StoreKind kind) { return kind == StoreKind::Sqlite ? "SQLite" : "PostgreSQL"; }
-
-std::string PostgresUrl() {
-    const char* url = std::getenv("TOLVANE_TEST_PG_URL");
-    return url ? url : "";
-}
 
 TestStore::TestStore(StoreKind kind) : data_(TempDir("tolvane-server-test.")) {
     if (kind != StoreKind::Postgres) return;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "postgres_url.h"
+
 namespace tolvane::test {
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -41,8 +43,6 @@ std::string LastBody(const std::string& raw);
 // The database a test runs against: a SQLite file in the data folder, or a fresh PostgreSQL database.
 enum class StoreKind { Sqlite, Postgres };
 std::string StoreName(StoreKind kind);
-// The PostgreSQL server of script/with-postgres, or "" when it is not running.
-std::string PostgresUrl();
 
 class TestStore {
   public:

@@ -15,6 +15,7 @@
 #include <map>
 #include <thread>
 
+#include "postgres_url.h"
 #include "store/connections.h"
 #include "store/store.h"
 
@@ -24,16 +25,8 @@ namespace {
 const Day kDay = *Day::FromIso("2030-06-14");
 constexpr std::int64_t kRegistered = 1907712000;  // Unix seconds, 00:00 UTC the day after kDay
 
-std::string PostgresUrl() {
-    const char* url = std::getenv("TOLVANE_TEST_PG_URL");
-    return url ? url : "";
-}
-
-// postgresql://user@host:port/name: the same server, another database.
-std::string WithDatabase(const std::string& url, const std::string& db) {
-    const auto slash = url.find('/', url.find("://") + 3);
-    return (slash == std::string::npos ? url : url.substr(0, slash)) + "/" + db;
-}
+using test::PostgresUrl;
+using test::WithDatabase;
 
 // A store of its own for each test: a SQLite file in a temporary folder, or a new PostgreSQL database.
 class ForgetTest : public ::testing::TestWithParam<bool> {  // true: PostgreSQL
