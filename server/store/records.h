@@ -41,9 +41,9 @@ struct ContactMessage {
 };
 
 // Deletes what is no longer needed: the links of users to days before firstOpenDay (the counts stay), and
-// contact messages handed over before handedBefore (Unix seconds). Those days are closed first, in a
-// transaction of their own that commits even when the rest of the batch fails: from then on a
-// participation for such a day is refused.
+// contact messages handed over before handedBefore (Unix seconds). Those days are closed first, and then
+// the deletion done, each in a transaction of its own that commits even when the rest of the batch fails:
+// from then on a participation for such a day is refused.
 struct Forget {
     Day firstOpenDay;
     std::int64_t handedBefore = 0;

@@ -53,26 +53,25 @@ std::int64_t NewContactId() {
 
 using CountsAdded = std::map<std::tuple<std::string_view, Day, std::string_view>, std::int64_t>;
 
-// In key order, kCountRows to a statement and the rest one by one.
+// In key order: kCountRows to a statement, and the few left over one by one.
 void AddCounts(SqlConnection& c, const CountsAdded& added) {
+    const std::size_t grouped = added.size() - added.size() % sql::kCountRows;
     std::vector<std::string> days;
     days.reserve(added.size());  // the parameters point into it
     std::vector<SqlParam> params;
     params.reserve(4 * sql::kCountRows);
-    std::size_t left = added.size();
     for (const auto& [key, n] : added) {
         days.push_back(std::get<1>(key).ToIso());
         const SqlParam row[] = {std::get<0>(key), days.back(), std::get<2>(key), n};
-        if (left < sql::kCountRows && params.empty()) {
+        if (days.size() > grouped) {
             c.Execute(sql::kAddCount, row);
-        } else {
-            params.insert(params.end(), std::begin(row), std::end(row));
-            if (params.size() == 4 * sql::kCountRows) {
-                c.Execute(sql::kAddCounts, params);
-                params.clear();
-            }
+            continue;
         }
-        --left;
+        params.insert(params.end(), std::begin(row), std::end(row));
+        if (params.size() == 4 * sql::kCountRows) {
+            c.Execute(sql::kAddCounts, params);
+            params.clear();
+        }
     }
 }
 
