@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,29 @@ void PrivateFile(const std::string& path) {
     if (rc != 0) throw StoreError("cannot make " + path + " private: " + std::strerror(error));
 }
 
+// The once-per-day rule of a SQLite store is kept in the memory of the one server that writes its
+// participations: a lock on a file beside the database, held until the store closes (or the process ends),
+// keeps a second one out.
+std::function<void()> ParticipationsClaim(const std::string& path) {
+    struct Lock {
+        int fd = -1;
+        ~Lock() {
+            if (fd >= 0) close(fd);
+        }
+    };
+    auto lock = std::make_shared<Lock>();
+    return [lock, lockPath = path + "-lock"] {
+        if (lock->fd < 0) {
+            lock->fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (lock->fd < 0) throw StoreError("cannot open " + lockPath + ": " + std::strerror(errno));
+        }
+        if (flock(lock->fd, LOCK_EX | LOCK_NB) != 0)
+            throw StoreError(errno == EWOULDBLOCK
+                                 ? "another server writes participations to the database of " + lockPath
+                                 : "cannot lock " + lockPath + ": " + std::strerror(errno));
+    };
+}
+
 }  // namespace
 
 std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& dataDir, int poolSize) {
@@ -39,8 +63,9 @@ std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& data
     }
     PrivateFile(path);
     auto file = OpenSqliteFile(path);
-    auto store = std::make_unique<SqlStore>([file] { return ConnectSqlite(file); }, poolSize,
-                                            "sqlite " + path, [file] { SyncSqliteLog(*file); });
+    auto store =
+        std::make_unique<SqlStore>([file] { return ConnectSqlite(file); }, poolSize, "sqlite " + path,
+                                   [file] { SyncSqliteLog(*file); }, ParticipationsClaim(path));
     // Opens the descriptor the log is synced through now, while descriptors are plenty.
     store->Sync();
     return store;

@@ -82,10 +82,11 @@ ContactMessage ToContact(const std::vector<std::string>& row) {
 }  // namespace
 
 SqlStore::SqlStore(ConnectionPool::Factory factory, int poolSize, std::string description,
-                   std::function<void()> syncLog)
+                   std::function<void()> syncLog, std::function<void()> claimParticipations)
     : pool_(std::move(factory), poolSize),
       description_(std::move(description)),
-      syncLog_(std::move(syncLog)) {
+      syncLog_(std::move(syncLog)),
+      claimParticipations_(std::move(claimParticipations)) {
     Migrate();
 }
 
@@ -183,6 +184,8 @@ std::vector<WriteOutcome> SqlStore::Apply(std::span<const WriteOp> ops, bool syn
     // participations waits for the deletion of a whole day. The deletion then runs in a transaction of
     // its own as well, holding no row of the batch's other writes: a batch of new ids that waited on such
     // a row while the deletion waited on one of its allowances would never end (PostgreSQL aborts one).
+    std::unique_lock<std::mutex> bookLock;
+    if (claimParticipations_) bookLock = std::unique_lock(bookMutex_);
     bool participations = false;
     for (const auto& op : ops) {
         if (const auto* f = std::get_if<Forget>(&op)) {
@@ -194,14 +197,36 @@ std::vector<WriteOutcome> SqlStore::Apply(std::span<const WriteOp> ops, bool syn
                 c.Run(sql::kForgetContacts, {f->handedBefore});
                 return c.Run(sql::kForgetAllowances, {f->allowancesBefore}).changed;
             });
+            if (book_) book_->erase(book_->begin(), book_->lower_bound(f->firstOpenDay.ToIso()));
         }
         participations = participations || std::holds_alternative<Participation>(op);
     }
+    try {
+        return ApplyInTransaction(ops, order, participations, syncCommit);
+    } catch (...) {
+        // The database may hold less than the book says: read it again at the next batch.
+        book_.reset();
+        throw;
+    }
+}
+
+std::vector<WriteOutcome> SqlStore::ApplyInTransaction(std::span<const WriteOp> ops,
+                                                       const std::vector<std::size_t>& order,
+                                                       bool participations, bool syncCommit) {
     return InTransaction(
         [&](SqlConnection& c) {
             std::vector<WriteOutcome> out(ops.size());
             const std::string closedBefore =
                 participations ? c.Run(sql::kForgottenBefore, {}).rows.at(0).at(0) : std::string();
+            if (participations && claimParticipations_ && !book_) {
+                if (!claimed_) {
+                    claimParticipations_();
+                    claimed_ = true;
+                }
+                book_.emplace();
+                for (auto& row : c.Run(sql::kOpenDayUsers, {closedBefore}).rows)
+                    (*book_)[row.at(0)].insert(std::move(row.at(1)));
+            }
             // First the allowances of the new ids, in the order of their keys and before any user row, so
             // that batches of several servers lock the same rows in the same order. An id that exists costs
             // nothing.
@@ -227,6 +252,7 @@ std::vector<WriteOutcome> SqlStore::Apply(std::span<const WriteOp> ops, bool syn
             // A batch's participations nearly all fall on one day: its text is made once.
             std::optional<Day> lastDay;
             std::string day;
+            Users* dayUsers = nullptr;
             for (const std::size_t i : order) {
                 out[i] = (std::visit(
                     Overloaded{
@@ -244,9 +270,20 @@ std::vector<WriteOutcome> SqlStore::Apply(std::span<const WriteOp> ops, bool syn
                             if (lastDay != p.day) {
                                 lastDay = p.day;
                                 day = p.day.ToIso();
+                                dayUsers = book_ ? &(*book_)[day] : nullptr;
                             }
                             // Its user's link to that day may be gone: storing it could count the user twice.
                             if (day < closedBefore) return WriteOutcome::DayClosed;
+                            if (dayUsers) {
+                                // Nothing in the database keeps a second row out: the book does.
+                                if (dayUsers->contains(p.user)) return WriteOutcome::AlreadySaved;
+                                if (c.Run(sql::kInsertParticipation, {p.user, day, p.country, p.city})
+                                        .changed == 0)
+                                    return WriteOutcome::UnknownUser;
+                                dayUsers->emplace(p.user);
+                                ++added[{p.country, p.day, p.city}];
+                                return WriteOutcome::Saved;
+                            }
                             auto r = c.Run(sql::kInsertParticipation, {p.user, day, p.country, p.city});
                             if (r.changed > 0) {
                                 ++added[{p.country, p.day, p.city}];

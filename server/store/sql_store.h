@@ -1,7 +1,13 @@
 // The store written once in the SQL that SQLite and PostgreSQL share, over a pool of connections.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "store/sql.h"
 #include "store/store.h"
@@ -12,9 +18,12 @@ class SqlStore final : public Store {
   public:
     // Applies the embedded migrations that the database lacks before returning. Throws StoreError.
     // syncLog, when given, makes the commits of CommitBatchBeforeSync durable; without it they are
-    // durable at once.
+    // durable at once. claimParticipations, when given, means that the database does not keep the
+    // once-per-day rule itself (its participations have no key) and that the store keeps it in memory;
+    // it is called before the first participation and throws StoreError when another store on the same
+    // database holds the claim.
     SqlStore(ConnectionPool::Factory factory, int poolSize, std::string description,
-             std::function<void()> syncLog = {});
+             std::function<void()> syncLog = {}, std::function<void()> claimParticipations = {});
 
     std::vector<WriteOutcome> CommitBatch(std::span<const WriteOp> ops) override;
     std::vector<WriteOutcome> CommitBatchBeforeSync(std::span<const WriteOp> ops) override;
@@ -30,6 +39,10 @@ class SqlStore final : public Store {
   private:
     void Migrate();
     std::vector<WriteOutcome> Apply(std::span<const WriteOp> ops, bool syncCommit);
+    // The batch's transaction, its rows written in order.
+    std::vector<WriteOutcome> ApplyInTransaction(std::span<const WriteOp> ops,
+                                                 const std::vector<std::size_t>& order, bool participations,
+                                                 bool syncCommit);
     // Runs body inside one write transaction; rolls back and drops the connection on failure.
     template <typename Body>
     auto InTransaction(Body&& body, bool syncCommit = true);
@@ -37,6 +50,20 @@ class SqlStore final : public Store {
     ConnectionPool pool_;
     std::string description_;
     std::function<void()> syncLog_;
+
+    // Who took part on each open day (ISO day, user ids), read from the database at the first batch of
+    // participations and kept in step with it after; dropped after a failed batch, so that it is read
+    // again from what the database holds. Used only with claimParticipations. Guarded by bookMutex_,
+    // which a batch holds from before its transaction begins to after it ends.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Users = std::unordered_set<std::string, Hash, std::equal_to<>>;
+    std::function<void()> claimParticipations_;
+    std::mutex bookMutex_;
+    bool claimed_ = false;
+    std::optional<std::map<std::string, Users, std::less<>>> book_;
 };
 
 }  // namespace tolvane::server

@@ -123,7 +123,9 @@ struct AddCountsText {
 };
 inline constexpr AddCountsText kAddCountsText;
 inline constexpr SqlStatement kAddCounts{40, kAddCountsText.text};
-inline constexpr int kStatementCount = 41;
+// Who took part on the open days, for a store that keeps the once-per-day rule itself.
+inline constexpr SqlStatement kOpenDayUsers{41, "SELECT day, user_id FROM participations WHERE day >= $1"};
+inline constexpr int kStatementCount = 42;
 
 inline constexpr const char* kCreateMigrationTable =
     "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY)";

@@ -224,6 +224,61 @@ TEST_P(ForgetTest, ADeletionAndABatchOfParticipationsCommittingTogetherCountOnce
     EXPECT_EQ(first, (std::vector<WriteOutcome>{WriteOutcome::UserRefused, WriteOutcome::Forgotten}));
 }
 
+TEST_P(ForgetTest, AUserCountsOnceADayWithinABatchAndAfterTheStoreIsOpenedAgain) {
+    const WriteOp batch[] = {Participation{"U", "France", "Paris", kDay},
+                             Participation{"U", "France", "Lyon", kDay},
+                             Participation{"NOBODY", "France", "Paris", kDay},
+                             Participation{"U", "France", "Paris", kDay.Plus(1)}};
+    EXPECT_EQ(store_->CommitBatch(batch),
+              (std::vector<WriteOutcome>{WriteOutcome::Saved, WriteOutcome::AlreadySaved,
+                                         WriteOutcome::UnknownUser, WriteOutcome::Saved}));
+    store_.reset();
+    store_ = OpenStore(url_, dir_, 3);
+    EXPECT_EQ(Take("U", kDay), WriteOutcome::AlreadySaved);
+    EXPECT_EQ(Take("U", kDay.Plus(1)), WriteOutcome::AlreadySaved);
+    EXPECT_EQ(Take("V", kDay), WriteOutcome::Saved);
+    EXPECT_EQ(Counted(kDay), 2);
+    EXPECT_EQ(Counted(kDay.Plus(1)), 1);
+}
+
+// SQLite keeps the once-per-day rule in the store's memory, not in the file.
+TEST_P(ForgetTest, AFailedBatchLeavesItsUsersFreeToTakePart) {
+    if (GetParam()) GTEST_SKIP() << "PostgreSQL keeps the rule in its key";
+    ConnectSqlite(OpenSqliteFile(dir_ + "/tolvane.db"))
+        ->Script(
+            "CREATE TRIGGER refuse BEFORE INSERT ON contacts WHEN NEW.subject = 'refuse' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    ASSERT_EQ(Take("U", kDay), WriteOutcome::Saved);
+    const WriteOp failing[] = {Participation{"U", "France", "Paris", kDay},
+                               Participation{"V", "France", "Paris", kDay},
+                               ContactMessage{kRegistered, "a@example.org", "refuse", "text"}};
+    EXPECT_THROW(store_->CommitBatch(failing), StoreError);
+    EXPECT_EQ(Take("V", kDay), WriteOutcome::Saved);
+    EXPECT_EQ(Take("U", kDay), WriteOutcome::AlreadySaved);
+    EXPECT_EQ(Counted(kDay), 2);
+}
+
+TEST_P(ForgetTest, ASecondStoreOnTheFileTakesNoParticipationWhileTheFirstIsOpen) {
+    if (GetParam()) GTEST_SKIP() << "PostgreSQL keeps the rule in its key, for any number of servers";
+    ASSERT_EQ(Take("U", kDay), WriteOutcome::Saved);
+    auto second = OpenStore(url_, dir_, 1);
+    const WriteOp op = Participation{"V", "France", "Paris", kDay};
+    try {
+        second->CommitBatch({&op, 1});
+        ADD_FAILURE() << "two stores wrote participations to one file";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("another server writes participations"), std::string::npos)
+            << e.what();
+    }
+    // Everything else is shared, as with the admin command beside a running server.
+    EXPECT_TRUE(second->Publish(admin::AddCountry{"France"}));
+    EXPECT_EQ(second->LoadCounts(DayRange{kDay, kDay}).size(), 1u);
+    store_.reset();
+    EXPECT_EQ(second->CommitBatch({&op, 1}).at(0), WriteOutcome::Saved);
+    const WriteOp again = Participation{"U", "France", "Paris", kDay};
+    EXPECT_EQ(second->CommitBatch({&again, 1}).at(0), WriteOutcome::AlreadySaved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Store, ForgetTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "PostgreSQL" : "SQLite";
