@@ -225,7 +225,7 @@ std::vector<WriteOutcome> SqlStore::ApplyInTransaction(std::span<const WriteOp> 
                 }
                 book_.emplace();
                 for (auto& row : c.Run(sql::kOpenDayUsers, {closedBefore}).rows)
-                    (*book_)[row.at(0)].insert(std::move(row.at(1)));
+                    (*book_)[row.at(0)].Add(row.at(1));
             }
             // First the allowances of the new ids, in the order of their keys and before any user row, so
             // that batches of several servers lock the same rows in the same order. An id that exists costs
@@ -252,7 +252,7 @@ std::vector<WriteOutcome> SqlStore::ApplyInTransaction(std::span<const WriteOp> 
             // A batch's participations nearly all fall on one day: its text is made once.
             std::optional<Day> lastDay;
             std::string day;
-            Users* dayUsers = nullptr;
+            IdSet* dayUsers = nullptr;
             for (const std::size_t i : order) {
                 out[i] = (std::visit(
                     Overloaded{
@@ -276,11 +276,11 @@ std::vector<WriteOutcome> SqlStore::ApplyInTransaction(std::span<const WriteOp> 
                             if (day < closedBefore) return WriteOutcome::DayClosed;
                             if (dayUsers) {
                                 // Nothing in the database keeps a second row out: the book does.
-                                if (dayUsers->contains(p.user)) return WriteOutcome::AlreadySaved;
+                                if (dayUsers->Has(p.user)) return WriteOutcome::AlreadySaved;
                                 if (c.Run(sql::kInsertParticipation, {p.user, day, p.country, p.city})
                                         .changed == 0)
                                     return WriteOutcome::UnknownUser;
-                                dayUsers->emplace(p.user);
+                                dayUsers->Add(p.user);
                                 ++added[{p.country, p.day, p.city}];
                                 return WriteOutcome::Saved;
                             }

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
+#include "store/id_set.h"
 #include "store/sql.h"
 #include "store/store.h"
 
@@ -55,15 +55,10 @@ class SqlStore final : public Store {
     // participations and kept in step with it after; dropped after a failed batch, so that it is read
     // again from what the database holds. Used only with claimParticipations. Guarded by bookMutex_,
     // which a batch holds from before its transaction begins to after it ends.
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    using Users = std::unordered_set<std::string, Hash, std::equal_to<>>;
     std::function<void()> claimParticipations_;
     std::mutex bookMutex_;
     bool claimed_ = false;
-    std::optional<std::map<std::string, Users, std::less<>>> book_;
+    std::optional<std::map<std::string, IdSet, std::less<>>> book_;
 };
 
 }  // namespace tolvane::server
