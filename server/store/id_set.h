@@ -61,8 +61,7 @@ class IdSet {
             const std::size_t mask = slots.size() - 1;
             for (std::size_t i = (hash / kParts) & mask;; i = (i + 1) & mask) {
                 const Slot& s = slots[i];
-                if (s.at == kEmpty ||
-                    (s.hash == hash && std::string_view(ids).substr(s.at, s.length) == id))
+                if (s.at == kEmpty || (s.hash == hash && std::string_view(ids).substr(s.at, s.length) == id))
                     return i;
             }
         }

@@ -192,12 +192,18 @@ std::vector<WriteOutcome> SqlStore::Apply(std::span<const WriteOp> ops, bool syn
             InTransaction([&](SqlConnection& c) {
                 return c.Run(sql::kRaiseForgotten, {f->firstOpenDay.ToIso()}).changed;
             });
+            const std::string firstOpen = f->firstOpenDay.ToIso();
             InTransaction([&](SqlConnection& c) {
-                c.Run(sql::kForgetParticipations, {f->firstOpenDay.ToIso()});
+                // Without a key, the deletion reads the whole table, and it comes once a minute. Once it
+                // has deleted the links before a day, none comes back (the day is closed): it is read again
+                // only for a later day.
+                if (!claimParticipations_ || firstOpen > forgottenBefore_)
+                    c.Run(sql::kForgetParticipations, {firstOpen});
                 c.Run(sql::kForgetContacts, {f->handedBefore});
                 return c.Run(sql::kForgetAllowances, {f->allowancesBefore}).changed;
             });
-            if (book_) book_->erase(book_->begin(), book_->lower_bound(f->firstOpenDay.ToIso()));
+            if (claimParticipations_) forgottenBefore_ = std::max(forgottenBefore_, firstOpen);
+            if (book_) book_->erase(book_->begin(), book_->lower_bound(firstOpen));
         }
         participations = participations || std::holds_alternative<Participation>(op);
     }

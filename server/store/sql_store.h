@@ -59,6 +59,7 @@ class SqlStore final : public Store {
     std::mutex bookMutex_;
     bool claimed_ = false;
     std::optional<std::map<std::string, IdSet, std::less<>>> book_;
+    std::string forgottenBefore_;  // the links before this day are deleted (ISO; also under bookMutex_)
 };
 
 }  // namespace tolvane::server

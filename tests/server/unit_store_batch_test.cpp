@@ -121,6 +121,9 @@ TEST_P(ForgetTest, AForgottenDayTakesNoParticipationAnyMore) {
     EXPECT_EQ(store_->CommitBatch(batch),
               (std::vector<WriteOutcome>{WriteOutcome::DayClosed, WriteOutcome::Forgotten}));
     EXPECT_EQ(Counted(kDay.Plus(1)), 1);
+    // U's link to kDay + 1, made after the first deletions, went with the last one.
+    auto watch = GetParam() ? ConnectPostgres(url_) : ConnectSqlite(OpenSqliteFile(dir_ + "/tolvane.db"));
+    EXPECT_EQ(watch->Run({1, "SELECT COUNT(*) FROM participations"}, {}).rows.at(0).at(0), "0");
 }
 
 // Two writers of one server, or two servers: one commits a deletion, the other a participation, and the
