@@ -230,8 +230,13 @@ std::vector<WriteOutcome> SqlStore::ApplyInTransaction(std::span<const WriteOp> 
                     claimed_ = true;
                 }
                 book_.emplace();
-                for (auto& row : c.Run(sql::kOpenDayUsers, {closedBefore}).rows)
-                    (*book_)[row.at(0)].Add(row.at(1));
+                constexpr std::int64_t kPage = 50000;
+                for (std::int64_t after = 0;;) {
+                    const auto page = c.Run(sql::kOpenDayUsers, {after, closedBefore, kPage}).rows;
+                    for (const auto& row : page) (*book_)[row.at(1)].Add(row.at(2));
+                    if (static_cast<std::int64_t>(page.size()) < kPage) break;
+                    after = ToInt(page.back().at(0));
+                }
             }
             // First the allowances of the new ids, in the order of their keys and before any user row, so
             // that batches of several servers lock the same rows in the same order. An id that exists costs

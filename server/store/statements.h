@@ -123,8 +123,11 @@ struct AddCountsText {
 };
 inline constexpr AddCountsText kAddCountsText;
 inline constexpr SqlStatement kAddCounts{40, kAddCountsText.text};
-// Who took part on the open days, for a store that keeps the once-per-day rule itself.
-inline constexpr SqlStatement kOpenDayUsers{41, "SELECT day, user_id FROM participations WHERE day >= $1"};
+// Who took part on the open days, for a store that keeps the once-per-day rule itself: SQLite only (its
+// row ids), read a page at a time so that millions of rows are never held at once.
+inline constexpr SqlStatement kOpenDayUsers{
+    41,
+    "SELECT rowid, day, user_id FROM participations WHERE rowid > $1 AND day >= $2 ORDER BY rowid LIMIT $3"};
 inline constexpr int kStatementCount = 42;
 
 inline constexpr const char* kCreateMigrationTable =

@@ -261,6 +261,21 @@ TEST_P(ForgetTest, AFailedBatchLeavesItsUsersFreeToTakePart) {
     EXPECT_EQ(Counted(kDay), 2);
 }
 
+TEST_P(ForgetTest, AStoreOpenedAgainKnowsEveryoneWhoTookPartOnTheOpenDays) {
+    if (GetParam()) GTEST_SKIP() << "PostgreSQL keeps the rule in its key";
+    store_.reset();
+    // More rows than the store reads at a time.
+    ConnectSqlite(OpenSqliteFile(dir_ + "/tolvane.db"))
+        ->Script(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120000) "
+            "INSERT INTO participations (day, user_id, country, city) "
+            "SELECT '2030-06-14', 'W' || i, 'France', 'Paris' FROM n");
+    store_ = OpenStore(url_, dir_, 3);
+    for (int i : {1, 49999, 50000, 50001, 100000, 100001, 120000})
+        EXPECT_EQ(Take(("W" + std::to_string(i)).c_str(), kDay), WriteOutcome::AlreadySaved) << i;
+    EXPECT_EQ(Take("U", kDay), WriteOutcome::Saved);
+}
+
 TEST_P(ForgetTest, ASecondStoreOnTheFileTakesNoParticipationWhileTheFirstIsOpen) {
     if (GetParam()) GTEST_SKIP() << "PostgreSQL keeps the rule in its key, for any number of servers";
     ASSERT_EQ(Take("U", kDay), WriteOutcome::Saved);
