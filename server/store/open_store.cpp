@@ -36,15 +36,15 @@ std::function<void()> ParticipationsClaim(const std::string& path) {
         }
     };
     auto lock = std::make_shared<Lock>();
-    return [lock, lockPath = path + "-lock"] {
+    return [lock, path, lockPath = path + "-lock"] {
         if (lock->fd < 0) {
             lock->fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
             if (lock->fd < 0) throw StoreError("cannot open " + lockPath + ": " + std::strerror(errno));
         }
         if (flock(lock->fd, LOCK_EX | LOCK_NB) != 0)
-            throw StoreError(errno == EWOULDBLOCK
-                                 ? "another server writes participations to the database of " + lockPath
-                                 : "cannot lock " + lockPath + ": " + std::strerror(errno));
+            throw StoreError(errno == EWOULDBLOCK ? "another server writes participations to " + path +
+                                                        " (it holds " + lockPath + ")"
+                                                  : "cannot lock " + lockPath + ": " + std::strerror(errno));
     };
 }
 
