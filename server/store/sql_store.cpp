@@ -56,14 +56,20 @@ using CountsAdded = std::map<std::tuple<std::string_view, Day, std::string_view>
 // In key order: kCountRows to a statement, and the few left over one by one.
 void AddCounts(SqlConnection& c, const CountsAdded& added) {
     const std::size_t grouped = added.size() - added.size() % sql::kCountRows;
+    // Each day's text once (a country's rows come day by day); the parameters point into it.
     std::vector<std::string> days;
-    days.reserve(added.size());  // the parameters point into it
+    days.reserve(added.size());
+    std::optional<Day> lastDay;
     std::vector<SqlParam> params;
     params.reserve(4 * sql::kCountRows);
+    std::size_t rows = 0;
     for (const auto& [key, n] : added) {
-        days.push_back(std::get<1>(key).ToIso());
+        if (lastDay != std::get<1>(key)) {
+            lastDay = std::get<1>(key);
+            days.push_back(lastDay->ToIso());
+        }
         const SqlParam row[] = {std::get<0>(key), days.back(), std::get<2>(key), n};
-        if (days.size() > grouped) {
+        if (++rows > grouped) {
             c.Execute(sql::kAddCount, row);
             continue;
         }
