@@ -217,7 +217,7 @@ std::vector<WriteOutcome> SqlStore::Apply(std::span<const WriteOp> ops, bool syn
         return ApplyInTransaction(ops, order, participations, syncCommit);
     } catch (...) {
         // The database may hold less than the book says: read it again at the next batch.
-        book_.reset();
+        if (participations) book_.reset();
         throw;
     }
 }
