@@ -96,6 +96,42 @@ SqlStore::SqlStore(ConnectionPool::Factory factory, int poolSize, std::string de
     Migrate();
 }
 
+SqlStore::~SqlStore() {
+    stopReading_ = true;
+    if (usersReader_.joinable()) usersReader_.join();
+}
+
+void SqlStore::ReadKnownUsers() {
+    IdSet users;
+    constexpr std::int64_t kPage = 20000;
+    try {
+        for (std::int64_t after = 0; !stopReading_;) {
+            SqlRows page;
+            {
+                // A short read each time, so that the log can start again at its beginning meanwhile.
+                auto c = pool_.Take();
+                try {
+                    page = c->Run(sql::kUsersPage, {after, kPage});
+                } catch (...) {
+                    c.Discard();
+                    throw;
+                }
+            }
+            for (const auto& row : page.rows) users.Add(row.at(1));
+            if (static_cast<std::int64_t>(page.rows.size()) < kPage) {
+                std::lock_guard lock(bookMutex_);
+                knownUsers_ = std::move(users);
+                return;
+            }
+            after = ToInt(page.rows.back().at(0));
+        }
+    } catch (const std::exception& e) {
+        // Only a shortcut is lost: every user is looked up in the database instead.
+        std::fprintf(stderr, "tolvane-server: cannot read the known users (%s); looking each one up\n",
+                     e.what());
+    }
+}
+
 template <typename Body>
 auto SqlStore::InTransaction(Body&& body, bool syncCommit) {
     auto begin = [&](ConnectionPool::Lease& c) {
@@ -191,7 +227,10 @@ std::vector<WriteOutcome> SqlStore::Apply(std::span<const WriteOp> ops, bool syn
     // its own as well, holding no row of the batch's other writes: a batch of new ids that waited on such
     // a row while the deletion waited on one of its allowances would never end (PostgreSQL aborts one).
     std::unique_lock<std::mutex> bookLock;
-    if (claimParticipations_) bookLock = std::unique_lock(bookMutex_);
+    if (claimParticipations_) {
+        bookLock = std::unique_lock(bookMutex_);
+        if (!usersReader_.joinable()) usersReader_ = std::thread([this] { ReadKnownUsers(); });
+    }
     bool participations = false;
     for (const auto& op : ops) {
         if (const auto* f = std::get_if<Forget>(&op)) {
@@ -294,8 +333,10 @@ std::vector<WriteOutcome> SqlStore::ApplyInTransaction(std::span<const WriteOp> 
                             if (dayUsers) {
                                 // Nothing in the database keeps a second row out: the book does.
                                 if (dayUsers->Has(p.user)) return WriteOutcome::AlreadySaved;
-                                if (c.Run(sql::kInsertParticipation, {p.user, day, p.country, p.city})
-                                        .changed == 0)
+                                if (knownUsers_.Has(p.user))
+                                    c.Run(sql::kAppendParticipation, {p.user, day, p.country, p.city});
+                                else if (c.Run(sql::kInsertParticipation, {p.user, day, p.country, p.city})
+                                             .changed == 0)
                                     return WriteOutcome::UnknownUser;
                                 dayUsers->Add(p.user);
                                 ++added[{p.country, p.day, p.city}];

@@ -1,12 +1,14 @@
 // The store written once in the SQL that SQLite and PostgreSQL share, over a pool of connections.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "store/id_set.h"
 #include "store/sql.h"
@@ -35,6 +37,7 @@ class SqlStore final : public Store {
     std::optional<ContactMessage> ClaimUnmailed(std::int64_t now, std::int64_t holdUntil) override;
     void MarkMailed(std::int64_t id, std::int64_t now) override;
     std::string Describe() const override { return description_; }
+    ~SqlStore() override;
 
   private:
     void Migrate();
@@ -60,6 +63,15 @@ class SqlStore final : public Store {
     bool claimed_ = false;
     std::optional<std::map<std::string, IdSet, std::less<>>> book_;
     std::string forgottenBefore_;  // the links before this day are deleted (ISO; also under bookMutex_)
+
+    // Users known to exist, so that a participation skips the look-up of its user in the index of millions
+    // (a fifth of the writer's work): read by a thread of its own from what the database has committed,
+    // and handed over (under bookMutex_) once whole. Users are never deleted, so an id in it stays known;
+    // an id not in it is looked up as before. Used only with claimParticipations.
+    void ReadKnownUsers();
+    IdSet knownUsers_;
+    std::thread usersReader_;
+    std::atomic<bool> stopReading_{false};
 };
 
 }  // namespace tolvane::server

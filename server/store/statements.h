@@ -128,7 +128,12 @@ inline constexpr SqlStatement kAddCounts{40, kAddCountsText.text};
 inline constexpr SqlStatement kOpenDayUsers{
     41,
     "SELECT rowid, day, user_id FROM participations WHERE rowid > $1 AND day >= $2 ORDER BY rowid LIMIT $3"};
-inline constexpr int kStatementCount = 42;
+// A participation whose user is known to exist; and every user, a page at a time (SQLite only, as above).
+inline constexpr SqlStatement kAppendParticipation{
+    42, "INSERT INTO participations (user_id, day, country, city) VALUES ($1, $2, $3, $4)"};
+inline constexpr SqlStatement kUsersPage{
+    43, "SELECT rowid, id FROM users WHERE rowid > $1 ORDER BY rowid LIMIT $2"};
+inline constexpr int kStatementCount = 44;
 
 inline constexpr const char* kCreateMigrationTable =
     "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY)";

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -274,6 +275,38 @@ TEST_P(ForgetTest, AStoreOpenedAgainKnowsEveryoneWhoTookPartOnTheOpenDays) {
     for (int i : {1, 49999, 50000, 50001, 100000, 100001, 120000})
         EXPECT_EQ(Take(("W" + std::to_string(i)).c_str(), kDay), WriteOutcome::AlreadySaved) << i;
     EXPECT_EQ(Take("U", kDay), WriteOutcome::Saved);
+}
+
+// The store reads the known users on a thread of its own and inserts their participations without
+// looking them up; what it writes is the same either way.
+TEST_P(ForgetTest, ParticipationsOfUsersKnownBeforeTheStartAreStoredAsSent) {
+    if (GetParam()) GTEST_SKIP() << "PostgreSQL looks every user up";
+    store_.reset();
+    ConnectSqlite(OpenSqliteFile(dir_ + "/tolvane.db"))
+        ->Script(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+            "INSERT INTO users (id, country, created_at) SELECT 'W' || i, 'France', 0 FROM n");
+    store_ = OpenStore(url_, dir_, 3);
+    ASSERT_EQ(Take("U", kDay), WriteOutcome::Saved);  // starts the reading, which takes a few milliseconds
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<WriteOp> batch{Participation{"NOBODY", "France", "Paris", kDay}};
+    std::vector<std::vector<std::string>> expected{{"U", "2030-06-14", "France", "Paris"}};
+    for (int i : {1, 20000, 20001, 30000}) {
+        const std::string id = "W" + std::to_string(i), city = "C" + std::to_string(i);
+        batch.push_back(Participation{id, "France", city, kDay});
+        expected.push_back({id, "2030-06-14", "France", city});
+    }
+    batch.push_back(Participation{"W1", "France", "Paris", kDay});
+    EXPECT_EQ(
+        store_->CommitBatch(batch),
+        (std::vector<WriteOutcome>{WriteOutcome::UnknownUser, WriteOutcome::Saved, WriteOutcome::Saved,
+                                   WriteOutcome::Saved, WriteOutcome::Saved, WriteOutcome::AlreadySaved}));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ConnectSqlite(OpenSqliteFile(dir_ + "/tolvane.db"))
+                  ->Run({1, "SELECT user_id, day, country, city FROM participations ORDER BY user_id"}, {})
+                  .rows,
+              expected);
+    EXPECT_EQ(Counted(kDay), 5);
 }
 
 TEST_P(ForgetTest, ASecondStoreOnTheFileTakesNoParticipationWhileTheFirstIsOpen) {
