@@ -81,6 +81,19 @@ void AddCounts(SqlConnection& c, const CountsAdded& added) {
     }
 }
 
+// A table read a page at a time in row-id order (SQLite), so that millions of rows are never held at once:
+// page(after) returns at most pageSize rows after that row id, each starting with its row id. An empty page
+// ends the reading as well.
+template <typename Page, typename Each>
+void ReadInPages(std::int64_t pageSize, Page&& page, Each&& each) {
+    for (std::int64_t after = 0;;) {
+        const SqlRows rows = page(after);
+        for (const auto& row : rows.rows) each(row);
+        if (static_cast<std::int64_t>(rows.rows.size()) < pageSize) return;
+        after = ToInt(rows.rows.back().at(0));
+    }
+}
+
 ContactMessage ToContact(const std::vector<std::string>& row) {
     return {ToInt(row.at(0)), row.at(1), row.at(2), row.at(3), row.at(4).empty() ? 0 : ToInt(row.at(4))};
 }
@@ -101,30 +114,30 @@ SqlStore::~SqlStore() {
     if (usersReader_.joinable()) usersReader_.join();
 }
 
+SqlRows SqlStore::ReadOnce(const SqlStatement& statement, std::initializer_list<SqlParam> params) {
+    auto c = pool_.Take();
+    try {
+        return c->Run(statement, params);
+    } catch (...) {
+        c.Discard();
+        throw;
+    }
+}
+
 void SqlStore::ReadKnownUsers() {
     IdSet users;
     constexpr std::int64_t kPage = 20000;
     try {
-        for (std::int64_t after = 0; !stopReading_;) {
-            SqlRows page;
-            {
-                // A short read each time, so that the log can start again at its beginning meanwhile.
-                auto c = pool_.Take();
-                try {
-                    page = c->Run(sql::kUsersPage, {after, kPage});
-                } catch (...) {
-                    c.Discard();
-                    throw;
-                }
-            }
-            for (const auto& row : page.rows) users.Add(row.at(1));
-            if (static_cast<std::int64_t>(page.rows.size()) < kPage) {
-                std::lock_guard lock(bookMutex_);
-                knownUsers_ = std::move(users);
-                return;
-            }
-            after = ToInt(page.rows.back().at(0));
-        }
+        // A short read for each page, so that the log can start again at its beginning meanwhile.
+        ReadInPages(
+            kPage,
+            [&](std::int64_t after) {
+                return stopReading_ ? SqlRows{} : ReadOnce(sql::kUsersPage, {after, kPage});
+            },
+            [&](const std::vector<std::string>& row) { users.Add(row.at(1)); });
+        if (stopReading_) return;
+        std::lock_guard lock(bookMutex_);
+        knownUsers_ = std::move(users);
     } catch (const std::exception& e) {
         // Only a shortcut is lost: every user is looked up in the database instead.
         std::fprintf(stderr, "tolvane-server: cannot read the known users (%s); looking each one up\n",
@@ -270,18 +283,15 @@ std::vector<WriteOutcome> SqlStore::ApplyInTransaction(std::span<const WriteOp> 
             const std::string closedBefore =
                 participations ? c.Run(sql::kForgottenBefore, {}).rows.at(0).at(0) : std::string();
             if (participations && claimParticipations_ && !book_) {
-                if (!claimed_) {
-                    claimParticipations_();
-                    claimed_ = true;
-                }
+                claimParticipations_();  // taken again at each reading: the lock's holder gets it at once
                 book_.emplace();
                 constexpr std::int64_t kPage = 50000;
-                for (std::int64_t after = 0;;) {
-                    const auto page = c.Run(sql::kOpenDayUsers, {after, closedBefore, kPage}).rows;
-                    for (const auto& row : page) (*book_)[row.at(1)].Add(row.at(2));
-                    if (static_cast<std::int64_t>(page.size()) < kPage) break;
-                    after = ToInt(page.back().at(0));
-                }
+                ReadInPages(
+                    kPage,
+                    [&](std::int64_t after) {
+                        return c.Run(sql::kOpenDayUsers, {after, closedBefore, kPage});
+                    },
+                    [&](const std::vector<std::string>& row) { (*book_)[row.at(1)].Add(row.at(2)); });
             }
             // First the allowances of the new ids, in the order of their keys and before any user row, so
             // that batches of several servers lock the same rows in the same order. An id that exists costs
@@ -367,15 +377,8 @@ std::vector<WriteOutcome> SqlStore::ApplyInTransaction(std::span<const WriteOp> 
 }
 
 std::vector<CountRow> SqlStore::LoadCounts(std::optional<DayRange> range) {
-    auto c = pool_.Take();
-    SqlRows r;
-    try {
-        r = range ? c->Run(sql::kCountsRange, {range->first.ToIso(), range->last.ToIso()})
-                  : c->Run(sql::kCountsAll, {});
-    } catch (...) {
-        c.Discard();
-        throw;
-    }
+    const SqlRows r = range ? ReadOnce(sql::kCountsRange, {range->first.ToIso(), range->last.ToIso()})
+                            : ReadOnce(sql::kCountsAll, {});
     std::vector<CountRow> out;
     out.reserve(r.rows.size());
     for (auto& row : r.rows) out.push_back({row.at(0), ToDay(row.at(1)), row.at(2), ToInt(row.at(3))});

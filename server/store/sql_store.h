@@ -21,8 +21,9 @@ class SqlStore final : public Store {
     // syncLog, when given, makes the commits of CommitBatchBeforeSync durable; without it they are
     // durable at once. claimParticipations, when given, means that the database does not keep the
     // once-per-day rule itself (its participations have no key) and that the store keeps it in memory;
-    // it is called before the first participation and throws StoreError when another store on the same
-    // database holds the claim.
+    // it is called each time the store reads who took part (first at the first participation), must
+    // succeed again for the store that holds the claim, and throws StoreError when another store on the
+    // same database holds it.
     SqlStore(ConnectionPool::Factory factory, int poolSize, std::string description,
              std::function<void()> syncLog = {}, std::function<void()> claimParticipations = {});
 
@@ -45,6 +46,8 @@ class SqlStore final : public Store {
     std::vector<WriteOutcome> ApplyInTransaction(std::span<const WriteOp> ops,
                                                  const std::vector<std::size_t>& order, bool participations,
                                                  bool syncCommit);
+    // One statement on a pooled connection, outside any transaction; a connection that failed is dropped.
+    SqlRows ReadOnce(const SqlStatement& statement, std::initializer_list<SqlParam> params);
     // Runs body inside one write transaction; rolls back and drops the connection on failure.
     template <typename Body>
     auto InTransaction(Body&& body, bool syncCommit = true);
@@ -59,7 +62,6 @@ class SqlStore final : public Store {
     // which a batch holds from before its transaction begins to after it ends.
     std::function<void()> claimParticipations_;
     std::mutex bookMutex_;
-    bool claimed_ = false;
     std::optional<std::map<std::string, IdSet, std::less<>>> book_;
     std::string forgottenBefore_;  // the links before this day are deleted (ISO; also under bookMutex_)
 
