@@ -65,6 +65,11 @@ class ForgetTest : public ::testing::TestWithParam<bool> {  // true: PostgreSQL
         return n;
     }
 
+    // A connection of the test's own, beside the store.
+    std::unique_ptr<SqlConnection> Connect() {
+        return GetParam() ? ConnectPostgres(url_) : ConnectSqlite(OpenSqliteFile(dir_ + "/tolvane.db"));
+    }
+
     std::string dir_, database_, url_;
     std::unique_ptr<Store> store_;
 };
@@ -123,7 +128,7 @@ TEST_P(ForgetTest, AForgottenDayTakesNoParticipationAnyMore) {
               (std::vector<WriteOutcome>{WriteOutcome::DayClosed, WriteOutcome::Forgotten}));
     EXPECT_EQ(Counted(kDay.Plus(1)), 1);
     // U's link to kDay + 1, made after the first deletions, went with the last one.
-    auto watch = GetParam() ? ConnectPostgres(url_) : ConnectSqlite(OpenSqliteFile(dir_ + "/tolvane.db"));
+    auto watch = Connect();
     EXPECT_EQ(watch->Run({1, "SELECT COUNT(*) FROM participations"}, {}).rows.at(0).at(0), "0");
 }
 
@@ -131,8 +136,8 @@ TEST_P(ForgetTest, AForgottenDayTakesNoParticipationAnyMore) {
 // test holds a row the first one needs, so that the second one runs while the first one is under way.
 TEST_P(ForgetTest, ADeletionAndABatchOfParticipationsCommittingTogetherCountOnce) {
     if (!GetParam()) GTEST_SKIP() << "SQLite has one writer: its batches never overlap";
-    auto held = ConnectPostgres(url_);
-    auto watch = ConnectPostgres(url_);
+    auto held = Connect();
+    auto watch = Connect();
     const SqlStatement waiters{0,
                                "SELECT COUNT(*) FROM pg_stat_activity "
                                "WHERE datname = current_database() AND wait_event_type = 'Lock'"};
@@ -248,10 +253,9 @@ TEST_P(ForgetTest, AUserCountsOnceADayWithinABatchAndAfterTheStoreIsOpenedAgain)
 // SQLite keeps the once-per-day rule in the store's memory, not in the file.
 TEST_P(ForgetTest, AFailedBatchLeavesItsUsersFreeToTakePart) {
     if (GetParam()) GTEST_SKIP() << "PostgreSQL keeps the rule in its key";
-    ConnectSqlite(OpenSqliteFile(dir_ + "/tolvane.db"))
-        ->Script(
-            "CREATE TRIGGER refuse BEFORE INSERT ON contacts WHEN NEW.subject = 'refuse' "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    Connect()->Script(
+        "CREATE TRIGGER refuse BEFORE INSERT ON contacts WHEN NEW.subject = 'refuse' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     ASSERT_EQ(Take("U", kDay), WriteOutcome::Saved);
     const WriteOp failing[] = {Participation{"U", "France", "Paris", kDay},
                                Participation{"V", "France", "Paris", kDay},
@@ -266,11 +270,10 @@ TEST_P(ForgetTest, AStoreOpenedAgainKnowsEveryoneWhoTookPartOnTheOpenDays) {
     if (GetParam()) GTEST_SKIP() << "PostgreSQL keeps the rule in its key";
     store_.reset();
     // More rows than the store reads at a time.
-    ConnectSqlite(OpenSqliteFile(dir_ + "/tolvane.db"))
-        ->Script(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120000) "
-            "INSERT INTO participations (day, user_id, country, city) "
-            "SELECT '2030-06-14', 'W' || i, 'France', 'Paris' FROM n");
+    Connect()->Script(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120000) "
+        "INSERT INTO participations (day, user_id, country, city) "
+        "SELECT '2030-06-14', 'W' || i, 'France', 'Paris' FROM n");
     store_ = OpenStore(url_, dir_, 3);
     for (int i : {1, 49999, 50000, 50001, 100000, 100001, 120000})
         EXPECT_EQ(Take(("W" + std::to_string(i)).c_str(), kDay), WriteOutcome::AlreadySaved) << i;
@@ -282,10 +285,9 @@ TEST_P(ForgetTest, AStoreOpenedAgainKnowsEveryoneWhoTookPartOnTheOpenDays) {
 TEST_P(ForgetTest, ParticipationsOfUsersKnownBeforeTheStartAreStoredAsSent) {
     if (GetParam()) GTEST_SKIP() << "PostgreSQL looks every user up";
     store_.reset();
-    ConnectSqlite(OpenSqliteFile(dir_ + "/tolvane.db"))
-        ->Script(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
-            "INSERT INTO users (id, country, created_at) SELECT 'W' || i, 'France', 0 FROM n");
+    Connect()->Script(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+        "INSERT INTO users (id, country, created_at) SELECT 'W' || i, 'France', 0 FROM n");
     store_ = OpenStore(url_, dir_, 3);
     ASSERT_EQ(Take("U", kDay), WriteOutcome::Saved);  // starts the reading, which takes a few milliseconds
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -302,7 +304,7 @@ TEST_P(ForgetTest, ParticipationsOfUsersKnownBeforeTheStartAreStoredAsSent) {
         (std::vector<WriteOutcome>{WriteOutcome::UnknownUser, WriteOutcome::Saved, WriteOutcome::Saved,
                                    WriteOutcome::Saved, WriteOutcome::Saved, WriteOutcome::AlreadySaved}));
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(ConnectSqlite(OpenSqliteFile(dir_ + "/tolvane.db"))
+    EXPECT_EQ(Connect()
                   ->Run({1, "SELECT user_id, day, country, city FROM participations ORDER BY user_id"}, {})
                   .rows,
               expected);
