@@ -1,5 +1,7 @@
 #include "http/form.h"
 
+#include <algorithm>
+
 #include "core/text.h"
 
 namespace tolvane::server {
@@ -15,19 +17,24 @@ int Hex(char c) {
 std::optional<std::string> PercentDecode(std::string_view text, bool plusIsBlank) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '%') {
-            if (i + 2 >= text.size()) return std::nullopt;
-            const int hi = Hex(text[i + 1]), lo = Hex(text[i + 2]);
-            if (hi < 0 || lo < 0) return std::nullopt;
-            out += static_cast<char>(hi * 16 + lo);
-            i += 2;
-        } else if (c == '+' && plusIsBlank) {
+    const std::string_view special = plusIsBlank ? "%+" : "%";
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Plain characters are copied in runs: names and dates are mostly nothing else.
+        const std::size_t at = std::min(text.find_first_of(special, i), text.size());
+        out.append(text.data() + i, at - i);
+        i = at;
+        if (i == text.size()) break;
+        if (text[i] == '+') {
             out += ' ';
-        } else {
-            out += c;
+            ++i;
+            continue;
         }
+        if (i + 2 >= text.size()) return std::nullopt;
+        const int hi = Hex(text[i + 1]), lo = Hex(text[i + 2]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out += static_cast<char>(hi * 16 + lo);
+        i += 3;
     }
     if (!ValidUtf8(out)) return std::nullopt;
     return out;

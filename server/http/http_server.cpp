@@ -1,11 +1,13 @@
 #include "http/http_server.h"
 
 #include <algorithm>
+#include <array>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <boost/intrusive/list.hpp>
 #include <cerrno>
 #include <mutex>
 #include <optional>
@@ -13,7 +15,6 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>  // Boost 1.74 uses std::exchange without including it
 #include <vector>
 
@@ -59,10 +60,13 @@ struct Shared {
     std::optional<net::ssl::context> tls;  // set: every connection begins with a TLS handshake
 };
 
-// What the descriptor shortage needs of a connection, whatever stream it runs on.
-class Connection {
+// What the descriptor shortage needs of a connection, whatever stream it runs on. The hook puts it on its
+// context's list of idle connections without an allocation, and takes it off when it is destroyed.
+class Connection
+    : public boost::intrusive::list_base_hook<boost::intrusive::link_mode<boost::intrusive::auto_unlink>> {
   public:
     virtual void Close() = 0;
+    void LeaveIdle() { unlink(); }
 
   protected:
     ~Connection() = default;
@@ -71,7 +75,7 @@ class Connection {
 struct Worker {
     // Kept-alive connections waiting for their next request, closed first when descriptors run short.
     // Touched only on this context's thread; declared before the context, whose end destroys sessions.
-    std::unordered_set<Connection*> idle;
+    boost::intrusive::list<Connection, boost::intrusive::constant_time_size<false>> idle;
     net::io_context io{1};  // one thread per context: handlers of a connection never race
     // Keeps run() going while the context waits for its first connection; Stop() ends it anyway.
     net::executor_work_guard<net::io_context::executor_type> busy = net::make_work_guard(io);
@@ -92,9 +96,10 @@ bool Folded(std::string_view header) {
     return false;
 }
 
-using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+using TlsStream = beast::ssl_stream<tcp::socket>;
+using Clock = std::chrono::steady_clock;
 
-// One connection, over a plain TCP stream or a TLS stream on top of one.
+// One connection, over a plain TCP socket or a TLS stream on top of one.
 template <class Stream>
 class Session final : public Connection, public std::enable_shared_from_this<Session<Stream>> {
     static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
@@ -106,20 +111,19 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
           worker_(worker),
           shared_(std::move(shared)),
           peer_(std::move(peer)),
-          deadline_(worker.io) {}
+          deadline_(worker.io),
+          watch_(worker.io) {}
 
-    ~Session() {
-        worker_.idle.erase(this);
-        shared_->counts.Leave(peer_);
-    }
+    ~Session() { shared_->counts.Leave(peer_); }
 
     void Start() {
         beast::error_code ec;
-        tcp_().socket().set_option(tcp::no_delay(true), ec);
+        tcp_().set_option(tcp::no_delay(true), ec);
+        Expire();
+        Watch();
         if constexpr (kTls) {
             // A client that fails the handshake (plain HTTP on this port, a refused certificate) or does
             // not finish it in time loses this connection only.
-            tcp_().expires_after(shared_->limits.timeout);
             stream_.async_handshake(net::ssl::stream_base::server,
                                     [self = shared_from_this()](beast::error_code ec) {
                                         if (ec) return self->Close();
@@ -134,10 +138,11 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     // descriptor that Close is meant to give back. Replies carry their own length or chunks, so a cut is
     // seen as one; only a streamed reply to HTTP/1.0, which ends with the connection, cannot show it.
     void Close() override {
-        worker_.idle.erase(this);
+        LeaveIdle();
+        watch_.cancel();
         beast::error_code ec;
-        tcp_().socket().shutdown(tcp::socket::shutdown_send, ec);
-        tcp_().close();
+        tcp_().shutdown(tcp::socket::shutdown_send, ec);
+        tcp_().close(ec);
     }
 
   private:
@@ -147,15 +152,28 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         else
             return Stream(std::move(socket));
     }
-    beast::tcp_stream& tcp_() { return beast::get_lowest_layer(stream_); }
+    tcp::socket& tcp_() { return beast::get_lowest_layer(stream_); }
+
+    // The connection's one deadline. Moving it is only a store: the single timer wait of a connection
+    // looks at it when it fires and waits again if it has moved, so that a request costs no timer work.
+    void Expire() { expiry_ = Clock::now() + shared_->limits.timeout; }
+    void Watch() {
+        watch_.expires_at(std::min(expiry_, Clock::now() + shared_->limits.timeout));
+        watch_.async_wait([weak = this->weak_from_this()](beast::error_code ec) {
+            const auto self = weak.lock();
+            if (ec || !self) return;
+            if (Clock::now() >= self->expiry_) return self->Close();  // pending reads and writes fail
+            self->Watch();
+        });
+    }
 
     void Read() {
         parser_.emplace();
         parser_->header_limit(static_cast<std::uint32_t>(shared_->limits.headerBytes));
         parser_->body_limit(shared_->limits.bodyBytes);
         parser_->eager(true);
-        tcp_().expires_after(shared_->limits.timeout);
-        if (served_ > 0 && buffer_.size() == 0) worker_.idle.insert(this);
+        Expire();
+        if (served_ > 0 && buffer_.size() == 0 && !is_linked()) worker_.idle.push_back(*this);
         ReadHeader();
     }
 
@@ -172,14 +190,14 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
             stream_.async_read_some(
                 buffer_.prepare(2 * shared_->limits.headerBytes),
                 [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-                    self->worker_.idle.erase(self.get());
+                    self->LeaveIdle();
                     if (ec) return self->Close();  // closed, reset or timed out before a whole header
                     self->buffer_.commit(n);
                     self->ReadHeader();
                 });
             return;
         }
-        worker_.idle.erase(this);
+        LeaveIdle();
         if (end > shared_->limits.headerBytes) return Fail(431, "request header too large");
         if (Folded(bytes.substr(0, end))) return Fail(400, "folded header lines are not accepted");
         beast::error_code ec;
@@ -244,7 +262,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         keepAlive_ = req.keep_alive();
         head_ = req.method() == http::verb::head;
         Request r = FromBeast(std::move(req), peer_);
-        tcp_().expires_never();  // the wait for a durable write has a deadline of its own, below
+        expiry_ = Clock::time_point::max();  // the wait for a durable write has a deadline of its own, below
         const std::uint64_t request = ++requests_;
         answered_ = false;
         auto self = shared_from_this();
@@ -288,22 +306,38 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         Write(std::move(r));
     }
 
+    // The status line and header fields of a reply, written by hand: for the small replies that most
+    // requests get, the library's serializer cost more than the rest of the request's own work.
+    void Head(const Response& r, std::string_view framing) {
+        header_.assign(version_ >= 11 ? "HTTP/1.1 " : "HTTP/1.0 ");
+        header_ += std::to_string(r.status);
+        header_ += ' ';
+        const auto reason = http::obsolete_reason(static_cast<http::status>(r.status));
+        header_.append(reason.data(), reason.size());
+        Field("Content-Type", r.contentType);
+        if (!r.allow.empty()) Field("Allow", r.allow);
+        for (const auto& [name, value] : r.headers) Field(name, value);
+        if (version_ >= 11 && !keepAlive_) Field("Connection", "close");
+        if (version_ < 11 && keepAlive_) Field("Connection", "keep-alive");
+        header_ += "\r\n";
+        header_ += framing;
+        header_ += "\r\n";
+    }
+    void Field(std::string_view name, std::string_view value) {
+        header_ += "\r\n";
+        header_ += name;
+        header_ += ": ";
+        header_ += value;
+    }
+
     void Write(Response r) {
         if (r.pieces) return WriteStream(std::move(r));
-        auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(r.status),
-                                                                       version_ ? version_ : 11);
-        res->set(http::field::content_type, r.contentType);
-        if (!r.allow.empty()) res->set(http::field::allow, r.allow);
-        for (const auto& [name, value] : r.headers) res->set(name, value);
-        res->keep_alive(keepAlive_);
-        if (head_) {
-            res->content_length(r.body.size());
-        } else {
-            res->body() = std::move(r.body);
-            res->prepare_payload();
-        }
-        tcp_().expires_after(shared_->limits.timeout);
-        http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
+        body_ = std::move(r.body);
+        Head(r, "Content-Length: " + std::to_string(body_.size()) + "\r\n");
+        if (head_) body_.clear();  // the length of the body a GET would get, and no body
+        const std::array<net::const_buffer, 2> reply{net::buffer(header_), net::buffer(body_)};
+        Expire();
+        net::async_write(stream_, reply, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return self->Close();
             self->Finished();
         });
@@ -312,24 +346,17 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     // The header, then each piece as a chunk and the last chunk. An HTTP/1.0 client gets the pieces as
     // they are and the end of the connection as the end of the body.
     void WriteStream(Response r) {
-        auto res = std::make_shared<http::response<http::empty_body>>(static_cast<http::status>(r.status),
-                                                                      version_ ? version_ : 11);
-        res->set(http::field::content_type, r.contentType);
-        for (const auto& [name, value] : r.headers) res->set(name, value);
-        chunked_ = res->version() >= 11;
+        chunked_ = version_ >= 11;
         if (!chunked_) keepAlive_ = false;
-        res->keep_alive(keepAlive_);
-        if (chunked_) res->chunked(true);
-        auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*res);
+        Head(r, chunked_ ? "Transfer-Encoding: chunked\r\n" : "");
         auto next = std::make_shared<Pieces>(Pieces{std::move(r.pieces), {}});
-        tcp_().expires_after(shared_->limits.timeout);
-        http::async_write_header(
-            stream_, *serializer,
-            [self = shared_from_this(), res, serializer, next](beast::error_code ec, std::size_t) {
-                if (ec) return self->Close();
-                if (self->head_) return self->Finished();
-                self->WritePiece(next);
-            });
+        Expire();
+        net::async_write(stream_, net::buffer(header_),
+                         [self = shared_from_this(), next](beast::error_code ec, std::size_t) {
+                             if (ec) return self->Close();
+                             if (self->head_) return self->Finished();
+                             self->WritePiece(next);
+                         });
     }
 
     struct Pieces {
@@ -343,7 +370,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         } catch (const std::exception&) {
             return Close();  // the body is cut short: the client sees no last chunk and knows
         }
-        tcp_().expires_after(shared_->limits.timeout);
+        Expire();
         auto then = [self = shared_from_this(), pieces](beast::error_code ec, std::size_t) {
             if (ec) return self->Close();
             self->WritePiece(pieces);
@@ -371,7 +398,10 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     std::shared_ptr<Shared> shared_;
     std::string peer_;
     net::steady_timer deadline_;
+    net::steady_timer watch_;
+    Clock::time_point expiry_;
     beast::flat_buffer buffer_;
+    std::string header_, body_;  // the reply being written
     std::optional<http::request_parser<http::string_body>> parser_;
     bool keepAlive_ = true;
     bool head_ = false;
@@ -440,8 +470,7 @@ struct HttpServer::Impl {
                 std::make_shared<Session<TlsStream>>(std::move(socket), std::move(peer), target, shared)
                     ->Start();
             else
-                std::make_shared<Session<beast::tcp_stream>>(std::move(socket), std::move(peer), target,
-                                                             shared)
+                std::make_shared<Session<tcp::socket>>(std::move(socket), std::move(peer), target, shared)
                     ->Start();
         });
     }
@@ -452,8 +481,9 @@ struct HttpServer::Impl {
     void ShortOfDescriptors() {
         for (auto& w : workers)
             net::post(w->io, [&w] {
-                const std::vector<Connection*> idle(w->idle.begin(), w->idle.end());
-                for (Connection* s : idle) s->Close();
+                std::vector<Connection*> idle;
+                for (Connection& c : w->idle) idle.push_back(&c);
+                for (Connection* c : idle) c->Close();
             });
         backOff->expires_after(std::chrono::milliseconds(50));
         backOff->async_wait([this](beast::error_code ec) {

@@ -158,6 +158,24 @@ TEST_P(LimitsTest, HeadersThatTwoParsersCouldReadDifferentlyAreRefused) {
     EXPECT_EQ(LastBody(Raw(port(), post + "Host: x\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked)), "0|0");
 }
 
+TEST_P(LimitsTest, RepliesAreFramedForTheirVersionAndConnection) {
+    Start();
+    const std::string list = Get(port(), "/tolvane/countries.txt").body;
+    ASSERT_FALSE(list.empty());
+    const std::string type = "Content-Type: text/plain; charset=utf-8\r\n";
+    const std::string length = "Content-Length: " + std::to_string(list.size()) + "\r\n\r\n";
+    // On one connection: HTTP/1.0 kept alive, a HEAD (the length without the body), a refused method that
+    // asks to close, and a request after it that must go unanswered.
+    EXPECT_EQ(Raw(port(),
+                  "GET /tolvane/countries.txt HTTP/1.0\r\nConnection: keep-alive\r\n\r\n"
+                  "HEAD /tolvane/countries.txt HTTP/1.1\r\nHost: x\r\n\r\n"
+                  "DELETE /tolvane/countries.txt HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"
+                  "GET /tolvane/countries.txt HTTP/1.1\r\nHost: x\r\n\r\n"),
+              "HTTP/1.0 200 OK\r\n" + type + "Connection: keep-alive\r\n" + length + list +
+                  "HTTP/1.1 200 OK\r\n" + type + length + "HTTP/1.1 405 Method Not Allowed\r\n" + type +
+                  "Allow: GET, HEAD\r\nConnection: close\r\nContent-Length: 18\r\n\r\nmethod not allowed");
+}
+
 TEST_P(LimitsTest, ClientsThatExpectContinueGetIt) {
     Start();
     const std::string body =
