@@ -95,6 +95,7 @@ int Serve(int argc, char** argv) {
                                    "base-path",
                                    "connections-per-address",
                                    "reply-timeout-ms",
+                                   "connection-timeout-seconds",
                                    "contacts-per-hour",
                                    "contacts-per-hour-all",
                                    "keep-contacts-days",
@@ -131,6 +132,8 @@ int Serve(int argc, char** argv) {
     limits.connectionsPerAddress = o.Int("connections-per-address", limits.connectionsPerAddress, 0, 1000000);
     limits.replyTimeout = std::chrono::milliseconds(
         o.Int("reply-timeout-ms", static_cast<int>(limits.replyTimeout.count()), 1, 3600000));
+    limits.timeout = std::chrono::seconds(
+        o.Int("connection-timeout-seconds", static_cast<int>(limits.timeout.count()), 1, 3600));
     limits.uncapped = o.All("trusted-proxy");
     std::string basePath = o.Get("base-path", "/tolvane/");
     if (!basePath.starts_with("/") || !basePath.ends_with("/tolvane/"))

@@ -30,12 +30,22 @@ class Connection {
     ~Connection() { close(fd_); }
     Connection(const Connection&) = delete;
 
+    bool Send(const std::string& bytes) {
+        return connected_ &&
+               send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // True when the server closed the connection within the receive timeout, whatever it sent before.
+    bool ClosedByServer() {
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = recv(fd_, buf, sizeof buf, 0);
+            if (n <= 0) return n == 0;
+        }
+    }
+
     // One kept-alive request; true when its reply arrived within the timeout.
     bool Request() {
-        const std::string req = "GET /tolvane/countries.txt HTTP/1.1\r\nHost: x\r\n\r\n";
-        if (!connected_ ||
-            send(fd_, req.data(), req.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(req.size()))
-            return false;
+        if (!Send("GET /tolvane/countries.txt HTTP/1.1\r\nHost: x\r\n\r\n")) return false;
         std::string got;
         char buf[4096];
         while (got.find("France") == std::string::npos) {
@@ -212,6 +222,22 @@ TEST_P(PressureTest, OutOfDescriptorsTheServerWaitsAndClosesIdleConnectionsFirst
     }
     EXPECT_EQ(answered, more);
     EXPECT_EQ(Get(port(), "/tolvane/countries.txt").status, 200);
+}
+
+TEST_P(PressureTest, AConnectionIsClosedWhenItKeepsTheServerWaitingPastItsTimeout) {
+    Start({"--connection-timeout-seconds", "1"});
+    // Each request moves the deadline: requests half a second apart keep a connection open past it.
+    Connection steady(port());
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(steady.Request()) << "request " << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    // A header that never ends is cut at the deadline, not before.
+    Connection stalled(port());
+    ASSERT_TRUE(stalled.Send("GET /tolvane/countries.txt HTTP/1.1\r\nHost: x\r\n"));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(stalled.ClosedByServer());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
 }
 
 TEST_P(PressureTest, ConnectionsAreCappedPerAddress) {
