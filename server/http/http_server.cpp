@@ -308,7 +308,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
 
     // The status line and header fields of a reply, written by hand: for the small replies that most
     // requests get, the library's serializer cost more than the rest of the request's own work.
-    void Head(const Response& r, std::string_view framing) {
+    void FormatHeader(const Response& r, std::string_view framing) {
         header_.assign(version_ >= 11 ? "HTTP/1.1 " : "HTTP/1.0 ");
         header_ += std::to_string(r.status);
         header_ += ' ';
@@ -333,7 +333,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     void Write(Response r) {
         if (r.pieces) return WriteStream(std::move(r));
         body_ = std::move(r.body);
-        Head(r, "Content-Length: " + std::to_string(body_.size()) + "\r\n");
+        FormatHeader(r, "Content-Length: " + std::to_string(body_.size()) + "\r\n");
         if (head_) body_.clear();  // the length of the body a GET would get, and no body
         const std::array<net::const_buffer, 2> reply{net::buffer(header_), net::buffer(body_)};
         Expire();
@@ -348,7 +348,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     void WriteStream(Response r) {
         chunked_ = version_ >= 11;
         if (!chunked_) keepAlive_ = false;
-        Head(r, chunked_ ? "Transfer-Encoding: chunked\r\n" : "");
+        FormatHeader(r, chunked_ ? "Transfer-Encoding: chunked\r\n" : "");
         auto next = std::make_shared<Pieces>(Pieces{std::move(r.pieces), {}});
         Expire();
         net::async_write(stream_, net::buffer(header_),
