@@ -247,10 +247,8 @@ std::vector<WriteOutcome> SqlStore::Apply(std::span<const WriteOp> ops, bool syn
     bool participations = false;
     for (const auto& op : ops) {
         if (const auto* f = std::get_if<Forget>(&op)) {
-            InTransaction([&](SqlConnection& c) {
-                return c.Run(sql::kRaiseForgotten, {f->firstOpenDay.ToIso()}).changed;
-            });
             const std::string firstOpen = f->firstOpenDay.ToIso();
+            InTransaction([&](SqlConnection& c) { return c.Run(sql::kRaiseForgotten, {firstOpen}).changed; });
             InTransaction([&](SqlConnection& c) {
                 // Without a key, the deletion reads the whole table, and it comes once a minute. Once it
                 // has deleted the links before a day, none comes back (the day is closed): it is read again
