@@ -307,8 +307,9 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     }
 
     // The status line and header fields of a reply, written by hand: for the small replies that most
-    // requests get, the library's serializer cost more than the rest of the request's own work.
-    void FormatHeader(const Response& r, std::string_view framing) {
+    // requests get, the library's serializer cost more than the rest of the request's own work. The caller
+    // adds the body's framing field and ends the header.
+    void FormatHeader(const Response& r) {
         header_.assign(version_ >= 11 ? "HTTP/1.1 " : "HTTP/1.0 ");
         header_ += std::to_string(r.status);
         header_ += ' ';
@@ -319,9 +320,6 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         for (const auto& [name, value] : r.headers) Field(name, value);
         if (version_ >= 11 && !keepAlive_) Field("Connection", "close");
         if (version_ < 11 && keepAlive_) Field("Connection", "keep-alive");
-        header_ += "\r\n";
-        header_ += framing;
-        header_ += "\r\n";
     }
     void Field(std::string_view name, std::string_view value) {
         header_ += "\r\n";
@@ -333,7 +331,9 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     void Write(Response r) {
         if (r.pieces) return WriteStream(std::move(r));
         body_ = std::move(r.body);
-        FormatHeader(r, "Content-Length: " + std::to_string(body_.size()) + "\r\n");
+        FormatHeader(r);
+        Field("Content-Length", std::to_string(body_.size()));
+        header_ += "\r\n\r\n";
         if (head_) body_.clear();  // the length of the body a GET would get, and no body
         const std::array<net::const_buffer, 2> reply{net::buffer(header_), net::buffer(body_)};
         Expire();
@@ -348,7 +348,9 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     void WriteStream(Response r) {
         chunked_ = version_ >= 11;
         if (!chunked_) keepAlive_ = false;
-        FormatHeader(r, chunked_ ? "Transfer-Encoding: chunked\r\n" : "");
+        FormatHeader(r);
+        if (chunked_) Field("Transfer-Encoding", "chunked");
+        header_ += "\r\n\r\n";
         auto next = std::make_shared<Pieces>(Pieces{std::move(r.pieces), {}});
         Expire();
         net::async_write(stream_, net::buffer(header_),
