@@ -19,9 +19,9 @@ TEST(DealingTest, TheFirstThreadBelowTheFillTakesItElseTheOneHoldingFewest) {
         std::size_t expected;
     };
     const Case cases[] = {
-        {{0, 0, 0}, 8, 0},     {{7, 0, 0}, 8, 0},   {{8, 3, 0}, 8, 1},  {{8, 8, 7}, 8, 2},
-        {{8, 8, 8}, 8, 0},     {{9, 8, 10}, 8, 1},  {{12, 9, 9}, 8, 1}, {{5}, 8, 0},
-        {{40}, 8, 0},          {{1, 1, 0, 1}, 1, 2}, {{2, 1, 1}, 1, 1},
+        {{0, 0, 0}, 8, 0}, {{7, 0, 0}, 8, 0},    {{8, 3, 0}, 8, 1},  {{8, 8, 7}, 8, 2},
+        {{8, 8, 8}, 8, 0}, {{9, 8, 10}, 8, 1},   {{12, 9, 9}, 8, 1}, {{5}, 8, 0},
+        {{40}, 8, 0},      {{1, 1, 0, 1}, 1, 2}, {{2, 1, 1}, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.open) + " fill " + std::to_string(c.fill));
