@@ -16,7 +16,10 @@ std::size_t NextThread(std::size_t threads, int fill, Open open) {
     for (std::size_t i = 0; i < threads; ++i) {
         const int n = open(i);
         if (n < fill) return i;
-        if (i == 0 || n < least) fewest = i, least = n;
+        if (i == 0 || n < least) {
+            fewest = i;
+            least = n;
+        }
     }
     return fewest;
 }
