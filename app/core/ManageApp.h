@@ -87,7 +87,8 @@ class ManageApp : public Controller {
     void Popup(const std::string& text, const char* kind);
 
     bool IsWindowActive = false;
-    bool restoredUser = false;  // set up from the state file, never to be replaced by a new identity
+    bool restoredUser = false;         // set up from the state file, never to be replaced by a new identity
+    bool stateFileUnreadable = false;  // found at start-up but not readable: never written over
     float latitude = 0;
     float longitude = 0;
     std::string pathtofilecounterdata;
