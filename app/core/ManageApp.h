@@ -77,6 +77,9 @@ class ManageApp : public Controller {
     Task StartLocation(int InitType);
     Task FindCountryCity(int InitUserType);
     void IsManifToday();
+    Request SendUserRegistration();
+    // The popup for a registration the server did not take; false when it took it.
+    bool ReportRefusedRegistration(const Request& wwwManifAdd);
     Task WaitForAddProtester(std::string DataToSave);
     Task WaitForRegister();
     Task InitOkClear();
