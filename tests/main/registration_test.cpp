@@ -205,66 +205,37 @@ TEST_P(UnknownUser, RegistersOnceMoreThenSendsOnceMore) {
     EXPECT_EQ(fake.http.Count(kNumber), 0);
 }
 
+const FakeReply kUnknown = FakeReply::Ok("notsaveduser");
+const FakeReply kSaved = FakeReply::Ok("saved");
+
 INSTANTIATE_TEST_SUITE_P(
     Replies, UnknownUser,
-    ::testing::Values(UnknownUserCase{"registeredThenCounted",
-                                      {FakeReply::Ok("notsaveduser"), FakeReply::Ok("saved")},
-                                      FakeReply::Ok("saved"),
-                                      nullptr,
-                                      2,
-                                      1},
-                      // Never a loop: a second "notsaveduser" is told as before.
-                      UnknownUserCase{"stillUnknown",
-                                      {FakeReply::Ok("notsaveduser")},
-                                      FakeReply::Ok("saved"),
-                                      "CP_ErrorNetworkSavedUser",
-                                      2,
-                                      1},
-                      // The server's once-a-day rule still holds over the second sending.
-                      UnknownUserCase{"alreadyCounted",
-                                      {FakeReply::Ok("notsaveduser"), FakeReply::Ok("alreadysaved")},
-                                      FakeReply::Ok("saved"),
-                                      "CP_OnlyOnePerDay",
-                                      2,
-                                      1},
-                      UnknownUserCase{"secondSendingFails",
-                                      {FakeReply::Ok("notsaveduser"), FakeReply::Unreachable()},
-                                      FakeReply::Ok("saved"),
-                                      "CP_ErrorNetwork",
-                                      2,
-                                      1},
-                      // The registration refused: its own error, and the participation is not sent again.
-                      UnknownUserCase{"registrationRefused",
-                                      {FakeReply::Ok("notsaveduser")},
-                                      FakeReply::Ok("notsaved"),
-                                      "CP_ErrorNetworkAdd",
-                                      1,
-                                      1},
-                      UnknownUserCase{"registrationUnlisted",
-                                      {FakeReply::Ok("notsaveduser")},
-                                      FakeReply::Ok("saved\n"),
-                                      "CP_ErrorNetworkAdd",
-                                      1,
-                                      1},
-                      UnknownUserCase{"registrationUnreachable",
-                                      {FakeReply::Ok("notsaveduser")},
-                                      FakeReply::Unreachable(),
-                                      "CP_ErrorNetwork",
-                                      1,
-                                      1},
-                      UnknownUserCase{"registrationErrorStatus",
-                                      {FakeReply::Ok("notsaveduser")},
-                                      FakeReply::Status(503, "saved"),
-                                      "CP_ErrorNetwork",
-                                      1,
-                                      1},
-                      // Only the server's word starts it: not the word under an error status.
-                      UnknownUserCase{"wordUnderAnErrorStatus",
-                                      {FakeReply::Status(500, "notsaveduser")},
-                                      FakeReply::Ok("saved"),
-                                      "CP_ErrorNetwork",
-                                      1,
-                                      0}),
+    ::testing::Values(
+        // name, the participation's answers, the registration's, the popup, participations, registrations
+        UnknownUserCase{"registeredThenCounted", {kUnknown, kSaved}, kSaved, nullptr, 2, 1},
+        // Never a loop: a second "notsaveduser" is told as before.
+        UnknownUserCase{"stillUnknown", {kUnknown}, kSaved, "CP_ErrorNetworkSavedUser", 2, 1},
+        // The server's once-a-day rule still holds over the second sending.
+        UnknownUserCase{
+            "alreadyCounted", {kUnknown, FakeReply::Ok("alreadysaved")}, kSaved, "CP_OnlyOnePerDay", 2, 1},
+        UnknownUserCase{
+            "secondSendingFails", {kUnknown, FakeReply::Unreachable()}, kSaved, "CP_ErrorNetwork", 2, 1},
+        // The registration refused: its own error, and the participation is not sent again.
+        UnknownUserCase{
+            "registrationRefused", {kUnknown}, FakeReply::Ok("notsaved"), "CP_ErrorNetworkAdd", 1, 1},
+        UnknownUserCase{
+            "registrationUnlisted", {kUnknown}, FakeReply::Ok("saved\n"), "CP_ErrorNetworkAdd", 1, 1},
+        UnknownUserCase{
+            "registrationUnreachable", {kUnknown}, FakeReply::Unreachable(), "CP_ErrorNetwork", 1, 1},
+        UnknownUserCase{
+            "registrationErrorStatus", {kUnknown}, FakeReply::Status(503, "saved"), "CP_ErrorNetwork", 1, 1},
+        // Only the server's word starts it: not the word under an error status.
+        UnknownUserCase{"wordUnderAnErrorStatus",
+                        {FakeReply::Status(500, "notsaveduser")},
+                        kSaved,
+                        "CP_ErrorNetwork",
+                        1,
+                        0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Registration, ApostrophesBecomeBlanksExceptForTheRegistration) {
