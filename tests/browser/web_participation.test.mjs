@@ -136,26 +136,24 @@ test('the city list and its search; the calendar, the simulated day and its brea
 // that file has not come yet.
 const eitherText = (key) => new RegExp(`^(${[text(key), builtInText(key)].map((t) => t.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')).join('|')})$`);
 
+// The browser never routes the request a redirect leads to, so each redirect here leads to the real server,
+// which would take it: a participation counted, a text file read as the country list.
 test('a redirect is not followed: a 307 on the participation and a portal\'s 302 on a list both fail', async () => {
     const { context, page, errors } = await open();
     const before = await stateFile(page);
     const counted = await env.server.count('France', 'Paris');
-    let elsewhere = 0;
-    await context.route('**/elsewhere/**', (route) => { ++elsewhere; return route.fulfill({ status: 200, body: 'saved' }); });
     await page.route('**/manif_confirm.php', (route) => route.fulfill({
-        status: 307, headers: { Location: `${env.server.origin}/elsewhere/manif_confirm.php` } }));
+        status: 307, headers: { Location: `${env.server.base}manif_confirm.php?moved=1` } }));
     await at(page, 'Main/ButonManifest').click();
     await waitText(page, 'Popup/MessagePopup', text('CP_ErrorNetwork'));
-    assert.equal(elsewhere, 0);
     assert.equal(await stateFile(page), before);
     assert.equal(await env.server.count('France', 'Paris'), counted);
 
-    // A portal answers the country list with its login page: the app does not read that page as the list.
+    // A portal answers the country list with another page: the app does not read that page as the list.
     await page.route('**/countries.txt', (route) => route.fulfill({
-        status: 302, headers: { Location: `${env.server.origin}/elsewhere/login` } }));
+        status: 302, headers: { Location: `${env.server.base}languages/English.txt` } }));
     await page.reload();
     await waitText(page, 'Popup/MessagePopup', eitherText('CP_ErrorNetwork_Close'));
-    assert.equal(elsewhere, 0);
     assert.deepEqual(errors, []);
     await context.close();
 });
