@@ -13,6 +13,7 @@
 
 #include "app/router.h"
 #include "cli/commands.h"
+#include "cli/config_file.h"
 #include "cli/options.h"
 #include "core/batch_writer.h"
 #include "core/housekeeper.h"
@@ -29,9 +30,10 @@ struct Listen {
     std::uint16_t port;
 };
 
-Listen ParseListen(const std::string& text) {
+Listen ParseListen(const Options& o) {
+    const std::string text = o.Get("listen", "127.0.0.1:8080");
     const auto colon = text.rfind(':');
-    if (colon == std::string::npos) throw UsageError("--listen takes HOST:PORT");
+    if (colon == std::string::npos) throw o.Bad("listen", "takes HOST:PORT");
     std::string host = text.substr(0, colon);
     if (host.size() > 1 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     try {
@@ -41,7 +43,7 @@ Listen ParseListen(const std::string& text) {
             return {host, static_cast<std::uint16_t>(port)};
     } catch (...) {
     }
-    throw UsageError("--listen takes HOST:PORT with a port from 0 to 65535");
+    throw o.Bad("listen", "takes HOST:PORT with a port from 0 to 65535");
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -77,39 +79,46 @@ void RaiseDescriptorLimit() {
 }  // namespace
 
 int Serve(int argc, char** argv) {
-    const auto o = Options::Parse(argc, argv, 2,
-                                  {"data",
-                                   "listen",
-                                   "store",
-                                   "public-base",
-                                   "threads",
-                                   "writers",
-                                   "batch",
-                                   "new-users-per-hour",
-                                   "trusted-proxy",
-                                   "mail-command",
-                                   "languages",
-                                   "geo-data",
-                                   "today",
-                                   "refresh-ms",
-                                   "base-path",
-                                   "connections-per-address",
-                                   "reply-timeout-ms",
-                                   "connection-timeout-seconds",
-                                   "contacts-per-hour",
-                                   "contacts-per-hour-all",
-                                   "keep-contacts-days",
-                                   "client-ipv4-prefix",
-                                   "client-ipv6-prefix",
-                                   "shutdown-seconds",
-                                   "web-app",
-                                   "allowance-key-file",
-                                   "tls-cert",
-                                   "tls-key"});
+    auto o = Options::Parse(argc, argv, 2,
+                            {"data",
+                             "listen",
+                             "store",
+                             "public-base",
+                             "threads",
+                             "writers",
+                             "batch",
+                             "new-users-per-hour",
+                             "trusted-proxy",
+                             "mail-command",
+                             "languages",
+                             "geo-data",
+                             "today",
+                             "refresh-ms",
+                             "base-path",
+                             "connections-per-address",
+                             "reply-timeout-ms",
+                             "connection-timeout-seconds",
+                             "contacts-per-hour",
+                             "contacts-per-hour-all",
+                             "keep-contacts-days",
+                             "client-ipv4-prefix",
+                             "client-ipv6-prefix",
+                             "shutdown-seconds",
+                             "web-app",
+                             "allowance-key-file",
+                             "tls-cert",
+                             "tls-key",
+                             "config"});
+    // The configuration file fills in what the command line leaves out.
+    if (auto file = o.Get("config")) {
+        auto names = o.names();
+        names.pop_back();  // no file names another
+        o.FillFrom(ReadConfigFile(*file, names, {"trusted-proxy"}));
+    }
     if (!o.words().empty()) throw UsageError("serve takes no word " + o.words().front());
     const auto data = o.Get("data");
-    if (!data) throw UsageError("serve needs --data DIR");
-    const Listen listen = ParseListen(o.Get("listen", "127.0.0.1:8080"));
+    if (!data) throw UsageError("serve needs --data DIR (or data = DIR in its --config file)");
+    const Listen listen = ParseListen(o);
     const std::string storeUrl = o.Get("store", "");
     const bool postgres = storeUrl.starts_with("postgres");
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -137,21 +146,28 @@ int Serve(int argc, char** argv) {
     limits.uncapped = o.All("trusted-proxy");
     std::string basePath = o.Get("base-path", "/tolvane/");
     if (!basePath.starts_with("/") || !basePath.ends_with("/tolvane/"))
-        throw UsageError("--base-path must begin with / and end with /tolvane/");
+        throw o.Bad("base-path", "must begin with / and end with /tolvane/");
     const TlsFiles tls{o.Get("tls-cert", ""), o.Get("tls-key", "")};
-    if (tls.certificate.empty() != tls.key.empty()) throw UsageError("--tls-cert and --tls-key go together");
+    if (tls.certificate.empty() != tls.key.empty())
+        throw o.Bad(tls.key.empty() ? "tls-cert" : "tls-key",
+                    "needs its pair: tls-cert and tls-key go together");
     const char* scheme = tls.certificate.empty() ? "http" : "https";
     ServerClock clock = ServerClock::System();
     // The web app: the folder given, else the web build's output when there is one.
     std::string webApp = o.Get("web-app", "");
     if (o.Get("web-app") && !std::filesystem::is_regular_file(std::filesystem::path(webApp) / "index.html"))
-        throw UsageError("--web-app needs a folder with index.html (the web build's output, build/web/app)");
+        throw o.Bad("web-app", "needs a folder with index.html (the web build's output, build/web/app)");
     if (!o.Get("web-app") &&
         std::filesystem::is_regular_file(std::filesystem::path(TOLVANE_WEB_APP_DIR) / "index.html"))
         webApp = TOLVANE_WEB_APP_DIR;
+    // A path given that leads nowhere would start a server without its texts or its geocoder.
+    if (auto dir = o.Get("languages"); dir && !std::filesystem::is_directory(*dir))
+        throw o.Bad("languages", "needs a folder of language files: " + *dir);
+    if (auto file = o.Get("geo-data"); file && !std::filesystem::is_regular_file(*file))
+        throw o.Bad("geo-data", "needs the geocoder's data file: " + *file);
     if (auto fixed = o.Get("today")) {
         auto d = Day::FromApp(*fixed);
-        if (!d) throw UsageError("--today takes dd/MM/yyyy");
+        if (!d) throw o.Bad("today", "takes dd/MM/yyyy");
         clock.today = [d = *d] { return d; };
     }
 
@@ -166,7 +182,7 @@ int Serve(int argc, char** argv) {
 
     auto store = OpenStore(storeUrl, *data, writers + 2);
     const auto keyFile = o.Get("allowance-key-file");
-    if (keyFile && keyFile->empty()) throw UsageError("--allowance-key-file needs a file name");
+    if (keyFile && keyFile->empty()) throw o.Bad("allowance-key-file", "needs a file name");
     if (postgres && !keyFile && perHour > 0)
         std::fprintf(
             stderr,
