@@ -105,10 +105,12 @@ PublishedData Sample() {
 
 TEST(Catalog, WritesTheListFilesAndKnowsWhichDaysCount) {
     const Catalog c(Sample());
-    EXPECT_EQ(*c.File("countries.txt"), "France\nCôte d'Ivoire");
+    // Côte d'Ivoire is open without a day: an empty date file would close the app there, so it is not
+    // listed until it has one.
+    EXPECT_EQ(*c.File("countries.txt"), "France");
     EXPECT_EQ(*c.File("manifsFrance.txt"), "14/09/2021\n15/06/2030\n22/06/2030");
     EXPECT_EQ(*c.File("manifsvillesFrance.txt"), "Paris\nLyon");
-    EXPECT_EQ(*c.File("manifsCôte d Ivoire.txt"), "");
+    EXPECT_EQ(c.File("manifsCôte d Ivoire.txt"), nullptr);
     EXPECT_EQ(c.File("manifsCôte d'Ivoire.txt"), nullptr);  // callers look names up in key form
     const auto* france = c.Country("France");
     ASSERT_NE(france, nullptr);
