@@ -2,10 +2,15 @@
 // the settings checks, the counts in memory and the reply encoders.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+#include <set>
+
 #include "app/pages.h"
 #include "core/allowance.h"
 #include "core/catalog.h"
 #include "core/count_book.h"
+#include "core/day_figures.h"
 #include "core/protest_service.h"
 
 namespace tolvane::server {
@@ -174,10 +179,13 @@ TEST(Pages, HandshakeAndCountReplies) {
     EXPECT_EQ(page::Count({3, 0, vague}), "3|<5");  // the country figure stays whole
     EXPECT_EQ(page::Count({12, 5, vague}), "12|5");
     const Day d{2030, 6, 15};
-    EXPECT_EQ(page::Detail({d, true, 10, {{"Paris", 10}}, exact}), "SIMULATION|Paris:10");
-    EXPECT_EQ(page::Detail({d, false, 0, {}, exact}), "");
-    EXPECT_EQ(page::Detail({d, false, 3, {{"L'Haÿ", 2}, {"Le Mans", 1}}, exact}), "L'Haÿ:2|Le Mans:1");
-    EXPECT_EQ(page::Detail({d, false, 9, {{"Lyon", 5}, {"L'Haÿ", 4}}, vague}), "Lyon:5|L'Haÿ:<5");
+    EXPECT_EQ(page::Detail(Publish(d, true, {{"Paris", 10}}, exact)), "SIMULATION|Paris:10");
+    EXPECT_EQ(page::Detail(Publish(d, false, {}, exact)), "");
+    EXPECT_EQ(page::Detail(Publish(d, false, {{"Le Mans", 1}, {"L'Haÿ", 2}}, exact)), "L'Haÿ:2|Le Mans:1");
+    EXPECT_EQ(page::Detail(Publish(d, false, {{"L'Haÿ", 4}, {"Lyon", 5}, {"Albi", 1}}, vague)),
+              "Lyon:5|Other cities (each below 5):5");
+    EXPECT_EQ(page::Detail(Publish(d, true, {{"Albi", 1}}, vague)),
+              "SIMULATION|Other cities (each below 5):1");
 }
 
 TEST(Spellings, KeyFormsArePublishedAsSpelled) {
@@ -220,11 +228,79 @@ TEST(SmallCounts, ThresholdSettingAndOrder) {
     set.settings[setting::kSmallCounts] = "3";
     EXPECT_EQ(Catalog(set).Small().Text(2), "<3");
     EXPECT_EQ(Catalog(set).Small().Text(3), "3");
-    // Hidden figures sort by name alone: 4 before 1 would tell which village had more.
+    // The hidden cities leave the list and are counted together; the rest most first, then by name.
     CityFigures cities{{"Brest", 1}, {"Lyon", 9}, {"Albi", 4}, {"Caen", 5}, {"Nice", 9}, {"Agen", 2}};
-    SmallCounts().Sort(cities);
-    EXPECT_EQ(cities,
-              (CityFigures{{"Lyon", 9}, {"Nice", 9}, {"Caen", 5}, {"Agen", 2}, {"Albi", 4}, {"Brest", 1}}));
+    EXPECT_EQ(SmallCounts().Group(cities), 7);
+    EXPECT_EQ(cities, (CityFigures{{"Lyon", 9}, {"Nice", 9}, {"Caen", 5}}));
+}
+
+// Everything published about one country and day: the per-city reply and the count reply of every city
+// an onlooker may ask about. The dashboard and the open data publish the same figures.
+std::vector<std::string> Published(const std::vector<std::int64_t>& world, SmallCounts small) {
+    static const char* const kNames[] = {"Albi", "Brest", "Caen", "Dole", "Elsewhere"};
+    CityFigures cities;
+    for (std::size_t i = 0; i < world.size(); ++i)
+        if (world[i] > 0) cities.emplace_back(kNames[i], world[i]);  // a city is listed once it has someone
+    const DayFigures day = Publish(Day{2030, 6, 15}, false, cities, small);
+    std::vector<std::string> out{page::Detail(day)};
+    for (const std::int64_t n : world) out.push_back(page::Count({day.total, n, small}));
+    return out;
+}
+
+// Every way to share total among the cities, the first fixed ones apart: calls f with each.
+void EachWorld(std::vector<std::int64_t>& world, std::size_t i, std::int64_t left,
+               const std::function<void()>& f) {
+    if (i + 1 == world.size()) {
+        world[i] = left;
+        return f();
+    }
+    for (std::int64_t n = 0; n <= left; ++n) {
+        world[i] = n;
+        EachWorld(world, i + 1, left - n, f);
+    }
+}
+
+// For a day's true figures (the last city, "Elsewhere", had nobody), every other day that publishes the
+// same: a hidden city must have at least two possible figures among them, and every claim must be true.
+void ExpectNothingFollows(const std::vector<std::int64_t>& truth, SmallCounts small) {
+    const auto seen = Published(truth, small);
+    std::int64_t total = 0;
+    for (auto n : truth) total += n;
+    std::vector<std::set<std::int64_t>> possible(truth.size());
+    std::vector<std::int64_t> world(truth.size());
+    EachWorld(world, 0, total, [&] {
+        if (Published(world, small) != seen) return;
+        for (std::size_t i = 0; i < world.size(); ++i) possible[i].insert(world[i]);
+    });
+    std::string day;
+    for (auto n : truth) day += std::to_string(n) + " ";
+    day += "below " + std::to_string(small.threshold()) + ": " + seen[0];
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+        ASSERT_TRUE(possible[i].count(truth[i])) << day;
+        if (truth[i] > 0 && small.Hidden(truth[i]))
+            EXPECT_GT(possible[i].size(), 1u) << "city " << i << ": " << day;
+        // The country's figure is exact, and "<N" is said only of a city below N.
+        const std::string& count = seen[i + 1];
+        EXPECT_EQ(count.substr(0, count.find('|')), std::to_string(total)) << day;
+        if (count.find("|<") != std::string::npos)
+            EXPECT_LT(truth[i], small.threshold()) << "city " << i << ": " << day;
+    }
+}
+
+TEST(SmallCounts, NoHiddenFigureFollowsFromWhatIsPublished) {
+    // The faults that were found: a lone small city was the country's figure minus the others'.
+    ExpectNothingFollows({32, 3, 0}, SmallCounts());
+    ExpectNothingFollows({12, 2, 0}, SmallCounts());
+    ExpectNothingFollows({1, 1, 0}, SmallCounts());
+    ExpectNothingFollows({3, 0}, SmallCounts());
+    std::mt19937 random(29);
+    for (int i = 0; i < 200; ++i) {
+        const std::int64_t threshold = std::uniform_int_distribution<int>(0, 7)(random);
+        std::vector<std::int64_t> truth(std::uniform_int_distribution<int>(1, 4)(random));
+        for (auto& n : truth) n = std::uniform_int_distribution<int>(1, 8)(random);
+        truth.push_back(0);  // somewhere else in the country, where nobody took part
+        ExpectNothingFollows(truth, SmallCounts(threshold));
+    }
 }
 
 TEST(Pages, GeoAnswerPutsTheKeysOnLinesFiveToSevenWithCleanValues) {
