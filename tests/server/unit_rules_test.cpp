@@ -236,18 +236,19 @@ TEST(SmallCounts, ThresholdSettingAndOrder) {
 
 // Everything published about one country and day: the per-city reply and the count reply of every city
 // an onlooker may ask about. The dashboard and the open data publish the same figures.
+const char* const kPlaces[] = {"Albi", "Brest", "Caen", "Dole", "Elsewhere"};
+
 std::vector<std::string> Published(const std::vector<std::int64_t>& world, SmallCounts small) {
-    static const char* const kNames[] = {"Albi", "Brest", "Caen", "Dole", "Elsewhere"};
     CityFigures cities;
     for (std::size_t i = 0; i < world.size(); ++i)
-        if (world[i] > 0) cities.emplace_back(kNames[i], world[i]);  // a city is listed once it has someone
+        if (world[i] > 0) cities.emplace_back(kPlaces[i], world[i]);  // a city is listed once it has someone
     const DayFigures day = Publish(Day{2030, 6, 15}, false, cities, small);
     std::vector<std::string> out{page::Detail(day)};
     for (const std::int64_t n : world) out.push_back(page::Count({day.total, n, small}));
     return out;
 }
 
-// Every way to share total among the cities, the first fixed ones apart: calls f with each.
+// Calls f with every way to share `left` participants among world[i] and the places after it.
 void EachWorld(std::vector<std::int64_t>& world, std::size_t i, std::int64_t left,
                const std::function<void()>& f) {
     if (i + 1 == world.size()) {
@@ -279,16 +280,20 @@ void ExpectNothingFollows(const std::vector<std::int64_t>& truth, SmallCounts sm
         ASSERT_TRUE(possible[i].count(truth[i])) << day;
         if (truth[i] > 0 && small.Hidden(truth[i]))
             EXPECT_GT(possible[i].size(), 1u) << "city " << i << ": " << day;
-        // The country's figure is exact, and "<N" is said only of a city below N.
+        // The country's figure is exact, and no city is said to be below N when it is not: neither by
+        // "<N" nor by being left to the piece of the cities below N.
         const std::string& count = seen[i + 1];
         EXPECT_EQ(count.substr(0, count.find('|')), std::to_string(total)) << day;
         if (count.find("|<") != std::string::npos)
+            EXPECT_LT(truth[i], small.threshold()) << "city " << i << ": " << day;
+        if (truth[i] > 0 && seen[0].find(std::string(kPlaces[i]) + ":") == std::string::npos)
             EXPECT_LT(truth[i], small.threshold()) << "city " << i << ": " << day;
     }
 }
 
 TEST(SmallCounts, NoHiddenFigureFollowsFromWhatIsPublished) {
-    // The faults that were found: a lone small city was the country's figure minus the others'.
+    // France 35 - Paris 32 = Lyon 3; Côte d'Ivoire 14 - Abidjan 12 = Bouaké 2; two villages of one
+    // participant each in a country of 2; a country whose only city is small.
     ExpectNothingFollows({32, 3, 0}, SmallCounts());
     ExpectNothingFollows({12, 2, 0}, SmallCounts());
     ExpectNothingFollows({1, 1, 0}, SmallCounts());
