@@ -162,11 +162,14 @@ TEST_P(FilesTest, AdminManagesThePublishedData) {
 // simulated one) is not listed and has no date file, and the admin command says so.
 TEST_P(FilesTest, ACountryIsListedOnlyWhileItHasADay) {
     Start();
-    auto published = [&](const std::string& countries) {
+    auto eventually = [&](const std::string& path, const std::string& expected) {
         std::string body;
-        for (int i = 0; i < 100 && (body = Get(port(), "/tolvane/countries.txt").body) != countries; ++i)
+        for (int i = 0; i < 100 && (body = Get(port(), path).body) != expected; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return body;
+    };
+    auto published = [&](const std::string& countries) {
+        return eventually("/tolvane/countries.txt", countries);
     };
     const std::string without = "Côte d'Ivoire\nFrance", with = "Belgique\nCôte d'Ivoire\nFrance";
     const std::string notYet =
@@ -179,7 +182,9 @@ TEST_P(FilesTest, ACountryIsListedOnlyWhileItHasADay) {
     EXPECT_EQ(Admin(*store_, {"city", "add", "Belgique", "Bruxelles"}), "added\n");
     EXPECT_EQ(Admin(*store_, {"country", "add", "Belgique"}),
               "already open\n" + notYet.substr(notYet.find('\n') + 1));
-    EXPECT_EQ(published(without), without);
+    // The city file shows once the server has the open country.
+    EXPECT_EQ(eventually("/tolvane/manifsvillesBelgique.txt", "Bruxelles"), "Bruxelles");
+    EXPECT_EQ(Get(port(), "/tolvane/countries.txt").body, without);
     EXPECT_EQ(Get(port(), "/tolvane/manifsBelgique.txt").status, 404);
 
     EXPECT_EQ(Admin(*store_, {"day", "add", "Belgique", "16/06/2030", "15/06/2030"}), "added\nadded\n");
