@@ -105,7 +105,7 @@
 
   // The named cities, then the cities below the threshold together in one unnumbered row.
   function cityTable(table, data) {
-    const cities = data.cities;
+    const cities = data.cities, others = data.others || 0;
     table.replaceChildren();
     const head = html("tr");
     head.append(html("th", { class: "n", scope: "col" }, "#"), html("th", { scope: "col" }, t("DB_City")),
@@ -119,13 +119,13 @@
                  html("td", { class: "n" }, number.format(n)));
       body.append(row);
     });
-    if (data.others > 0) {
-      const row = html("tr", { class: "others" });
+    if (others) {
+      const row = html("tr");
       row.append(html("td", { class: "n" }, ""), html("td", {}, t("DB_Others").replaceAll("{n}", number.format(data.below))),
-                 html("td", { class: "n" }, number.format(data.others)));
+                 html("td", { class: "n" }, number.format(others)));
       body.append(row);
     }
-    if (!cities.length && !(data.others > 0)) {
+    if (!cities.length && !others) {
       const row = html("tr");
       row.append(html("td", { colspan: 3, class: "note" }, t("DB_None")));
       body.append(row);
