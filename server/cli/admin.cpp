@@ -165,7 +165,8 @@ int Set(Store& store, const Words& w, Day) {
 // countries.txt lists a country only while its date file has a line (a protest or a simulated day), since
 // the app quits on an empty one: an open country without a day is told so.
 void SayIfUnlisted(Store& store, const std::string& name, const char* when) {
-    const auto& c = Country(store.LoadPublished(), name);
+    const PublishedData data = store.LoadPublished();
+    const auto& c = Country(data, name);
     if (c.days.empty() && c.simulated.empty())
         std::printf("%s has no protest day %s (day add %s dd/MM/yyyy)\n", name.c_str(), when, name.c_str());
 }
