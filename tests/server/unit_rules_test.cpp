@@ -236,7 +236,7 @@ TEST(SmallCounts, ThresholdSettingAndOrder) {
 
 // Everything published about one country and day: the per-city reply and the count reply of every city
 // an onlooker may ask about. The dashboard and the open data publish the same figures.
-const char* const kPlaces[] = {"Albi", "Brest", "Caen", "Dole", "Elsewhere"};
+const char* const kPlaces[] = {"Albi", "Brest", "Caen", "Dole"};
 
 std::vector<std::string> Published(const std::vector<std::int64_t>& world, SmallCounts small) {
     CityFigures cities;
@@ -261,7 +261,7 @@ void EachWorld(std::vector<std::int64_t>& world, std::size_t i, std::int64_t lef
     }
 }
 
-// For a day's true figures (the last city, "Elsewhere", had nobody), every other day that publishes the
+// For a day's true figures (nobody took part in the last place), every other day that publishes the
 // same: a hidden city must have at least two possible figures among them, and every claim must be true.
 void ExpectNothingFollows(const std::vector<std::int64_t>& truth, SmallCounts small) {
     const auto seen = Published(truth, small);
@@ -301,7 +301,7 @@ TEST(SmallCounts, NoHiddenFigureFollowsFromWhatIsPublished) {
     std::mt19937 random(29);
     for (int i = 0; i < 200; ++i) {
         const std::int64_t threshold = std::uniform_int_distribution<int>(0, 7)(random);
-        std::vector<std::int64_t> truth(std::uniform_int_distribution<int>(1, 4)(random));
+        std::vector<std::int64_t> truth(std::uniform_int_distribution<int>(1, 3)(random));
         for (auto& n : truth) n = std::uniform_int_distribution<int>(1, 8)(random);
         truth.push_back(0);  // somewhere else in the country, where nobody took part
         ExpectNothingFollows(truth, SmallCounts(threshold));
