@@ -56,13 +56,6 @@ std::string Replace(std::string text, std::string_view mark, std::string_view by
     return text;
 }
 
-void AppendFigure(std::string& out, const SmallCounts& small, std::int64_t n) {
-    if (small.Hidden(n))
-        AppendJsonString(out, small.Text(n));
-    else
-        out += std::to_string(n);
-}
-
 }  // namespace
 
 Dashboard::Dashboard(const ProtestService& service, CatalogCache& catalog, const LanguageFiles& languages,
@@ -140,11 +133,9 @@ std::string Dashboard::Figures(const Catalog& catalog, const PublishedCountry* c
     for (std::size_t i = 0; i < figures.cities.size(); ++i) {
         out += i ? ",[" : "[";
         AppendJsonString(out, figures.cities[i].first);
-        out += ',';
-        AppendFigure(out, figures.small, figures.cities[i].second);
-        out += ']';
+        out += ',' + std::to_string(figures.cities[i].second) + ']';
     }
-    out += "],\"history\":[";
+    out += "],\"others\":" + std::to_string(figures.others) + ",\"history\":[";
     for (std::size_t i = 0; i < days.size(); ++i) {
         out += i ? ",[\"" : "[\"";
         out +=

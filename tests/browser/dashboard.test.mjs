@@ -73,8 +73,11 @@ test('the day, its cities, the bars and the history, refreshed every 30 s', asyn
     assert.equal(await rows.count(), crowd.length);
     assert.deepEqual([await cell(page, 1, 2), await cell(page, 1, 3)], ['Paris', '25']);
     assert.deepEqual([await cell(page, 2, 2), await cell(page, 2, 3)], ['Lyon', '8']);
-    assert.deepEqual([await cell(page, crowd.length, 2), await cell(page, crowd.length, 3)], ['Hamlet', '<5']);
-    assert.equal(await page.locator('#small-note').textContent(), 'Cities with fewer than 5 participants are shown as <5.');
+    // The hamlet is below the threshold: it is not named, its two are counted in the last, unnumbered row.
+    assert.deepEqual([await cell(page, crowd.length, 1), await cell(page, crowd.length, 2), await cell(page, crowd.length, 3)],
+                     ['', 'Other cities (each below 5)', '2']);
+    assert.equal(await page.locator('#cities', { hasText: 'Hamlet' }).count(), 0);
+    assert.equal(await page.locator('#small-note').textContent(), 'Cities with fewer than 5 participants are not named: they are counted together.');
 
     // Twenty bars, the longest Paris's; the hamlet has no figure to draw.
     const bars = page.locator('#bars svg rect.bar');

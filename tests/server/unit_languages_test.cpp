@@ -87,8 +87,9 @@ TEST(LanguageFiles, DashboardFilesKeepTheKeysOfItsEnglishFile) {
             EXPECT_FALSE(entries[i].second.empty()) << name << " " << entries[i].first;
             EXPECT_EQ(entries[i].second.find('|'), std::string::npos) << name << " " << entries[i].first;
             // The page puts the threshold in place of {n}.
-            if (entries[i].first == "DB_Small")
-                EXPECT_NE(entries[i].second.find("<{n}"), std::string::npos) << name;
+            if (entries[i].first == "DB_Small" || entries[i].first == "DB_Others")
+                EXPECT_NE(entries[i].second.find("{n}"), std::string::npos)
+                    << name << " " << entries[i].first;
         }
     }
     EXPECT_GE(files, 2);
