@@ -66,6 +66,11 @@ WindowFrame {
                     font.pixelSize: Theme.small
                     font.bold: true
                     color: Theme.ink
+                    // A heading is one word: a long one (Urdu's Thursday, on a 320-pixel screen) is drawn
+                    // smaller rather than broken.
+                    wrapMode: Text.NoWrap
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 9
                 }
             }
             Repeater {
