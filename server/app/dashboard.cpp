@@ -104,11 +104,10 @@ Response Dashboard::Live(std::string_view query) const {
     } else {
         // The page opens where most people take part today; on a tie, or a day nobody has yet, the first
         // by name (the list is by name).
+        const Day today = service_.Today();
         std::int64_t most = -1;
         for (const auto& c : countries)
-            if (const std::int64_t n =
-                    TotalOf(*catalog, service_.counts(), NameKey(c.name), service_.Today());
-                n > most)
+            if (const std::int64_t n = TotalOf(*catalog, service_.counts(), NameKey(c.name), today); n > most)
                 country = &c, most = n;
     }
 
