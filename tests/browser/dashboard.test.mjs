@@ -1,7 +1,8 @@
 // The live dashboard in a real browser, against the real server with its demo data and a burst of
 // participations: the country it opens on, the city table, the bar chart, the history with its simulated
 // day, a participation that shows at the next 30-second refresh, French number formats, a 320-pixel phone,
-// and no request that leaves loopback. With TOLVANE_UPDATE_SCREENSHOTS=1 it keeps its screenshots in docs/screenshots/.
+// and no request that leaves loopback. With TOLVANE_UPDATE_SCREENSHOTS=1 it keeps its screenshots in
+// docs/screenshots/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';

@@ -135,14 +135,8 @@ TEST(CalendarGrid, WeekdayHeadingsTakeWhatTheTranslationGives) {
         // Short forms, as the language files give them: whole, even where the first two would be alike
         // (Hungarian Wednesday and Saturday) or name another day (Turkish "Pz", but Pazar is Sunday).
         {"H,K,Sze,Cs,P,Szo,V", {"H", "K", "Sze", "Cs", "P", "Szo", "V"}},
-        {"Pzt,Sal,\xC3\x87"
-         "ar,Per,Cum,Cmt,Paz",
-         {"Pzt", "Sal",
-          "\xC3\x87"
-          "ar",
-          "Per", "Cum", "Cmt", "Paz"}},
-        {"\xE0\xA4\xB6\xE0\xA5\x81\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB0,ab",
-         {"\xE0\xA4\xB6\xE0\xA5\x81\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB0", "ab", "", "", "", "", ""}},
+        {"Pzt,Sal,Çar,Per,Cum,Cmt,Paz", {"Pzt", "Sal", "Çar", "Per", "Cum", "Cmt", "Paz"}},
+        {"शुक्र,ab", {"शुक्र", "ab", "", "", "", "", ""}},
         // Six units is still a short form (Urdu gives its day names whole); one name of seven makes them
         // all full names.
         {"abcdef,b", {"abcdef", "b", "", "", "", "", ""}},
