@@ -94,8 +94,14 @@ Response Dashboard::Live(std::string_view query) const {
     if (!countryName.empty()) {
         country = GoodName(countryName) ? catalog->Country(NameKey(countryName)) : nullptr;
         if (!country) return reply::Error(404, "no such open country");
-    } else if (!countries.empty()) {
-        country = &countries.front();
+    } else {
+        // The page opens where most people take part today; on a tie, or a day nobody has yet, the first
+        // by name (the list is by name).
+        const Day today = service_.Today();
+        std::int64_t most = -1;
+        for (const auto& c : countries)
+            if (const std::int64_t n = TotalOf(*catalog, service_.counts(), NameKey(c.name), today); n > most)
+                country = &c, most = n;
     }
 
     // The live figures, which every open page asks for every 30 s, are made at most once a second.

@@ -1,7 +1,8 @@
 // The live dashboard in a real browser, against the real server with its demo data and a burst of
-// participations: the city table, the bar chart, the history with its simulated day, a participation that
-// shows at the next 30-second refresh, French number formats, a 320-pixel phone, and no request that
-// leaves loopback. With TOLVANE_UPDATE_SCREENSHOTS=1 it keeps its screenshots in docs/screenshots/.
+// participations: the country it opens on, the city table, the bar chart, the history with its simulated
+// day, a participation that shows at the next 30-second refresh, French number formats, a 320-pixel phone,
+// and no request that leaves loopback. With TOLVANE_UPDATE_SCREENSHOTS=1 it keeps its screenshots in
+// docs/screenshots/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -44,7 +45,7 @@ after(async () => {
 });
 
 // A page whose every request is recorded; the clock is the test's, so that 30 s pass at once.
-async function open(options, query) {
+async function open(options, query, ready = '#cities tbody tr') {
     const context = await browser.newContext(options);
     // Stopped, so that only runFor moves the page's timers on.
     const now = Date.now();
@@ -56,7 +57,7 @@ async function open(options, query) {
     const errors = [];
     page.on('pageerror', (e) => errors.push(String(e)));
     await page.goto(`${server.base}dashboard/?${query}`);
-    await page.locator('#cities tbody tr').first().waitFor();
+    await page.locator(ready).first().waitFor();
     return { context, page, requests, errors };
 }
 
@@ -150,4 +151,21 @@ test('a 320-pixel phone, in French', async () => {
     assert.deepEqual(errors, []);
     for (const url of requests) assert.match(url, /^(http:\/\/127\.0\.0\.1:\d+\/|data:)/, url);
     await context.close();
+});
+
+test('opens on the country with the most participants today; ?country= still chooses', async () => {
+    // France has the whole crowd today; Côte d'Ivoire, first by name, has nobody.
+    const current = '#countries a[aria-current="true"]';
+    for (const [query, country] of [['lang=en', 'France'], ['lang=en&country=C%C3%B4te%20d%27Ivoire', "Côte d'Ivoire"]]) {
+        const { context, page, errors } = await open({ locale: 'en-GB' }, query, current);
+        assert.equal(await page.locator(current).textContent(), country, query);
+        assert.equal(await page.locator('#countries a').count(), 2);
+        if (country === 'France') {
+            assert.ok(Number((await page.locator('#total').textContent()).replace(/\D/g, '')) >= people);
+            // The page keeps to the country it opened on: its links and refreshes name it.
+            assert.match(await page.locator('footer a').first().getAttribute('href'), /\?country=France$/);
+        }
+        assert.deepEqual(errors, []);
+        await context.close();
+    }
 });

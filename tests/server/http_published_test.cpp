@@ -265,7 +265,15 @@ TEST_P(PublishedTest, OpenDataFiltersAndStreamsLongReplies) {
 
 TEST_P(PublishedTest, DashboardPageAndItsFigures) {
     Start();
+    // Named by none, the page opens on the country with the most participants today, then by name.
+    const auto opensOn = [&] {
+        const auto body = Get(port(), "/tolvane/dashboard/live.json").body;
+        const auto at = body.find(R"("country":")");
+        return at == std::string::npos ? body : body.substr(at + 11, body.find('"', at + 11) - at - 11);
+    };
+    EXPECT_EQ(opensOn(), "Côte d'Ivoire");  // nobody yet
     Participate("France", {{"Paris", 6}, {"Lyon", 1}});
+    EXPECT_EQ(opensOn(), "France");
     const auto page = Get(port(), "/tolvane/dashboard/");
     EXPECT_EQ(page.status, 200);
     EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
@@ -285,15 +293,17 @@ TEST_P(PublishedTest, DashboardPageAndItsFigures) {
         R"({"countries":["Côte d'Ivoire","France"],"today":"2030-06-15","country":"France","day":"2030-06-15",)"
         R"("simulated":false,"total":7,"below":5,"cities":[["Paris",6]],"others":1,)"
         R"("history":[["2021-09-14",28045,true],["2030-06-15",7,false]]})");
-    // Another day; the first open country when none is named; the latest protest day when today is none.
+    // Another day; the latest protest day when today is none.
     EXPECT_NE(
         Get(port(), "/tolvane/dashboard/live.json?country=France&day=2021-09-14")
             .body.find(
                 R"("day":"2021-09-14","simulated":true,"total":28045,"below":5,"cities":[["Paris",12480],)"),
         std::string::npos);
-    EXPECT_NE(Get(port(), "/tolvane/dashboard/live.json")
+    EXPECT_NE(Get(port(), "/tolvane/dashboard/live.json?country=C%C3%B4te%20d%27Ivoire")
                   .body.find(R"("country":"Côte d'Ivoire","day":"2030-06-15")"),
               std::string::npos);
+    Participate("Côte d'Ivoire", {{"Abidjan", 7}});  // as many as France: by name
+    EXPECT_EQ(opensOn(), "Côte d'Ivoire");
     Admin(*store_, {"day", "remove", "France", kToday});
     Eventually(
         [&] {
