@@ -149,8 +149,8 @@ int Serve(int argc, char** argv) {
         throw o.Bad("base-path", "must begin with / and end with /tolvane/");
     const TlsFiles tls{o.Get("tls-cert", ""), o.Get("tls-key", "")};
     if (tls.certificate.empty() != tls.key.empty())
-        throw o.Bad(tls.key.empty() ? "tls-cert" : "tls-key",
-                    "needs its pair: tls-cert and tls-key go together");
+        throw tls.key.empty() ? o.Bad("tls-cert", "and --tls-key go together")
+                              : o.Bad("tls-key", "and --tls-cert go together");
     const char* scheme = tls.certificate.empty() ? "http" : "https";
     ServerClock clock = ServerClock::System();
     // The web app: the folder given, else the web build's output when there is one.
