@@ -4,9 +4,9 @@
 
 namespace tolvane::server {
 
-Options Options::Parse(int argc, char** argv, int first, const std::vector<std::string>& valued) {
+Options Options::Parse(int argc, char** argv, int first, const std::vector<std::string>& valued,
+                       const std::vector<std::string>& repeatable) {
     Options o;
-    o.valued_ = valued;
     for (int i = first; i < argc; ++i) {
         const std::string a = argv[i];
         if (!o.words_.empty() || !a.starts_with("--")) {
@@ -18,6 +18,12 @@ Options Options::Parse(int argc, char** argv, int first, const std::vector<std::
             throw UsageError("unknown option " + a);
         if (i + 1 >= argc) throw UsageError(a + " needs a value");
         o.values_.emplace(name, argv[++i]);
+    }
+    if (auto file = o.Get("config")) {
+        std::vector<std::string> names;
+        std::copy_if(valued.begin(), valued.end(), std::back_inserter(names),
+                     [](const std::string& n) { return n != "config"; });  // no file names another
+        o.FillFrom(ReadConfigFile(*file, names, repeatable));
     }
     return o;
 }

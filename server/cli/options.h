@@ -20,11 +20,11 @@ class Options {
   public:
     // valued: the option names that take a value. Anything else starting with "--" is a usage error.
     // Words after the first free word are kept as they are, so that admin values may begin with "--".
-    static Options Parse(int argc, char** argv, int first, const std::vector<std::string>& valued);
-
-    // Takes the configuration file's values for the names the command line left out: an option given on
-    // the command line wins over the file (for a repeated one, all of the file's values give way).
-    void FillFrom(const std::vector<ConfigEntry>& entries);
+    // When "config" is one of them and given, its file (config_file.h) supplies the names the command line
+    // left out: an option on the command line wins over the file, and for one given several times all of
+    // the file's values give way. repeatable: the names the file may give more than once.
+    static Options Parse(int argc, char** argv, int first, const std::vector<std::string>& valued,
+                         const std::vector<std::string>& repeatable = {});
 
     std::optional<std::string> Get(const std::string& name) const;
     std::string Get(const std::string& name, const std::string& fallback) const;
@@ -33,11 +33,11 @@ class Options {
     // The error for a bad value, told where the value came from: "--name what" for the command line,
     // "FILE:LINE: name what" for a configuration file.
     UsageError Bad(const std::string& name, const std::string& what) const;
-    const std::vector<std::string>& names() const { return valued_; }
     const std::vector<std::string>& words() const { return words_; }
 
   private:
-    std::vector<std::string> valued_;
+    void FillFrom(const std::vector<ConfigEntry>& entries);
+
     std::multimap<std::string, std::string> values_;
     std::map<std::string, std::string> origins_;  // name -> "FILE:LINE" of its last value from a file
     std::vector<std::string> words_;

@@ -13,7 +13,6 @@
 
 #include "app/router.h"
 #include "cli/commands.h"
-#include "cli/config_file.h"
 #include "cli/options.h"
 #include "core/batch_writer.h"
 #include "core/housekeeper.h"
@@ -79,42 +78,37 @@ void RaiseDescriptorLimit() {
 }  // namespace
 
 int Serve(int argc, char** argv) {
-    auto o = Options::Parse(argc, argv, 2,
-                            {"data",
-                             "listen",
-                             "store",
-                             "public-base",
-                             "threads",
-                             "writers",
-                             "batch",
-                             "new-users-per-hour",
-                             "trusted-proxy",
-                             "mail-command",
-                             "languages",
-                             "geo-data",
-                             "today",
-                             "refresh-ms",
-                             "base-path",
-                             "connections-per-address",
-                             "reply-timeout-ms",
-                             "connection-timeout-seconds",
-                             "contacts-per-hour",
-                             "contacts-per-hour-all",
-                             "keep-contacts-days",
-                             "client-ipv4-prefix",
-                             "client-ipv6-prefix",
-                             "shutdown-seconds",
-                             "web-app",
-                             "allowance-key-file",
-                             "tls-cert",
-                             "tls-key",
-                             "config"});
-    // The configuration file fills in what the command line leaves out.
-    if (auto file = o.Get("config")) {
-        auto names = o.names();
-        names.pop_back();  // no file names another
-        o.FillFrom(ReadConfigFile(*file, names, {"trusted-proxy"}));
-    }
+    const auto o = Options::Parse(argc, argv, 2,
+                                  {"data",
+                                   "listen",
+                                   "store",
+                                   "public-base",
+                                   "threads",
+                                   "writers",
+                                   "batch",
+                                   "new-users-per-hour",
+                                   "trusted-proxy",
+                                   "mail-command",
+                                   "languages",
+                                   "geo-data",
+                                   "today",
+                                   "refresh-ms",
+                                   "base-path",
+                                   "connections-per-address",
+                                   "reply-timeout-ms",
+                                   "connection-timeout-seconds",
+                                   "contacts-per-hour",
+                                   "contacts-per-hour-all",
+                                   "keep-contacts-days",
+                                   "client-ipv4-prefix",
+                                   "client-ipv6-prefix",
+                                   "shutdown-seconds",
+                                   "web-app",
+                                   "allowance-key-file",
+                                   "tls-cert",
+                                   "tls-key",
+                                   "config"},
+                                  {"trusted-proxy"});
     if (!o.words().empty()) throw UsageError("serve takes no word " + o.words().front());
     const auto data = o.Get("data");
     if (!data) throw UsageError("serve needs --data DIR (or data = DIR in its --config file)");

@@ -75,55 +75,72 @@ TEST(ConfigFile, StopsAtTheFirstFaultWithFileLineAndWhat) {
     }
 }
 
-TEST(ConfigFile, AFileThatCannotBeReadSaysWhy) {
-    const auto dir = std::filesystem::temp_directory_path() / ("tolvane-config-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const auto expectFault = [](const std::string& file, const std::string& part) {
-        try {
-            ReadConfigFile(file, kNames, kRepeatable);
-            ADD_FAILURE() << "read " << file;
-        } catch (const UsageError& e) {
-            EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
-        }
+// Files in a folder of their own.
+class ConfigFileOnDisk : public ::testing::Test {
+  protected:
+    void SetUp() override { std::filesystem::create_directories(dir_); }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+        return (dir_ / name).string();
+    }
+    // Options of a serve command line, "--config FILE" among them.
+    Options ParseLine(std::vector<std::string> args) {
+        args.insert(args.begin(), "serve");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        auto names = kNames;
+        names.push_back("config");
+        return Options::Parse(static_cast<int>(argv.size()), argv.data(), 1, names, kRepeatable);
+    }
+    const std::filesystem::path dir_ =
+        std::filesystem::temp_directory_path() / ("tolvane-config-" + std::to_string(getpid()));
+};
+
+TEST_F(ConfigFileOnDisk, AFileThatCannotBeReadSaysWhy) {
+    struct Case {
+        std::string file;
+        std::string says;
+    } cases[] = {
+        {(dir_ / "missing.conf").string(),
+         "cannot read the configuration " + (dir_ / "missing.conf").string() + ": No such file or directory"},
+        {dir_.string(), "cannot read the configuration " + dir_.string() + ": it is a folder"},
+        {Write("big.conf", std::string((1 << 20) + 1, '#')),
+         "the configuration " + (dir_ / "big.conf").string() + " is over 1 MiB"},
+        {Write("bad.conf", "threads = 3\nthread = 4\n"),
+         (dir_ / "bad.conf").string() + ":2: unknown name \"thread\""},
     };
-    expectFault((dir / "missing.conf").string(), "No such file");
-    expectFault(dir.string(), "it is a folder");
-    {
-        std::ofstream big(dir / "big.conf");
-        big << std::string((1 << 20) + 1, '#');
+    for (const auto& c : cases) {
+        try {
+            ParseLine({"--config", c.file});
+            ADD_FAILURE() << "read " << c.file;
+        } catch (const UsageError& e) {
+            EXPECT_EQ(e.what(), c.says);
+        }
     }
-    expectFault((dir / "big.conf").string(), "over 1 MiB");
-    {
-        std::ofstream good(dir / "good.conf");
-        good << "threads = 3\n";
-    }
-    EXPECT_EQ(ReadConfigFile((dir / "good.conf").string(), kNames, kRepeatable)[0].origin,
-              (dir / "good.conf").string() + ":1");
-    std::filesystem::remove_all(dir);
 }
 
-TEST(ConfigFile, TheCommandLineWinsAndBadValuesNameTheirLine) {
-    std::vector<std::string> args{"serve", "--threads", "2", "--trusted-proxy", "10.0.0.9"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    auto o = Options::Parse(static_cast<int>(argv.size()), argv.data(), 1, kNames);
-    o.FillFrom(
-        Parse("threads = 900000\nlisten = nowhere\ntrusted-proxy = 127.0.0.1\ntrusted-proxy = ::1\n"
-              "data = /var/lib/tolvane"));
+TEST_F(ConfigFileOnDisk, TheCommandLineWinsAndBadValuesNameTheirLine) {
+    const auto file =
+        Write("s.conf",
+              "threads = 900000\nlisten = nowhere\ntrusted-proxy = 127.0.0.1\ntrusted-proxy = ::1\n"
+              "data = /var/lib/tolvane\n");
+    // The file is read wherever --config stands among the options.
+    const auto o = ParseLine({"--threads", "2", "--config", file, "--trusted-proxy", "10.0.0.9"});
     EXPECT_EQ(o.Int("threads", 1, 1, 64), 2);
     EXPECT_EQ(o.All("trusted-proxy"), std::vector<std::string>{"10.0.0.9"});
     EXPECT_EQ(o.Get("data", ""), "/var/lib/tolvane");
-    EXPECT_EQ(o.Get("listen", ""), "nowhere");
-    EXPECT_STREQ(o.Bad("listen", "takes HOST:PORT").what(), "s.conf:2: listen takes HOST:PORT");
+    EXPECT_EQ(o.Bad("listen", "takes HOST:PORT").what(), file + ":2: listen takes HOST:PORT");
     EXPECT_STREQ(o.Bad("threads", "is wrong").what(), "--threads is wrong");
+    EXPECT_EQ(ParseLine({"--config", file}).All("trusted-proxy"),
+              (std::vector<std::string>{"127.0.0.1", "::1"}));
 
-    auto fromFile = Options::Parse(1, argv.data(), 1, kNames);
-    fromFile.FillFrom(Parse("# a comment\nthreads = many"));
+    const auto fromFile = ParseLine({"--config", Write("t.conf", "# a comment\nthreads = many\n")});
     try {
         fromFile.Int("threads", 1, 1, 64);
         ADD_FAILURE() << "took threads = many";
     } catch (const UsageError& e) {
-        EXPECT_STREQ(e.what(), "s.conf:2: threads needs a whole number from 1 to 64");
+        EXPECT_EQ(e.what(), (dir_ / "t.conf").string() + ":2: threads needs a whole number from 1 to 64");
     }
 }
 
