@@ -40,6 +40,11 @@ class OncePerDay {
 // Who took part on each open day: ISO day to user ids.
 using DayUsers = std::map<std::string, IdSet, std::less<>>;
 
+// Locks: with the rule in memory, a batch holds bookMutex_ from before its transaction begins to after it
+// ends, so batches commit one at a time (SQLite has one writer anyway), and it takes its connection from
+// the pool inside it; the pool's lock is held only while a connection is handed out or back. The known
+// users' reader takes bookMutex_ only to hand over what it read, holding no connection then. A batch
+// comes with the counts' gate held (see BatchWriter), which goes before both.
 class SqlStore final : public Store {
   public:
     // Applies the embedded migrations that the database lacks before returning. Throws StoreError.
