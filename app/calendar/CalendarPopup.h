@@ -4,7 +4,9 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/scene.h"
@@ -14,6 +16,13 @@ namespace tolvane {
 
 // The calendar's heading for a month ("SEPTEMBER 2021"); the shells mark today by matching it.
 std::string CalendarHeader(Text& text, const std::string& monthName, int year);
+
+// The seven column headings, Monday first, from the translation's comma-separated day names. Names that
+// are all short forms (at most kShortDayName 16-bit units each: "Pzt", "Sze", "พฤ.", Urdu's whole names)
+// head the columns as they are; full names (the built-in "Monday", …) give their first two characters.
+// Missing names leave their headings empty.
+inline constexpr int kShortDayName = 6;
+std::vector<std::string> WeekdayHeadings(std::string_view days);
 
 class CalendarPopup : public Controller {
   public:

@@ -80,6 +80,9 @@ std::span<const std::pair<const char*, const char*>> LanguageClass::EnglishTexts
         {"CP_VideoNotReady", "Video is Loading. Please wait."},
         {"CP_VideoReadError", "The ad did not finish due to an error."},
         {"CP_VideoReadFinished", "Thank you for your participation."},
+        {"CP_ErrorDataFile_Close",
+         "Tolvane cannot read its data on this phone. Nothing has been changed. Application will close. "
+         "Please check the phone's storage, then restart the app."},
         // Texts the shells draw themselves: the share sheet, the video's skip button, the accessible names
         // of buttons that show only a sign, the pending-request state, the web app's closing screen, the
         // calendar's legend and a page that is loading.

@@ -23,7 +23,9 @@ mergeInto(LibraryManager.library, {
             const e = tolvaneOut(error);
             Module._tolvane_http_done(id, status, p, bytes ? bytes.length : 0, e);
         };
-        const init = { method: UTF8ToString(method), cache: 'no-store', redirect: 'follow', credentials: 'omit' };
+        // A redirect is never followed: a 307 would send a participation to another address, a captive portal's
+        // 302 would hand its login page over as data. 'manual' stops at it; it is then a failure.
+        const init = { method: UTF8ToString(method), cache: 'no-store', redirect: 'manual', credentials: 'omit' };
         if (init.method === 'POST') {
             init.headers = { 'Content-Type': 'application/x-www-form-urlencoded' };
             init.body = HEAPU8.slice(body, body + bodyLength);
@@ -39,6 +41,7 @@ mergeInto(LibraryManager.library, {
             try {
                 const reply = await fetch(UTF8ToString(url), init);
                 clearTimeout(connect);
+                if (reply.type === 'opaqueredirect') throw new Error('a redirect, not followed');
                 status = reply.status;
                 const reader = reply.body.getReader();
                 const parts = [];
@@ -54,7 +57,7 @@ mergeInto(LibraryManager.library, {
                 const all = new Uint8Array(size);
                 let at = 0;
                 for (const part of parts) { all.set(part, at); at += part.length; }
-                done(status, all, status >= 400 ? 'HTTP status ' + status : '');
+                done(status, all, status < 200 || status >= 300 ? 'HTTP status ' + status : '');
             } catch (e) {
                 done(status, null, why || (e && e.message) || 'network error');
             } finally {
@@ -91,11 +94,15 @@ mergeInto(LibraryManager.library, {
     },
 
     // Files: localStorage holds each file as one character per byte, so what is read is what was written.
+    // A read the browser refuses (storage off, a security error) is told apart from nothing stored, and so
+    // is a value some other page wrote with characters above 255: neither may be taken for an empty file.
     tolvane_js_store_get__deps: ['$tolvaneOut'],
     tolvane_js_store_get: function (key, size) {
+        HEAP32[size >> 2] = -1;
         let v = null;
-        try { v = localStorage.getItem(UTF8ToString(key)); } catch {}
-        if (v === null) return 0;
+        try { v = localStorage.getItem(UTF8ToString(key)); } catch { return 0; }
+        if (v === null) { HEAP32[size >> 2] = 0; return 0; }
+        for (let i = 0; i < v.length; ++i) if (v.charCodeAt(i) > 255) return 0;
         const p = _malloc(Math.max(1, v.length));
         for (let i = 0; i < v.length; ++i) HEAPU8[p + i] = v.charCodeAt(i);
         HEAP32[size >> 2] = v.length;
@@ -111,7 +118,7 @@ mergeInto(LibraryManager.library, {
         }
     },
     tolvane_js_store_has: function (key) {
-        try { return localStorage.getItem(UTF8ToString(key)) !== null ? 1 : 0; } catch { return 0; }
+        try { return localStorage.getItem(UTF8ToString(key)) !== null ? 1 : 0; } catch { return -1; }
     },
 
     // Text ---------------------------------------------------------------------------------------------

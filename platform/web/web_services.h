@@ -14,8 +14,9 @@
 
 namespace tolvane {
 
-// The desktop client's rules: a request is sent once; a network error or a status of 400 and above is a
-// failure; no answer within 15 s or no complete body within 60 s is a failure; at most 16 MiB.
+// The desktop client's rules: a request is sent once and never follows a redirect; a network error, a
+// redirect or a status of 400 and above is a failure; no answer within 15 s or no complete body within 60 s
+// is a failure; at most 16 MiB.
 class WebHttp : public Http {
   public:
     Request Get(const std::string& url) override;
@@ -48,7 +49,8 @@ class WebClock : public Clock {
 };
 
 // Files in localStorage under "tolvane:" and their path, one character per byte; folders as keys of their
-// own. A write the browser refuses (storage full or off) reports failure.
+// own. A write the browser refuses (storage full or off) reports failure; a read it refuses is Unreadable,
+// never Absent.
 class WebFiles : public Files {
   public:
     WebFiles();
@@ -59,7 +61,7 @@ class WebFiles : public Files {
     bool CreateDirectory(const std::string& path) override;
     bool FileExists(const std::string& path) override;
     bool CreateFile(const std::string& path) override;
-    bool ReadAll(const std::string& path, std::string& content) override;
+    FileRead ReadAll(const std::string& path, std::string& content) override;
     bool WriteAll(const std::string& path, const std::string& content) override;
 
   private:
