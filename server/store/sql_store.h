@@ -21,19 +21,23 @@ class OncePerDay {
   public:
     // The table's key (PostgreSQL): the database refuses a second participation of a user on a day,
     // whichever of the servers sharing it sends it.
-    static OncePerDay ByKey() { return OncePerDay({}); }
+    static OncePerDay ByKey() { return OncePerDay(false, {}); }
     // This store's memory, for a table without a key (SQLite's, kept in arrival order so that a
     // participation is appended): who took part on each open day is read from the database at the first
     // batch of participations and kept in step after. That holds only while this store is the one writer
     // of participations: claim is called each time the store reads who took part, must succeed again for
-    // the store that holds the claim, and throws StoreError when another store on the database holds it.
-    static OncePerDay InMemory(std::function<void()> claim) { return OncePerDay(std::move(claim)); }
+    // the store that holds the claim, and throws StoreError when another store on the database holds it
+    // (empty: nothing else can write to the database).
+    static OncePerDay InMemory(std::function<void()> claim) { return OncePerDay(true, std::move(claim)); }
 
-    bool inMemory() const { return static_cast<bool>(claim_); }
-    void Claim() const { claim_(); }
+    bool inMemory() const { return inMemory_; }
+    void Claim() const {
+        if (claim_) claim_();
+    }
 
   private:
-    explicit OncePerDay(std::function<void()> claim) : claim_(std::move(claim)) {}
+    OncePerDay(bool inMemory, std::function<void()> claim) : inMemory_(inMemory), claim_(std::move(claim)) {}
+    bool inMemory_;
     std::function<void()> claim_;
 };
 
