@@ -35,7 +35,8 @@ Server::Server(std::unique_ptr<Store> store, ServerSetup setup)
     allContacts_ = std::make_unique<Allowance>(setup.contactsPerHourAll);
     mailer_ = std::make_unique<Mailer>(*store_, std::move(setup.mailCommand), setup.clock.now);
     if (setup.background)
-        housekeeper_ = std::make_unique<Housekeeper>(*writer_, setup.clock, setup.keepContactDays);
+        housekeeper_ =
+            std::make_unique<Housekeeper>(*writer_, setup.clock, setup.keepContactDays, setup.keepUserDays);
     service_ = std::make_unique<ProtestService>(catalog_, counts_, *writer_,
                                                 Allowances{setup.newUsers, *contacts_, *allContacts_},
                                                 *mailer_, setup.clock);

@@ -59,6 +59,7 @@ struct ServerSetup {
     PrefixLengths prefixes;
     std::vector<std::string> mailCommand;  // empty: messages are stored, not mailed
     int keepContactDays = 30;
+    int keepUserDays = 400;  // a user not seen (registered or taking part) for as long is deleted
     // The refresher and the housekeeper on threads of their own. Without them the store changes only by
     // the requests, so that a fuzzing input gives the same run each time.
     bool background = true;

@@ -90,6 +90,7 @@ int Serve(int argc, char** argv) {
                                    "contacts-per-hour",
                                    "contacts-per-hour-all",
                                    "keep-contacts-days",
+                                   "keep-users-days",
                                    "client-ipv4-prefix",
                                    "client-ipv6-prefix",
                                    "shutdown-seconds",
@@ -118,6 +119,7 @@ int Serve(int argc, char** argv) {
     const int contactsPerHour = o.Int("contacts-per-hour", 10, 0, 1000000000);
     const int contactsPerHourAll = o.Int("contacts-per-hour-all", 500, 0, 1000000000);
     const int keepContactDays = o.Int("keep-contacts-days", 30, 0, 36500);
+    const int keepUserDays = o.Int("keep-users-days", 400, 1, 36500);
     const PrefixLengths prefixes{o.Int("client-ipv4-prefix", 32, 8, 32),
                                  o.Int("client-ipv6-prefix", 64, 16, 128)};
     const int shutdownSeconds = o.Int("shutdown-seconds", 10, 1, 3600);
@@ -163,9 +165,17 @@ int Serve(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     RaiseDescriptorLimit();
 
-    auto store = OpenStore(storeUrl, *data, writers + 2);
+    // The store may be elsewhere, but the folder is the server's own: nobody else may look in.
+    MakeDataFolder(*data);
+    // A write's reply waits for its transaction to begin at most that long (a PostgreSQL restart).
+    auto store = OpenStore(storeUrl, *data, writers + 2, limits.replyTimeout);
     const auto keyFile = o.Get("allowance-key-file");
     if (keyFile && keyFile->empty()) throw o.Bad("allowance-key-file", "needs a file name");
+    if (!keyFile)
+        std::fprintf(stderr,
+                     "tolvane-server: the allowance secret is allowance.key in the data folder, beside the "
+                     "hashes it keys: whoever gets a copy of the folder can test addresses against them; "
+                     "keep it elsewhere with --allowance-key-file\n");
     if (postgres && !keyFile && perHour > 0)
         std::fprintf(
             stderr,
@@ -188,6 +198,7 @@ int Serve(int argc, char** argv) {
     setup.prefixes = prefixes;
     setup.mailCommand = Words(o.Get("mail-command", ""));
     setup.keepContactDays = keepContactDays;
+    setup.keepUserDays = keepUserDays;
     setup.refreshPeriod = std::chrono::milliseconds(refreshMs);
     setup.languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
     setup.places = PlacesOf(LoadGeocoder(o.Get("geo-data", geo::Geocoder::DefaultDataPath())));

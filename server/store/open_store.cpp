@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -50,10 +51,12 @@ std::function<void()> ParticipationsClaim(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& dataDir, int poolSize) {
+std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& dataDir, int poolSize,
+                                 std::chrono::milliseconds retryFor) {
     if (url.starts_with("postgresql://") || url.starts_with("postgres://")) {
         return std::make_unique<SqlStore>([url] { return ConnectPostgres(url); }, poolSize,
-                                          "postgresql " + DescribePostgres(url), OncePerDay::ByKey());
+                                          "postgresql " + DescribePostgres(url), OncePerDay::ByKey(),
+                                          std::function<void()>{}, retryFor);
     }
     std::string path = url.starts_with("sqlite:") ? url.substr(7) : url;
     if (path.empty()) {
@@ -67,7 +70,7 @@ std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& data
     // the once-per-day rule.
     auto store = std::make_unique<SqlStore>([file] { return ConnectSqlite(file); }, poolSize,
                                             "sqlite " + path, OncePerDay::InMemory(ParticipationsClaim(path)),
-                                            [file] { SyncSqliteLog(*file); });
+                                            [file] { SyncSqliteLog(*file); }, retryFor);
     // Opens the descriptor the log is synced through now, while descriptors are plenty.
     store->Sync();
     return store;
@@ -75,9 +78,23 @@ std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& data
 
 void MakeDataFolder(const std::string& dataDir) {
     std::error_code ec;
-    if (std::filesystem::create_directories(dataDir, ec))
-        std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all, ec);
+    std::filesystem::create_directories(dataDir, ec);
     if (ec) throw StoreError("cannot create the data folder " + dataDir + ": " + ec.message());
+    // A folder made before (mkdir -p leaves it 0755) would let anyone list it, and read whatever is made
+    // in it with a wider mode than ours.
+    struct stat st {};
+    if (stat(dataDir.c_str(), &st) != 0)
+        throw StoreError("cannot read the data folder " + dataDir + ": " + std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) throw StoreError("the data folder " + dataDir + " is not a folder");
+    if ((st.st_mode & 0777) == 0700) return;
+    if (chmod(dataDir.c_str(), 0700) != 0) {
+        const int error = errno;
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        throw StoreError(
+            "the data folder " + dataDir + " has mode " + mode +
+            " and cannot be made 0700 (readable by the server's user only): " + std::strerror(error));
+    }
 }
 
 }  // namespace tolvane::server

@@ -77,6 +77,16 @@ class PostgresConnection final : public SqlConnection {
     void Rollback() noexcept override { PQclear(PQexec(conn_, "ROLLBACK")); }
     // Released at the end of the transaction; the number only has to be the same in every server.
     void LockSchema() override { Script("SELECT pg_advisory_xact_lock(7306150231)"); }
+    // A plain vacuum only marks the space of deleted rows free: their bytes stay in the table's and the
+    // index's pages until new rows happen to overwrite them. A full one writes the rows that are left into
+    // new files and removes the old ones, holding the table meanwhile (the links of the open days, a few
+    // seconds for millions). The users' rows (an id, its country and a day) are only vacuumed: rewriting
+    // millions of them daily would hold every participation up. What PostgreSQL's own log (WAL) holds
+    // stays until its segments are recycled after a checkpoint.
+    void Scrub() override {
+        Script("VACUUM FULL participations, contacts");
+        Script("VACUUM users");
+    }
     // A database that ended the connection (a restart) has sent its farewell and closed the socket; reading
     // what is there, without waiting, shows it.
     bool Healthy() noexcept override {

@@ -22,7 +22,7 @@ struct NewUser {
     // user is still answered and no new one is made.
     std::string allowanceKey;
     int perHour = 0;
-    std::int64_t createdAt = 0;  // Unix seconds
+    std::int64_t createdAt = 0;  // Unix seconds; the user is seen on its day
 };
 
 struct Participation {
@@ -40,14 +40,20 @@ struct ContactMessage {
     std::int64_t id = 0;  // given by the store
 };
 
-// Deletes what is no longer needed: the links of users to days before firstOpenDay (the counts stay), and
-// contact messages handed over before handedBefore (Unix seconds). Those days are closed first, and then
-// the deletion done, each in a transaction of its own that commits even when the rest of the batch fails:
-// from then on a participation for such a day is refused.
+// Deletes what is no longer needed: the links of users to days before firstOpenDay (the counts stay),
+// contact messages handed over before handedBefore (Unix seconds), and users not seen since
+// usersSeenBefore. Those days are closed first, and then the deletion done, each in a transaction of its
+// own that commits even when the rest of the batch fails: from then on a participation for such a day is
+// refused.
 struct Forget {
     Day firstOpenDay;
     std::int64_t handedBefore = 0;
     std::int64_t allowancesBefore = 0;  // allowances untouched since then (Unix seconds) are full again
+    // A user is seen when it registers or takes part. Those who took part on the days being closed, and
+    // those about to be deleted who took part on an open day, count as seen on seenDay (Unix seconds at
+    // 00:00 UTC); then a user last seen before usersSeenBefore is deleted. 0 and 0: no user is touched.
+    std::int64_t seenDay = 0;
+    std::int64_t usersSeenBefore = 0;
 };
 
 using WriteOp = std::variant<NewUser, Participation, ContactMessage, Forget>;

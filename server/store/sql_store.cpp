@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "store/migrations.h"
@@ -123,6 +124,15 @@ std::vector<std::size_t> WriteOrder(std::span<const WriteOp> ops) {
     return order;
 }
 
+// The day of registration is enough; the second would say when a person acted.
+std::int64_t DayOf(std::int64_t unixSeconds) { return unixSeconds - unixSeconds % 86400; }
+
+// A registration of a known id: the user is still used, so it is kept for longer.
+WriteOutcome UserSeen(SqlConnection& c, const NewUser& u) {
+    c.Run(sql::kSeeUser, {u.id, DayOf(u.createdAt)});
+    return WriteOutcome::UserExisted;
+}
+
 // The allowances of the new ids, in the order of their keys and before any user row, so that batches of
 // several servers lock the same rows in the same order. An id that exists costs nothing. Gives the outcome
 // of each new id decided here (it existed, or its client's allowance is used up); the others are written.
@@ -138,7 +148,7 @@ std::vector<std::optional<WriteOutcome>> TakeAllowances(SqlConnection& c, std::s
     for (const std::size_t i : limited) {
         const auto& u = std::get<NewUser>(ops[i]);
         if (!c.Run(sql::kUserExists, {u.id}).rows.empty()) {
-            decided[i] = WriteOutcome::UserExisted;
+            decided[i] = UserSeen(c, u);
             continue;
         }
         c.Run(sql::kRefillAllowance, {u.allowanceKey, u.createdAt, std::int64_t{u.perHour}});
@@ -149,12 +159,11 @@ std::vector<std::optional<WriteOutcome>> TakeAllowances(SqlConnection& c, std::s
 
 // A new id whose allowance was taken (or that needs none).
 WriteOutcome WriteUser(SqlConnection& c, const NewUser& u) {
-    // The day of registration is enough; the second would say when a person acted.
-    if (c.Run(sql::kInsertUser, {u.id, u.country, u.createdAt - u.createdAt % 86400}).changed > 0)
+    if (c.Run(sql::kInsertUser, {u.id, u.country, DayOf(u.createdAt)}).changed > 0)
         return WriteOutcome::UserCreated;
     // Made meanwhile by another batch: what this one took is not used.
     if (u.perHour > 0) c.Run(sql::kGiveBackAllowance, {u.allowanceKey});
-    return WriteOutcome::UserExisted;
+    return UserSeen(c, u);
 }
 
 WriteOutcome WriteContact(SqlConnection& c, const ContactMessage& m) {
@@ -216,10 +225,14 @@ class ParticipationWriter {
 }  // namespace
 
 SqlStore::SqlStore(ConnectionPool::Factory factory, int poolSize, std::string description,
-                   OncePerDay oncePerDay, std::function<void()> syncLog)
+                   OncePerDay oncePerDay, std::function<void()> syncLog, std::chrono::milliseconds retryFor)
     : pool_(std::move(factory), poolSize),
       description_(std::move(description)),
       syncLog_(std::move(syncLog)),
+      retryFor_(retryFor),
+      // With the rule in memory, a batch's body changes the book as it writes: run again, it would find
+      // its own participations there.
+      retryLostConnections_(!oncePerDay.inMemory()),
       oncePerDay_(std::move(oncePerDay)) {
     Migrate();
 }
@@ -239,7 +252,11 @@ SqlRows SqlStore::ReadOnce(const SqlStatement& statement, std::initializer_list<
     }
 }
 
-void SqlStore::ReadKnownUsers() {
+void SqlStore::ReadKnownUsers(std::uint64_t generation) {
+    struct Done {
+        std::atomic<bool>& done;
+        ~Done() { done = true; }
+    } done{usersRead_};
     IdSet users;
     constexpr std::int64_t kPage = 20000;
     try {
@@ -252,7 +269,8 @@ void SqlStore::ReadKnownUsers() {
             [&](const std::vector<std::string>& row) { users.Add(row.at(1)); });
         if (stopReading_) return;
         std::lock_guard lock(bookMutex_);
-        knownUsers_ = std::move(users);
+        // Users deleted meanwhile may be among those read.
+        if (generation == usersGeneration_) knownUsers_ = std::move(users);
     } catch (const std::exception& e) {
         // Only a shortcut is lost: every user is looked up in the database instead.
         std::fprintf(stderr, "tolvane-server: cannot read the known users (%s); looking each one up\n",
@@ -262,38 +280,46 @@ void SqlStore::ReadKnownUsers() {
 
 template <typename Body>
 auto SqlStore::InTransaction(Body&& body, bool syncCommit) {
-    auto begin = [&](ConnectionPool::Lease& c) {
-        c->SyncEachCommit(syncCommit);
-        c->Begin();
-    };
-    auto run = [&](ConnectionPool::Lease& c, bool begun) {
+    const auto deadline = std::chrono::steady_clock::now() + retryFor_;
+    for (int attempt = 0;; ++attempt) {
+        std::optional<ConnectionPool::Lease> c;
+        bool begun = false, committing = false;
         try {
-            if (!begun) begin(c);
-            auto result = body(*c);
-            c->Commit();
+            c.emplace(pool_.Take());
+            (*c)->SyncEachCommit(syncCommit);
+            (*c)->Begin();
+            begun = true;
+            auto result = body(**c);
+            committing = true;
+            (*c)->Commit();
             return result;
+        } catch (const StoreError&) {
+            // Tried again on a new connection when nothing of the transaction can have been applied: it
+            // could not begin (a database restarting refuses connections for a moment), or, when nothing in
+            // memory follows what the body wrote, its connection died before the commit was sent. A commit
+            // that failed is never tried again: it may have been applied. The first retry is at once, as a
+            // connection the database closed is only found so when used; then until the deadline.
+            const bool lost =
+                begun && !committing && retryLostConnections_ && c && c->valid() && !(*c)->Healthy();
+            if (c && c->valid()) {
+                if (begun) (*c)->Rollback();
+                c->Discard();
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if ((begun && !lost) || (attempt > 0 && now >= deadline)) throw;
+            // The other idle connections most likely died with this one.
+            pool_.DropIdle();
+            if (attempt > 0)
+                std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                    std::chrono::milliseconds(20), deadline - now));
         } catch (...) {
-            // The connection may be broken; a fresh one costs little next to a wrong state.
-            c->Rollback();
-            c.Discard();
+            if (c && c->valid()) {
+                if (begun) (*c)->Rollback();
+                c->Discard();
+            }
             throw;
         }
-    };
-    {
-        auto c = pool_.Take();
-        try {
-            begin(c);
-        } catch (const StoreError&) {
-            // Nothing of the transaction was sent yet, so trying again on a new connection cannot apply
-            // anything twice (a failed commit is never tried again: it may have been applied). The other
-            // idle connections most likely died with this one.
-            c.Discard();
-            pool_.DropIdle();
-        }
-        if (c.valid()) return run(c, true);
     }
-    auto fresh = pool_.Take();
-    return run(fresh, false);
 }
 
 void SqlStore::Migrate() {
@@ -331,7 +357,13 @@ std::vector<WriteOutcome> SqlStore::Apply(std::span<const WriteOp> ops, bool syn
     std::unique_lock<std::mutex> bookLock;
     if (oncePerDay_.inMemory()) {
         bookLock = std::unique_lock(bookMutex_);
-        if (!usersReader_.joinable()) usersReader_ = std::thread([this] { ReadKnownUsers(); });
+        // Read at the first batch, and again once the users read last time are no longer all there.
+        if (!usersReader_.joinable() || (usersRead_ && readGeneration_ != usersGeneration_)) {
+            if (usersReader_.joinable()) usersReader_.join();  // it has ended: it holds no lock
+            usersRead_ = false;
+            readGeneration_ = usersGeneration_;
+            usersReader_ = std::thread([this, g = usersGeneration_] { ReadKnownUsers(g); });
+        }
     }
     bool participations = false;
     for (const auto& op : ops) {
@@ -354,19 +386,55 @@ void SqlStore::ForgetBefore(const Forget& f) {
     // participations waits for the deletion of a whole day. The deletion then runs in a transaction of
     // its own as well, holding no row of the batch's other writes: a batch of new ids that waited on such
     // a row while the deletion waited on one of its allowances would never end (PostgreSQL aborts one).
+    std::lock_guard forgetting(forgetMutex_);  // several writers could each take a Forget
     const std::string firstOpen = f.firstOpenDay.ToIso();
     InTransaction([&](SqlConnection& c) { return c.Run(sql::kRaiseForgotten, {firstOpen}).changed; });
-    InTransaction([&](SqlConnection& c) {
+    // The users are seen and deleted once per day that closes: who took part is read from the whole table.
+    const bool usersDue = firstOpen > usersSeenTo_;
+    const std::int64_t deleted = InTransaction([&](SqlConnection& c) {
+        std::int64_t people = 0;  // rows deleted that said something about someone
+        if (usersDue) c.Run(sql::kSeeClosedDays, {firstOpen, f.seenDay});
         // Without a key, the deletion reads the whole table, and it comes once a minute. Once it has
         // deleted the links before a day, none comes back (the day is closed): it is read again only for
         // a later day.
         if (!oncePerDay_.inMemory() || firstOpen > forgottenBefore_)
-            c.Run(sql::kForgetParticipations, {firstOpen});
-        c.Run(sql::kForgetContacts, {f.handedBefore});
-        return c.Run(sql::kForgetAllowances, {f.allowancesBefore}).changed;
+            people += c.Run(sql::kForgetParticipations, {firstOpen}).changed;
+        if (usersDue) {
+            c.Run(sql::kSeeUnseenInOpenDays, {f.usersSeenBefore, f.seenDay});
+            const std::int64_t users = c.Run(sql::kForgetUsers, {f.usersSeenBefore}).changed;
+            if (users > 0 && oncePerDay_.inMemory()) ForgetKnownUsers();
+            people += users;
+        }
+        people += c.Run(sql::kForgetContacts, {f.handedBefore}).changed;
+        c.Run(sql::kForgetAllowances, {f.allowancesBefore});
+        return people;
     });
+    usersSeenTo_ = std::max(usersSeenTo_, firstOpen);
     if (oncePerDay_.inMemory()) forgottenBefore_ = std::max(forgottenBefore_, firstOpen);
     if (book_) book_->erase(book_->begin(), book_->lower_bound(firstOpen));
+    // What was deleted must not stay readable in the files (free pages, the log): the allowances' rows
+    // hold only keyed hashes and do not count.
+    scrubDue_ = scrubDue_ || deleted > 0;
+    if (!scrubDue_) return;
+    try {
+        auto c = pool_.Take();
+        try {
+            c->Scrub();
+        } catch (...) {
+            c.Discard();
+            throw;
+        }
+        scrubDue_ = false;
+    } catch (const StoreError& e) {
+        // Tried again at the next deletion; the rows themselves are gone.
+        std::fprintf(stderr, "tolvane-server: cannot clear deleted rows from the store's files yet (%s)\n",
+                     e.what());
+    }
+}
+
+void SqlStore::ForgetKnownUsers() {
+    ++usersGeneration_;
+    knownUsers_ = IdSet{};
 }
 
 std::vector<WriteOutcome> SqlStore::ApplyInTransaction(std::span<const WriteOp> ops,

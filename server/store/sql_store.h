@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -53,9 +54,10 @@ class SqlStore final : public Store {
   public:
     // Applies the embedded migrations that the database lacks before returning. Throws StoreError.
     // syncLog, when given, makes the commits of CommitBatchBeforeSync durable; without it they are
-    // durable at once.
+    // durable at once. A transaction that could not begin (the database restarting) is tried again on new
+    // connections for retryFor: a write's reply waits about that long.
     SqlStore(ConnectionPool::Factory factory, int poolSize, std::string description, OncePerDay oncePerDay,
-             std::function<void()> syncLog = {});
+             std::function<void()> syncLog = {}, std::chrono::milliseconds retryFor = {});
 
     std::vector<WriteOutcome> CommitBatch(std::span<const WriteOp> ops) override;
     std::vector<WriteOutcome> CommitBatchBeforeSync(std::span<const WriteOp> ops) override;
@@ -89,6 +91,8 @@ class SqlStore final : public Store {
     ConnectionPool pool_;
     std::string description_;
     std::function<void()> syncLog_;
+    const std::chrono::milliseconds retryFor_;
+    const bool retryLostConnections_;
 
     // Who took part on each open day, read from the database at the first batch of participations and kept
     // in step with it after; dropped after a failed batch, so that it is read again from what the database
@@ -98,14 +102,22 @@ class SqlStore final : public Store {
     std::mutex bookMutex_;
     std::optional<DayUsers> book_;
     std::string forgottenBefore_;  // the links before this day are deleted (ISO; also under bookMutex_)
+    // Housekeeping, under forgetMutex_ (taken after bookMutex_, before the pool's lock).
+    std::mutex forgetMutex_;
+    std::string usersSeenTo_;  // the users were seen and deleted when this day was the first open one
+    bool scrubDue_ = false;    // rows were deleted whose bytes the files may still hold
 
     // Users known to exist, so that a participation skips the look-up of its user in the index of millions
     // (a fifth of the writer's work): read by a thread of its own from what the database has committed,
-    // and handed over (under bookMutex_) once whole. Users are never deleted, so an id in it stays known;
-    // an id not in it is looked up as before. Used only when the rule is kept in memory.
-    void ReadKnownUsers();
+    // and handed over (under bookMutex_) once whole. An id not in it is looked up as before. Deleting
+    // users empties it and counts a generation up (under bookMutex_); a reading begun before hands nothing
+    // over, and the next batch reads it again. Used only when the rule is kept in memory.
+    void ReadKnownUsers(std::uint64_t generation);
+    void ForgetKnownUsers();
     IdSet knownUsers_;
+    std::uint64_t usersGeneration_ = 0, readGeneration_ = 0;
     std::thread usersReader_;
+    std::atomic<bool> usersRead_{false};  // the reader has ended
     std::atomic<bool> stopReading_{false};
 };
 

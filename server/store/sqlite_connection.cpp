@@ -202,9 +202,11 @@ class SqliteConnection final : public SqlConnection {
         // Memory-mapped reads keep the user lookups of a batch off the disk; the disk is for the commits.
         // The page cache holds a large batch's changes, and no more: every commit walks the cache's whole
         // table (about an eighth of a busy writer's time with 64 MiB, at 512 connections).
+        // Deleted rows are overwritten with zeros, free pages included, so that a deleted link of a user
+        // to a day cannot be read back from the file; it costs the deletions only.
         Script(
             "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-8192; PRAGMA "
-            "mmap_size=268435456;");
+            "mmap_size=268435456; PRAGMA secure_delete=ON;");
         // Replaces SQLite's own checkpoint after a commit, which would copy the log while the next batch
         // waits.
         sqlite3_wal_hook(
@@ -274,6 +276,13 @@ class SqliteConnection final : public SqlConnection {
     void Commit() override { Run(kCommit, {}); }
     void Rollback() noexcept override { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
     void LockSchema() override {}  // BEGIN IMMEDIATE already keeps every other writer out
+    // The log still holds the pages as they were before the deletion: copied into the file (whose pages
+    // secure_delete has zeroed) and cut to nothing, waiting for readers as long as the busy timeout.
+    void Scrub() override {
+        if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) !=
+            SQLITE_OK)
+            throw StoreError(std::string("sqlite: cannot empty the log: ") + sqlite3_errmsg(db_));
+    }
 
   private:
     sqlite3_stmt* Prepared(const SqlStatement& st) {

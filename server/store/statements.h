@@ -7,7 +7,7 @@ namespace tolvane::server::sql {
 
 // CAST(… AS TEXT) tells PostgreSQL the type of a parameter that stands in a select list.
 inline constexpr SqlStatement kInsertUser{
-    0, "INSERT INTO users (id, country, created_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING"};
+    0, "INSERT INTO users (id, country, seen_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING"};
 inline constexpr SqlStatement kInsertParticipation{
     1,
     "INSERT INTO participations (user_id, day, country, city) "
@@ -133,7 +133,17 @@ inline constexpr SqlStatement kAppendParticipation{
     42, "INSERT INTO participations (user_id, day, country, city) VALUES ($1, $2, $3, $4)"};
 inline constexpr SqlStatement kUsersPage{
     43, "SELECT rowid, id FROM users WHERE rowid > $1 ORDER BY rowid LIMIT $2"};
-inline constexpr int kStatementCount = 44;
+// A user is kept while it is seen: a registration of a known id sees it; so does a link to a day, read when
+// the days close (a participation writes nothing to users, which would cost the writer a random place in
+// their tree each time). The last two run once a day: an id in an open day's link is seen, not deleted.
+inline constexpr SqlStatement kSeeUser{44, "UPDATE users SET seen_at = $2 WHERE id = $1 AND seen_at < $2"};
+inline constexpr SqlStatement kSeeClosedDays{45,
+                                             "UPDATE users SET seen_at = $2 WHERE seen_at < $2 "
+                                             "AND id IN (SELECT user_id FROM participations WHERE day < $1)"};
+inline constexpr SqlStatement kSeeUnseenInOpenDays{
+    46, "UPDATE users SET seen_at = $2 WHERE seen_at < $1 AND id IN (SELECT user_id FROM participations)"};
+inline constexpr SqlStatement kForgetUsers{47, "DELETE FROM users WHERE seen_at < $1"};
+inline constexpr int kStatementCount = 48;
 
 inline constexpr const char* kCreateMigrationTable =
     "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY)";

@@ -2,6 +2,7 @@
 // header knows which one is in use.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <span>
@@ -76,9 +77,12 @@ class Store {
 
 // Opens the store named by url: "postgresql://…" (or "postgres://…") for PostgreSQL, "sqlite:PATH" or a
 // plain path for SQLite; an empty url means SQLite in dataDir. Creates or migrates the schema.
-// poolSize is the number of connections kept. Throws StoreError.
-std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& dataDir, int poolSize);
-// Creates the data folder readable by the server's user only (0700), if it is not there. Throws StoreError.
+// poolSize is the number of connections kept. A transaction that cannot begin (PostgreSQL restarting) is
+// tried again on new connections for retryFor. Throws StoreError.
+std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& dataDir, int poolSize,
+                                 std::chrono::milliseconds retryFor = {});
+// Makes the data folder readable by the server's user only (0700): creates it so, or narrows the mode of
+// one that is there. Throws StoreError when it cannot, or when the folder is not the user's.
 void MakeDataFolder(const std::string& dataDir);
 
 }  // namespace tolvane::server

@@ -2,6 +2,7 @@
 // time, contact messages once handed over, client addresses in the allowance, and who may read the files.
 #include <sys/stat.h>
 
+#include <ctime>
 #include <fstream>
 
 #include "server_fixture.h"
@@ -28,7 +29,7 @@ TEST_P(PrivacyTest, TwoDaysAfterAProtestDayNoUserIsLinkedToItAndItsCountsStay) {
     }
     ASSERT_EQ(Confirm("D1", "France", "Lyon", kTomorrow), "notsaved");  // not a protest day
     // Registration is kept to the day.
-    EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM users WHERE created_at % 86400 <> 0"), "0");
+    EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM users WHERE seen_at % 86400 <> 0"), "0");
     server_.reset();
 
     // A day later the day still takes participations (time zones): the links stay.
@@ -50,6 +51,93 @@ TEST_P(PrivacyTest, TwoDaysAfterAProtestDayNoUserIsLinkedToItAndItsCountsStay) {
     EXPECT_EQ(Confirm("D2", "France", "Lyon"), "notsaved");
     EXPECT_EQ(Count("France", "Lyon"), "3|2");
     EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM participations"), "1");
+}
+
+// Every byte of the files that hold the deleted rows' tables, and of the log, as the disk has them.
+std::string StoreFiles(const TestStore& store) {
+    if (!store.postgres())
+        return ReadFile(store.data() + "/tolvane.db") + ReadFile(store.data() + "/tolvane.db-wal");
+    store.Query("CHECKPOINT");  // the pages as the server left them, written to the files
+    const std::string dir = store.QueryOne("SHOW data_directory");
+    std::string bytes;
+    for (const char* relation : {"participations", "participations_pkey", "contacts"})
+        bytes += ReadFile(dir + "/" +
+                          store.QueryOne(std::string("SELECT pg_relation_filepath('") + relation + "')"));
+    return bytes;
+}
+
+TEST_P(PrivacyTest, NoByteOfADeletedLinkOrMessageIsLeftInTheFiles) {
+    Admin(*store_, {"day", "add", "France", "17/06/2030"});
+    Start({"--keep-contacts-days", "0"});
+    for (const char* id : {"PRIVgone1", "PRIVgone2", "PRIVgone3"}) {
+        ASSERT_EQ(Register(id), "saved");
+        ASSERT_EQ(Confirm(id, "France", "Vierzon"), "saved");
+    }
+    ASSERT_EQ(
+        Call("contact_email.php", {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", "PRIVmessage"}}),
+        "emailok");
+    ASSERT_NE(Admin(*store_, {"contacts"}).find("PRIVmessage"),
+              std::string::npos);  // handed over: deleted next
+    server_.reset();
+    // SQLite: the link's row holds its fields side by side (day, user, country, city), which the user's own
+    // row, kept, does not; PostgreSQL: only the links' own files are searched.
+    const std::string link = store_->postgres() ? "PRIVgone" : "2030-06-15PRIVgone";
+    const std::string before = StoreFiles(*store_);
+    ASSERT_NE(before.find(link), std::string::npos) << "the search must find the rows while they are there";
+    ASSERT_NE(before.find("PRIVmessage"), std::string::npos);
+
+    server_ = std::make_unique<ServerProcess>(
+        *store_, std::vector<std::string>{"--today", "17/06/2030", "--keep-contacts-days", "0"});
+    ASSERT_EQ(WaitFor(*store_, "SELECT COUNT(*) FROM participations", "0"), "0");
+    ASSERT_EQ(WaitFor(*store_, "SELECT COUNT(*) FROM contacts", "0"), "0");
+    std::string after;
+    for (int i = 0; i < 100; ++i) {  // the files are cleared just after the deletion commits
+        after = StoreFiles(*store_);
+        if (after.find(link) == std::string::npos && after.find("PRIVmessage") == std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(after.find(link), std::string::npos);
+    EXPECT_EQ(after.find("PRIVmessage"), std::string::npos);
+    EXPECT_EQ(Count("France", "Vierzon", "15/06/2030"), "3|3");  // the counts stay
+    EXPECT_EQ(Register("PRIVgone1"), "saved");                   // the users stay, seen
+}
+
+TEST_P(PrivacyTest, AUserNotSeenForLongIsDeletedAndMayRegisterAgain) {
+    // A long keep first, so that the days can be set back before anything is deleted.
+    Start({"--keep-users-days", "36500"});
+    for (const char* id : {"Unseen", "Recent", "InOpenDay", "Registers", "InClosedDay"})
+        ASSERT_EQ(Register(id), "saved");
+    ASSERT_EQ(Confirm("InOpenDay", "France", "Lyon"), "saved");
+    server_.reset();
+    const std::int64_t today = std::time(nullptr) / 86400 * 86400;
+    const std::string old = std::to_string(today - 401 * 86400);
+    store_->Query("UPDATE users SET seen_at = " + old + " WHERE id <> 'Recent'");
+    store_->Query("UPDATE users SET seen_at = " + std::to_string(today - 399 * 86400) +
+                  " WHERE id = 'Recent'");
+    // A link of a day that closes when the server starts (the server's date is 15/06/2030).
+    store_->Query(
+        "INSERT INTO participations (user_id, day, country, city) VALUES ('InClosedDay', '2030-06-12', "
+        "'France', "
+        "'Lyon')");
+    Start({"--keep-users-days", "36500"});
+    ASSERT_EQ(Register("Registers"), "saved");  // a known id registering again is seen
+    server_.reset();
+
+    Start();  // 400 days
+    EXPECT_EQ(WaitFor(*store_, "SELECT COUNT(*) FROM users WHERE id = 'Unseen'", "0"), "0");
+    EXPECT_EQ(
+        store_->Query("SELECT id FROM users ORDER BY id"),
+        (std::vector<std::vector<std::string>>{{"InClosedDay"}, {"InOpenDay"}, {"Recent"}, {"Registers"}}));
+    // Seen to the day, no more.
+    EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM users WHERE seen_at % 86400 <> 0 OR seen_at > " +
+                               std::to_string(today)),
+              "0");
+    // The app registers again when its id is unknown: nobody is locked out, and counted once.
+    EXPECT_EQ(Confirm("Unseen", "France", "Lyon"), "notsaveduser");
+    EXPECT_EQ(Register("Unseen"), "saved");
+    EXPECT_EQ(Confirm("Unseen", "France", "Lyon"), "saved");
+    EXPECT_EQ(Confirm("InOpenDay", "France", "Lyon"), "alreadysaved");
+    EXPECT_EQ(Count("France", "Lyon"), "2|2");
 }
 
 TEST_P(PrivacyTest, ContactsAreKeptUntilReadThenSomeDays) {

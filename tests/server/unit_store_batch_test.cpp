@@ -287,7 +287,7 @@ TEST_P(ForgetTest, ParticipationsOfUsersKnownBeforeTheStartAreStoredAsSent) {
     store_.reset();
     Connect()->Script(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
-        "INSERT INTO users (id, country, created_at) SELECT 'W' || i, 'France', 0 FROM n");
+        "INSERT INTO users (id, country, seen_at) SELECT 'W' || i, 'France', 0 FROM n");
     store_ = OpenStore(url_, dir_, 3);
     ASSERT_EQ(Take("U", kDay), WriteOutcome::Saved);  // starts the reading, which takes a few milliseconds
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
