@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -254,6 +256,105 @@ TEST_P(PressureTest, ConnectionsAreCappedPerAddress) {
 }
 
 TOLVANE_ON_BOTH_STORES(PressureTest);
+
+// A PostgreSQL cluster of the test's own, so that restarting it leaves the shared one to the other tests.
+// Made as script/with-postgres makes that one (a root user runs it as the same owner).
+class OwnPostgres {
+  public:
+    OwnPostgres() {
+        char dir[] = "/tmp/tolvane-pg-restart.XXXXXX";
+        dir_ = mkdtemp(dir) ? dir : "";
+        port_ = FreePort();
+        if (getuid() == 0)
+            as_ = "runuser -u $(id -u postgres >/dev/null 2>&1 && echo postgres || echo tolvane-pg) -- ";
+        ok_ =
+            !dir_.empty() &&
+            Shell("chmod 755 " + dir_ + (as_.empty() ? "" : " && chown " + Owner() + " " + dir_)) &&
+            Shell(as_ + kBin + "/initdb -D " + dir_ +
+                  "/data -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >" + dir_ + "/initdb.log 2>&1") &&
+            PgCtl("-l " + dir_ + "/server.log -t 30 -o '-c listen_addresses=127.0.0.1 -c port=" +
+                  std::to_string(port_) + " -c unix_socket_directories=" + dir_ + "' start");
+    }
+    ~OwnPostgres() {
+        PgCtl("-m immediate stop");
+        std::filesystem::remove_all(dir_);
+    }
+    bool ok() const { return ok_; }
+    std::string url() const {
+        return "postgresql://postgres@127.0.0.1:" + std::to_string(port_) + "/postgres";
+    }
+    // A fast restart: every session ended, transactions in flight rolled back, then started again.
+    bool Restart() { return PgCtl("-m fast -t 30 restart"); }
+
+  private:
+    static constexpr const char* kBin = "/usr/lib/postgresql/15/bin";
+    static bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
+    std::string Owner() const {
+        return "$(id -u postgres >/dev/null 2>&1 && echo postgres || echo tolvane-pg)";
+    }
+    bool PgCtl(const std::string& what) {
+        return Shell(as_ + kBin + "/pg_ctl -D " + dir_ + "/data -w " + what + " >>" + dir_ +
+                     "/pg_ctl.log 2>&1");
+    }
+    std::string dir_, as_;
+    int port_ = 0;
+    bool ok_ = false;
+};
+
+TEST(PostgresRestartTest, WritesDuringARestartAreAnsweredOnceItIsBack) {
+    if (PostgresUrl().empty())
+        GTEST_SKIP() << "TOLVANE_TEST_PG_URL is not set; script/with-postgres runs these tests on PostgreSQL";
+    OwnPostgres postgres;
+    ASSERT_TRUE(postgres.ok()) << "initdb or pg_ctl failed";
+    setenv("TOLVANE_TEST_PG_URL", postgres.url().c_str(), 1);  // this process's stores go to it
+    TestStore store(StoreKind::Postgres);
+    Admin(store, {"--today", kToday, "demo"});
+    ServerProcess server(store, {"--today", kToday, "--new-users-per-hour", "0"});
+
+    // Clients register and take part without a pause, before, during and after the restart.
+    std::atomic<bool> stop{false};
+    std::atomic<int> saved{0};
+    std::mutex mutex;
+    std::vector<std::string> wrong;
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 4; ++t)
+        clients.emplace_back([&, t] {
+            for (int i = 0; !stop; ++i) {
+                const std::string id = "P" + std::to_string(t) + "x" + std::to_string(i);
+                for (const auto& [script, fields] : std::vector<std::pair<std::string, Fields>>{
+                         {"manif_add.php", {{"idUser", id}, {"idCountry", "France"}}},
+                         {"manif_confirm.php",
+                          {{"idUser", id},
+                           {"idCountry", "France"},
+                           {"idCity", "Lyon"},
+                           {"idDate", kToday}}}}) {
+                    const auto r = Post(server.port(), "/tolvane/" + script, fields);
+                    if (r.status == 200 && r.body == "saved") continue;
+                    std::lock_guard lock(mutex);
+                    wrong.push_back(script + " " + id + ": " + std::to_string(r.status) + " " + r.body);
+                }
+                ++saved;
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int before = saved;
+    const auto restartBegan = std::chrono::steady_clock::now();
+    ASSERT_TRUE(postgres.Restart());
+    const auto restart = std::chrono::steady_clock::now() - restartBegan;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    stop = true;
+    for (auto& c : clients) c.join();
+    EXPECT_GT(before, 0);
+    EXPECT_GT(saved.load(), before) << "nothing was written after the restart";
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong replies (restart took "
+                               << std::chrono::duration_cast<std::chrono::milliseconds>(restart).count()
+                               << " ms), the first: " << wrong.front() << "\n"
+                               << server.log();
+    EXPECT_EQ(Post(server.port(), "/tolvane/manif_number.php",
+                   {{"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}})
+                  .body,
+              std::to_string(saved.load()) + "|" + std::to_string(saved.load()));
+}
 
 }  // namespace
 }  // namespace tolvane::test

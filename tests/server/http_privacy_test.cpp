@@ -79,6 +79,7 @@ TEST_P(PrivacyTest, NoByteOfADeletedLinkOrMessageIsLeftInTheFiles) {
     ASSERT_NE(Admin(*store_, {"contacts"}).find("PRIVmessage"),
               std::string::npos);  // handed over: deleted next
     server_.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // handed over before the next start
     // SQLite: the link's row holds its fields side by side (day, user, country, city), which the user's own
     // row, kept, does not; PostgreSQL: only the links' own files are searched.
     const std::string link = store_->postgres() ? "PRIVgone" : "2030-06-15PRIVgone";
@@ -96,7 +97,7 @@ TEST_P(PrivacyTest, NoByteOfADeletedLinkOrMessageIsLeftInTheFiles) {
         if (after.find(link) == std::string::npos && after.find("PRIVmessage") == std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_EQ(after.find(link), std::string::npos);
+    EXPECT_EQ(after.find(link), std::string::npos) << server_->log();
     EXPECT_EQ(after.find("PRIVmessage"), std::string::npos);
     EXPECT_EQ(Count("France", "Vierzon", "15/06/2030"), "3|3");  // the counts stay
     EXPECT_EQ(Register("PRIVgone1"), "saved");                   // the users stay, seen
