@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 
 #include "server_fixture.h"
@@ -185,6 +186,41 @@ TEST_P(PrivacyTest, OnlyTheServersUserMayReadItsFiles) {
     EXPECT_NE(refused.output.find("may be read or changed by other users (mode 0644)"), std::string::npos)
         << refused.output;
     EXPECT_EQ(refused.output.find("0123456789abcdef"), std::string::npos) << refused.output;
+}
+
+TEST_P(PrivacyTest, AFolderMadeBeforeIsNarrowedOrTheStartRefused) {
+    const std::string data = store_->data() + "/made-before";  // as mkdir -p leaves it
+    ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(data.c_str(), 0755), 0);
+    {
+        ServerProcess server(*store_, {"--data", data});
+        struct stat st {};
+        ASSERT_EQ(stat(data.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+    // A folder whose mode nobody may change (procfs refuses even root).
+    const auto refused = RunServerCommand({"serve", "--data", "/proc/self/task", "--listen", "127.0.0.1:0"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.output.find("the data folder /proc/self/task has mode 0555 and cannot be made 0700"),
+              std::string::npos)
+        << refused.output;
+}
+
+TEST_P(PrivacyTest, TheAllowanceKeyIsInTheDataFolderOnlyWhenNoOtherIsGivenAndTheLogSaysSo) {
+    const std::string folder = store_->data() + "/folder", key = store_->data() + "/elsewhere.key";
+    std::ofstream(key) << "0123456789abcdef0123456789abcdef\n";
+    chmod(key.c_str(), 0600);
+    constexpr const char* kBeside =
+        "the allowance secret is allowance.key in the data folder, beside the hashes";
+    {
+        ServerProcess server(*store_, {"--data", folder, "--allowance-key-file", key});
+        EXPECT_EQ(server.log().find(kBeside), std::string::npos) << server.log();
+        EXPECT_FALSE(std::filesystem::exists(folder + "/allowance.key"));
+    }
+    // An install that kept it there goes on reading it, and is told what that exposes.
+    ServerProcess server(*store_, {"--data", folder});
+    EXPECT_NE(server.log().find(kBeside), std::string::npos) << server.log();
+    EXPECT_TRUE(std::filesystem::exists(folder + "/allowance.key"));
 }
 
 TEST_P(PrivacyTest, TheAllowanceKeepsAKeyedHashOfTheClientNotItsAddress) {
