@@ -72,6 +72,8 @@ class ManageApp : public Controller {
 
   private:
     Task ReadStufFromFile();
+    // What the window showed after today's participation, as it was kept, on a restart the same day.
+    void ShowLastShown();
     Task TranslateTexts();
     Task TempoUneSecPopup();
     Task StartLocation(int InitType);

@@ -46,11 +46,13 @@ std::string SceneSnapshot::Changes(Scene& scene, bool pending, bool quit, const 
     Platform& platform = scene.GetPlatform();
     const DateTime now = platform.clock.Now();
     const int key = now.year * 10000 + now.month * 100 + now.day;
-    if (key != todayKey_) {
+    // Sent again with new texts too: the month's name may come from the language file.
+    if (key != todayKey_ || !textsJson.empty()) {
         todayKey_ = key;
-        out += ",\"today\":[" +
-               browser::Json(CalendarHeader(platform.text, platform.clock.MonthName(now.month), now.year)) +
-               "," + std::to_string(now.day) + "]";
+        out +=
+            ",\"today\":[" +
+            browser::Json(CalendarHeader(platform.text, MonthNameOf(platform.clock, now.month), now.year)) +
+            "," + std::to_string(now.day) + "]";
     }
     return out + "}";
 }
