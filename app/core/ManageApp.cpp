@@ -76,7 +76,7 @@ void ManageApp::ShowLastShown() {
     if (account.LaDate != account.LaDateNow) return;
     auto shown = LastShownOn(platform().files, account.LaDateNow);
     if (!shown) return;
-    MessageText->SetText(shown->status);
+    // The status line is the location step's now; it shows the validation again once the step is over.
     MessageBackground->SetActive(true);
     MessagePaysDate->SetText(shown->counts);
 }

@@ -72,7 +72,7 @@ class ManageApp : public Controller {
 
   private:
     Task ReadStufFromFile();
-    // What the window showed after today's participation, as it was kept, on a restart the same day.
+    // The counts shown after today's participation, as they were kept, on a restart the same day.
     void ShowLastShown();
     Task TranslateTexts();
     Task TempoUneSecPopup();
