@@ -58,7 +58,7 @@ export async function open(options = {}, ready = true) {
     if (ready) await waitReady(page);
     return { context, page, errors };
 }
-export const waitReady = (page) => page.waitForSelector('[data-path="Main/ButonManifest"]:not([disabled]):not([hidden])');
+export const waitReady = (page) => page.waitForSelector('[data-path="Main/ButonManifest"][aria-disabled="false"]:not([hidden])');
 export const at = (page, path) => page.locator(`[data-path="${path}"]`).first();
 export const stateFile = (page) => page.evaluate((k) => localStorage.getItem(k), STATE);
 // Waits until the element at `path` shows `expected` (a text, or a pattern).
