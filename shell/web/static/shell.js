@@ -322,19 +322,46 @@
     // A toast covers no control: it goes to the lowest band of the screen that nothing to touch in the
     // window on top crosses, else the lowest that crosses only a scrolling text, else the top. It moves
     // when the window under it changes.
-    const TOAST_PAD = 16;
+    // A band is free where the toast fits between the controls that cross it: centred on the screen if it
+    // can be, else in the middle of the free stretch nearest the centre; where no stretch holds the toast,
+    // it tries again narrower (and so taller).
+    const TOAST_PAD = 16, TOAST_NARROW = 200;
     function placeToast() {
         const box = $('toasts'), p = box.firstElementChild;
         if (!p || !top) return;
         const shown = (n) => n.getAttribute('aria-hidden') !== 'true' && n.getClientRects().length > 0;
         const controls = [...top.querySelectorAll('button, input, textarea'), ...$('frames').querySelectorAll('iframe'), $('sending')];
         const scrolls = [...top.querySelectorAll('[data-scroll]')];
-        const rects = (nodes) => nodes.filter(shown).map((n) => n.getBoundingClientRect());
-        const h = p.offsetHeight, { left, right } = p.getBoundingClientRect();
-        const freeAt = (y, list) => list.every((r) => r.right <= left || right <= r.left || r.bottom <= y || y + h <= r.top);
-        for (const list of [rects([...controls, ...scrolls]), rects(controls)])
-            for (let y = innerHeight - TOAST_PAD - h; y >= TOAST_PAD; y -= 4)
-                if (freeAt(y, list)) { box.style.top = `${y}px`; return; }
+        const rects = (nodes) => nodes.filter(shown).map((n) => n.getBoundingClientRect())
+            .map((r) => ({ left: r.left - 4, right: r.right + 4, top: r.top - 4, bottom: r.bottom + 4 }));
+        const centre = innerWidth / 2;
+        // The centre of the toast in the band from y, or null.
+        const fitAt = (y, h, w, list) => {
+            const crossing = list.filter((r) => r.bottom > y && y + h > r.top).sort((a, b) => a.left - b.left);
+            let best = null, from = TOAST_PAD;
+            for (const r of [...crossing, { left: innerWidth - TOAST_PAD, right: innerWidth }]) {
+                if (r.left - from >= w) {
+                    const c = Math.min(Math.max(centre, from + w / 2), r.left - w / 2);
+                    if (best === null || Math.abs(c - centre) < Math.abs(best - centre)) best = c;
+                }
+                from = Math.max(from, r.right);
+            }
+            return best;
+        };
+        p.style.transform = '';
+        for (const narrow of [false, true]) {
+            p.style.maxWidth = narrow ? `${TOAST_NARROW}px` : '';
+            const { width: w, height: h } = p.getBoundingClientRect();
+            for (const list of [rects([...controls, ...scrolls]), rects(controls)])
+                for (let y = innerHeight - TOAST_PAD - h; y >= TOAST_PAD; y -= 4) {
+                    const c = fitAt(y, h, w, list);
+                    if (c === null) continue;
+                    box.style.top = `${y}px`;
+                    p.style.transform = `translateX(${c - centre}px)`;
+                    return;
+                }
+        }
+        p.style.maxWidth = '';
         box.style.top = `${TOAST_PAD}px`;
     }
     addEventListener('resize', () => placeToast());
@@ -407,6 +434,17 @@
             if (e.source === f.node.contentWindow && e.data && typeof e.data.tolvane === 'string')
                 frameEvent(f.id, 'message', e.data.tolvane);
     });
+    // The top stays below the row of the web page window's cancel button, whatever the screen's size. A
+    // frame keeps its own small size unless given one: the room between the margins.
+    function placeFrame(f) {
+        if (!f.margins) return;
+        const [l, t, r, b] = f.margins, px = (v) => `${v / devicePixelRatio}px`;
+        const row = document.querySelector('.panel.web .row.top');
+        const top = Math.max(t / devicePixelRatio, row.offsetParent ? row.getBoundingClientRect().bottom + 8 : 64);
+        Object.assign(f.node.style, { left: px(l), top: `${top}px`,
+                                      width: `calc(100% - ${px(l + r)})`, height: `calc(100% - ${top}px - ${px(b)})` });
+    }
+    addEventListener('resize', () => { for (const f of frames.values()) placeFrame(f); });
     const webview = {
         create([id]) {
             const node = document.createElement('iframe');
@@ -425,13 +463,10 @@
             frames.set(id, f);
             $('frames').append(node);
         },
-        // Device pixels, as the app counts them; the top stays below the row of the window's cancel button.
+        // Device pixels, as the app counts them.
         margins([id, l, t, r, b]) {
-            const f = frames.get(id), px = (v) => `${v / devicePixelRatio}px`;
-            const top = Math.max(t / devicePixelRatio, 64);
-            // A frame keeps its own small size unless given one: the room between the margins.
-            if (f) Object.assign(f.node.style, { left: px(l), top: `${top}px`,
-                                                 width: `calc(100% - ${px(l + r)})`, height: `calc(100% - ${top}px - ${px(b)})` });
+            const f = frames.get(id);
+            if (f) { f.margins = [l, t, r, b]; placeFrame(f); }
         },
         zoom() {},
         visible([id, on]) { const f = frames.get(id); if (f) f.node.hidden = !on; drawLoading(); },
