@@ -100,6 +100,7 @@ std::span<const std::pair<const char*, const char*>> LanguageClass::EnglishTexts
         // loading.
         {"CP_Share_Copy", "Copy to clipboard"},
         {"CP_Share_Copied", "Copied to the clipboard."},
+        {"CP_Share_Not_Copied", "Could not copy to the clipboard."},
         {"CP_Share_Close", "Close the share sheet"},
         {"CP_Video_Skip", "Skip"},
         {"CP_Video_Skip_Name", "Skip the video"},

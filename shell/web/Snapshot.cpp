@@ -63,7 +63,7 @@ std::string ShellTexts() {
     for (const auto& [key, english] : LanguageClass::EnglishTexts()) {
         const std::string k = key;
         if (!k.starts_with("CP_Name_") && !k.starts_with("CP_Share_") && !k.starts_with("CP_Legend_") &&
-            k != "CP_Sending" && k != "CP_Loading" && k != "CP_App_Closed")
+            k != "CP_Sending" && k != "CP_Loading" && k != "CP_App_Closed" && k != "CP_NoVilles")
             continue;
         if (!first) out += ",";
         first = false;

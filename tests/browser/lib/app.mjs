@@ -46,19 +46,29 @@ export function useServerAndBrowser() {
     });
 }
 
-// A phone with the app open; `ready` waits until the participation button can be pressed.
+// A phone with the app open; `ready` waits until the participation button can be pressed. With `quick`
+// the page's clock jumps over the start-up's own waits (its mask, its pauses) instead of sitting them out.
 export async function open(options = {}, ready = true) {
-    const { permissions = [], ...rest } = options;
+    const { permissions = [], quick = false, ...rest } = options;
     const context = await phoneContext(env.browser, rest);
     if (permissions.length) await context.grantPermissions(permissions, { origin: env.server.origin });
+    if (quick) await context.clock.install();
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     await page.goto(env.server.base + 'app/');
+    if (ready && quick) {
+        const button = page.locator(READY);
+        for (let i = 0; i < 100 && !(await button.count()); ++i) {
+            await page.clock.fastForward(500);
+            await page.waitForTimeout(20);
+        }
+    }
     if (ready) await waitReady(page);
     return { context, page, errors };
 }
-export const waitReady = (page) => page.waitForSelector('[data-path="Main/ButonManifest"]:not([disabled]):not([hidden])');
+const READY = '[data-path="Main/ButonManifest"][aria-disabled="false"]:not([hidden])';
+export const waitReady = (page) => page.waitForSelector(READY);
 export const at = (page, path) => page.locator(`[data-path="${path}"]`).first();
 export const stateFile = (page) => page.evaluate((k) => localStorage.getItem(k), STATE);
 // Waits until the element at `path` shows `expected` (a text, or a pattern).
