@@ -7,6 +7,7 @@ import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { basename, extname, join } from 'node:path';
 import { deflateSync } from 'node:zlib';
+import { compressFolder } from './compress.mjs';
 
 const [engineDir, staticDir, picturesDir, out] = process.argv.slice(2);
 rmSync(out, { recursive: true, force: true });
@@ -75,4 +76,5 @@ const kept = [...hashed, 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'ic
 const version = createHash('sha256').update(kept.join('\n')).digest('hex').slice(0, 10);
 writeFileSync(join(out, 'sw.js'), read(staticDir, 'sw.js').toString()
     .replace('const FILES = [];', `const FILES = ${JSON.stringify(kept)};`).replace("'VERSION'", `'${version}'`));
+compressFolder(out);
 console.log(`web app: ${out} (${basename(engine)}, ${basename(wasm)})`);
