@@ -22,6 +22,7 @@ std::string MediaType(const std::string& name) {
         {".json", "application/json"},
         {".svg", "image/svg+xml"},
         {".png", "image/png"},
+        {".webp", "image/webp"},
         {".jpg", "image/jpeg"},
         {".txt", "text/plain; charset=utf-8"},
     };

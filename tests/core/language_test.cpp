@@ -10,7 +10,7 @@ using L = LanguageClass;
 
 TEST_F(LanguageTest, BuiltInEnglishTableIsCompleteAtCreation) {
     fake.RunFrames(scene, 1);
-    EXPECT_EQ(L::LaLangue.size(), 79u);  // the 59 texts of the windows and the 20 the shells draw
+    EXPECT_EQ(L::LaLangue.size(), 80u);  // the 59 texts of the windows and the 21 the shells draw
     EXPECT_EQ(L::Text("CP_Btn_OK"), "Close");
     EXPECT_EQ(L::Text("CP_ErrorNetwork_Close"),
               "Network error. Application will close. Please try again in a few minutes.");
@@ -70,7 +70,7 @@ TEST_F(LanguageTest, MissingFileFallsBackToEnglishOnce) {
                                                    kPrimary + "languages/English.txt"}));
         EXPECT_EQ(AccountClass::Compte.Language, "English");
         EXPECT_EQ(L::Text("CP_Btn_OK"), c.okText);
-        EXPECT_EQ(L::LaLangue.size(), 79u);  // the 59 texts of the windows and the 20 the shells draw
+        EXPECT_EQ(L::LaLangue.size(), 80u);  // the 59 texts of the windows and the 21 the shells draw
     }
 }
 

@@ -19,6 +19,7 @@ class WebAppFiles : public ::testing::Test {
         Write("app/index.html", "<!doctype html>");
         Write("app/tolvane.0123456789.wasm", std::string("\0asm\1\0\0\0", 8));
         Write("app/pictures/Coeur.abcdef0123.png", "png");
+        Write("app/pictures/Main.abcdef0123.webp", "webp");
         Write("app/sw.js", "// worker");
         Write("secret.txt", "outside");
     }
@@ -46,6 +47,7 @@ TEST_F(WebAppFiles, TypesCachingAndHeaders) {
         {"sw.js", "text/javascript; charset=utf-8", "no-cache"},
         {"tolvane.0123456789.wasm", "application/wasm", "public, max-age=31536000, immutable"},
         {"pictures/Coeur.abcdef0123.png", "image/png", "public, max-age=31536000, immutable"},
+        {"pictures/Main.abcdef0123.webp", "image/webp", "public, max-age=31536000, immutable"},
     };
     for (const Case& c : cases) {
         const Response r = app.Serve(c.name);
