@@ -96,8 +96,8 @@ std::span<const std::pair<const char*, const char*>> LanguageClass::EnglishTexts
          "January,February,March,April,May,June,July,August,September,October,November,December"},
         // Texts the shells draw themselves: the share sheet, the video's skip button, the accessible names
         // of buttons that show only a sign, the pending-request state, the web app's closing screen (with
-        // its retry and how to allow the location in the browser), the calendar's legend and a page that is
-        // loading.
+        // its retry and how to allow the location in the browser), the calendar's legend, a page that is
+        // loading and the start-up mask's step with the server.
         {"CP_Share_Copy", "Copy to clipboard"},
         {"CP_Share_Copied", "Copied to the clipboard."},
         {"CP_Share_Not_Copied", "Could not copy to the clipboard."},
@@ -126,6 +126,7 @@ std::span<const std::pair<const char*, const char*>> LanguageClass::EnglishTexts
         {"CP_Legend_ProtestDay", "protest day"},
         {"CP_Legend_Today", "today"},
         {"CP_Loading", "Loading…"},
+        {"CP_Connecting", "Connecting to the server…"},
     };
     return kEnglish;
 }

@@ -11,8 +11,8 @@ using L = LanguageClass;
 TEST_F(LanguageTest, BuiltInEnglishTableIsCompleteAtCreation) {
     fake.RunFrames(scene, 1);
     // The 59 texts of the windows, the 10 they show beside them (the state file's toasts, the refresh
-    // popup's minutes, the no-network message, the month names) and the 24 the shells draw.
-    EXPECT_EQ(L::LaLangue.size(), 93u);
+    // popup's minutes, the no-network message, the month names) and the 25 the shells draw.
+    EXPECT_EQ(L::LaLangue.size(), 94u);
     EXPECT_EQ(L::Text("CP_Btn_OK"), "Close");
     EXPECT_EQ(L::Text("CP_ErrorNetwork_Close"),
               "Network error. Application will close. Please try again in a few minutes.");
@@ -73,8 +73,8 @@ TEST_F(LanguageTest, MissingFileFallsBackToEnglishOnce) {
         EXPECT_EQ(AccountClass::Compte.Language, "English");
         EXPECT_EQ(L::Text("CP_Btn_OK"), c.okText);
         // The 59 texts of the windows, the 10 they show beside them (the state file's toasts, the refresh
-        // popup's minutes, the no-network message, the month names) and the 24 the shells draw.
-        EXPECT_EQ(L::LaLangue.size(), 93u);
+        // popup's minutes, the no-network message, the month names) and the 25 the shells draw.
+        EXPECT_EQ(L::LaLangue.size(), 94u);
     }
 }
 

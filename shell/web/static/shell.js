@@ -4,13 +4,14 @@
 // behaviour is the scene's.
 'use strict';
 (() => {
-    const ENGINE = 'tolvane.js';   // the build writes the hashed names here
-    const WASM = 'tolvane.wasm';
+    const WASM = 'tolvane.wasm';   // the build writes the hashed name here, and the size below
+    const WASM_BYTES = 0;
     const PICTURES = { Coeur: 'pictures/Coeur.png', StartBackground: 'pictures/StartBackground.png',
                        MainBackground: 'pictures/MainBackground.png' };
     const HIDDEN_FRAME_MS = 50;
     const TOAST_MS = 2500;
     const REQUEST_START_MS = 100;  // some presses start their request a frame or two later
+    const SETUP_MS = 5000;         // the app's own wait once it is set up, before the main button can be pressed
 
     const state = new Map();   // path: [active, text, color, clickable, value, picture, limit, animations, x, y]
     const bound = new Map();   // path: nodes whose drawing depends on it
@@ -18,6 +19,8 @@
                     CP_Share_Copied: 'Copied to the clipboard.' };
     let today = ['', 0];  // the calendar's header of this month, and the day
     let locationAnswer = 'granted';
+    let locating = false;  // a position asked for and not yet given
+    let pending = false;   // a request of the app on its way
     let ended = false;
     let M;  // the compiled app
 
@@ -186,6 +189,7 @@
         for (const node of dirty) draw(node);
         $('legend-protest-day').textContent = texts.CP_Legend_ProtestDay || '';
         $('legend-today').textContent = texts.CP_Legend_Today || '';
+        pending = changes.pending;
         drawBusy(changes.pending, dirty);
         // Only for a request the person started: the start-up's own requests are behind its mask.
         const sending = $('sending');
@@ -278,12 +282,34 @@
         e.preventDefault();
     }
 
+    // --- The start-up mask: what the app waits for, and how far it has come -------------------------------
+    // The steps come in this order; the bar never goes back. A step's share fills as its time goes by: the
+    // position and the server take what they take, the set-up its own five seconds.
+    const STEPS = [{ text: 'CP_NetworkLocalisationWait', from: 0, to: 0.35 }, { text: 'CP_Connecting', from: 0.35, to: 0.6 },
+                   { text: 'CP_InitFinie', from: 0.6, to: 1 }];
+    let mask = null;  // { step, since, value } while the mask is shown
+    function drawMask() {
+        const node = bound.get('Main/WindowMask')?.[0];
+        if (!node || node.hidden) { mask = null; return; }
+        const now = performance.now();
+        const step = Math.max(mask?.step ?? 0, locating ? 0 : pending ? 1 : 2);
+        if (!mask || step !== mask.step) mask = { step, since: now, value: mask?.value ?? 0 };
+        const { text, from, to } = STEPS[step];
+        const t = now - mask.since;
+        const share = step === 2 ? Math.min(1, t / SETUP_MS) : 1 - Math.exp(-t / 3000);
+        mask.value = Math.max(mask.value, from + (to - from) * share);
+        const line = $('mask-text');
+        if (line.textContent !== (texts[text] || '')) line.textContent = texts[text] || '';
+        $('mask-progress').value = mask.value;
+    }
+
     // --- Frame loop: every animation frame while shown, a timer while hidden --------------------------
     let timer = 0;
     function frame() {
         if (ended) return;
         const out = takeString(M._tolvane_frame());
         if (out) apply(JSON.parse(out));
+        if (!ended) drawMask();
     }
     function loop() {
         if (ended) return;
@@ -304,6 +330,7 @@
         frames.clear();
         drawLoading();
         wakeLock(false);
+        $('boot').hidden = true;
         $('app').hidden = true;
         $('sending').hidden = true;
         $('closed-text').textContent = texts.CP_App_Closed;
@@ -399,8 +426,9 @@
     }
 
     function locate() {
-        const answer = (outcome, lat = 0, lon = 0) => call('tolvane_location_answer', outcome, lat, lon);
+        const answer = (outcome, lat = 0, lon = 0) => { locating = false; call('tolvane_location_answer', outcome, lat, lon); };
         if (!navigator.geolocation) return answer(2);
+        locating = true;
         navigator.geolocation.getCurrentPosition(
             (p) => answer(0, p.coords.latitude, p.coords.longitude),
             (e) => answer(e.code === e.PERMISSION_DENIED ? 1 : e.code === e.POSITION_UNAVAILABLE ? 2 : 3),
@@ -524,7 +552,13 @@
         const answer = JSON.parse(takeString(M.ccall('tolvane_start', 'number', ['string', 'string'],
             [base, (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]).join(',')])));
         document.documentElement.dir = answer.rtl ? 'rtl' : 'ltr';
+        frame();
+        $('boot').hidden = true;
+        $('app').hidden = false;
         requestAnimationFrame(loop);
+        // Only now: the worker keeps every file of the app, and asked for earlier it would fetch them a second
+        // time beside the page's own requests; now they come from the browser's cache.
+        if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
     }
 
     // Escape presses OK in a popup, else the close (or cancel) button of the window on top.
@@ -540,14 +574,35 @@
         }
     });
 
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+    // The compiled app, fetched by the page (index.html preloads it) so that the loading screen shows how
+    // much of it is there. The engine script, after this one, compiles it.
+    const bar = $('boot-progress');
+    async function fetchWasm() {
+        const response = await fetch(WASM, { credentials: 'same-origin' });
+        if (!response.ok || !response.body) throw new Error(`${WASM}: ${response.status}`);
+        const reader = response.body.getReader();
+        const pieces = [];
+        let got = 0;
+        for (;;) {
+            const { done, value } = await reader.read();
+            if (done) break;
+            pieces.push(value);
+            got += value.length;
+            bar.value = 0.1 + 0.8 * Math.min(1, got / WASM_BYTES);
+        }
+        return new Blob(pieces).arrayBuffer();
+    }
+    bar.value = 0.1;
+    const wasmBytes = fetchWasm();
     window.Module = {
-        locateFile: (name) => (name.endsWith('.wasm') ? WASM : name),
+        instantiateWasm(imports, ready) {
+            wasmBytes.then((bytes) => WebAssembly.instantiate(bytes, imports))
+                .then(({ instance, module }) => { bar.value = 1; ready(instance, module); })
+                .catch((e) => { console.debug('tolvane: the app could not be loaded:', e); end(); });
+            return {};
+        },
         print: (t) => console.log(t),
         printErr: (t) => console.debug(t),
         onRuntimeInitialized() { M = window.Module; start(); },
     };
-    const engine = document.createElement('script');
-    engine.src = ENGINE;
-    document.head.append(engine);
 })();
