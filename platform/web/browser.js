@@ -23,7 +23,9 @@ mergeInto(LibraryManager.library, {
             const e = tolvaneOut(error);
             Module._tolvane_http_done(id, status, p, bytes ? bytes.length : 0, e);
         };
-        const init = { method: UTF8ToString(method), cache: 'no-store', redirect: 'follow', credentials: 'omit' };
+        // A redirect is never followed: a 307 would send a participation to another address, a captive portal's
+        // 302 would hand its login page over as data. 'manual' stops at it; it is then a failure.
+        const init = { method: UTF8ToString(method), cache: 'no-store', redirect: 'manual', credentials: 'omit' };
         if (init.method === 'POST') {
             init.headers = { 'Content-Type': 'application/x-www-form-urlencoded' };
             init.body = HEAPU8.slice(body, body + bodyLength);
@@ -39,6 +41,7 @@ mergeInto(LibraryManager.library, {
             try {
                 const reply = await fetch(UTF8ToString(url), init);
                 clearTimeout(connect);
+                if (reply.type === 'opaqueredirect') throw new Error('a redirect, not followed');
                 status = reply.status;
                 const reader = reply.body.getReader();
                 const parts = [];
@@ -54,7 +57,7 @@ mergeInto(LibraryManager.library, {
                 const all = new Uint8Array(size);
                 let at = 0;
                 for (const part of parts) { all.set(part, at); at += part.length; }
-                done(status, all, status >= 400 ? 'HTTP status ' + status : '');
+                done(status, all, status < 200 || status >= 300 ? 'HTTP status ' + status : '');
             } catch (e) {
                 done(status, null, why || (e && e.message) || 'network error');
             } finally {
