@@ -63,8 +63,9 @@ std::string ShellTexts() {
     for (const auto& [key, english] : LanguageClass::EnglishTexts()) {
         const std::string k = key;
         if (!k.starts_with("CP_Name_") && !k.starts_with("CP_Share_") && !k.starts_with("CP_Legend_") &&
-            k != "CP_Sending" && k != "CP_Loading" && k != "CP_App_Closed" && k != "CP_NoVilles" &&
-            k != "CP_Connecting" && k != "CP_NetworkLocalisationWait" && k != "CP_InitFinie")
+            !k.starts_with("CP_Location_Allow") && k != "CP_Try_Again" && k != "CP_Sending" &&
+            k != "CP_Loading" && k != "CP_App_Closed" && k != "CP_NoVilles" && k != "CP_Connecting" &&
+            k != "CP_NetworkLocalisationWait" && k != "CP_InitFinie")
             continue;
         if (!first) out += ",";
         first = false;

@@ -16,6 +16,7 @@
     const state = new Map();   // path: [active, text, color, clickable, value, picture, limit, animations, x, y]
     const bound = new Map();   // path: nodes whose drawing depends on it
     const texts = { CP_Sending: 'Sending…', CP_App_Closed: 'Tolvane has closed. You can close this page.',
+                    CP_Try_Again: 'Try again',
                     CP_Share_Copied: 'Copied to the clipboard.' };
     let today = ['', 0];  // the calendar's header of this month, and the day
     let locationAnswer = 'granted';
@@ -333,8 +334,24 @@
         $('boot').hidden = true;
         $('app').hidden = true;
         $('sending').hidden = true;
+        // Why the app ended: the message it left on screen (a start-up that could not go on leaves one), and
+        // with the position refused, how to allow it in this browser. "Try again" starts the app afresh.
+        const popup = state.get('Popup'), why = state.get('Popup/MessagePopup');
+        $('closed-why').textContent = popup?.[0] && why?.[0] ? why[1] : '';
+        $('closed-help').textContent = locationAnswer === 'denied' ? allowLocationText() : '';
         $('closed-text').textContent = texts.CP_App_Closed;
+        const retry = $('closed-retry');
+        retry.textContent = texts.CP_Try_Again;
+        retry.onclick = () => location.reload();
         $('closed').hidden = false;
+        retry.focus();
+    }
+    // Safari keeps a site's permissions under the page's menu in the address bar; the others under the icon
+    // at the left of the address.
+    function allowLocationText() {
+        const ua = navigator.userAgent;
+        const safari = /Safari\//.test(ua) && !/Chrome|Chromium|CriOS|FxiOS|EdgiOS|Edg\/|Android/.test(ua);
+        return safari ? texts.CP_Location_Allow_Safari : texts.CP_Location_Allow;
     }
 
     // --- Services the app asks for --------------------------------------------------------------------
@@ -551,6 +568,8 @@
         const base = new URL('../', location.href).href;
         const answer = JSON.parse(takeString(M.ccall('tolvane_start', 'number', ['string', 'string'],
             [base, (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]).join(',')])));
+        // A screen reader reads the page in the voice of its language.
+        document.documentElement.lang = answer.lang;
         document.documentElement.dir = answer.rtl ? 'rtl' : 'ltr';
         frame();
         $('boot').hidden = true;
