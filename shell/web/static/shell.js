@@ -112,7 +112,8 @@
         } else if (tag === 'IMG') {
             const src = PICTURES[picture];
             node.hidden = !active || !src;
-            if (src && node.getAttribute('src') !== src) node.src = src;
+            // A picture is fetched when first shown: the popup's heart is not on a slow start's way.
+            if (active && src && node.getAttribute('src') !== src) node.src = src;
         } else if (node.dataset.scroll) {
             node.hidden = !active;
             if (node.textContent !== text) node.textContent = text;
@@ -272,7 +273,7 @@
         if (ended) return;
         const out = takeString(M._tolvane_frame());
         if (out) apply(JSON.parse(out));
-        if (!ended) drawMask();
+        if (!ended) { drawMask(); askWorker(); }
     }
     function loop() {
         if (ended) return;
@@ -337,12 +338,18 @@
         } catch { answer(false, ''); }
     }
 
+    // A position the browser gave within the last minute, as old as the app accepts one: given at once when the
+    // app asks (inside its call), so that it finds it without waiting a second for a fix.
+    const FIX_AGE_MS = 60000;
+    let fix = null;  // { latitude, longitude, at }
+    const keep = (p) => { fix = { latitude: p.coords.latitude, longitude: p.coords.longitude, at: p.timestamp }; };
     function locate() {
         const answer = (outcome, lat = 0, lon = 0) => { locating = false; call('tolvane_location_answer', outcome, lat, lon); };
         if (!navigator.geolocation) return answer(2);
+        if (fix && Date.now() - fix.at < FIX_AGE_MS) return answer(0, fix.latitude, fix.longitude);
         locating = true;
         navigator.geolocation.getCurrentPosition(
-            (p) => answer(0, p.coords.latitude, p.coords.longitude),
+            (p) => { keep(p); answer(0, p.coords.latitude, p.coords.longitude); },
             (e) => answer(e.code === e.PERMISSION_DENIED ? 1 : e.code === e.POSITION_UNAVAILABLE ? 2 : 3),
             { enableHighAccuracy: false, maximumAge: 60000, timeout: 30000 });
     }
@@ -445,7 +452,7 @@
         } catch {}
         if (!navigator.geolocation) return 'granted';
         return new Promise((resolve) => navigator.geolocation.getCurrentPosition(
-            () => resolve('granted'), (e) => resolve(e.code === e.PERMISSION_DENIED ? 'denied' : 'granted'),
+            (p) => { keep(p); resolve('granted'); }, (e) => resolve(e.code === e.PERMISSION_DENIED ? 'denied' : 'granted'),
             { maximumAge: 600000, timeout: 30000 }));
     }
 
@@ -460,9 +467,17 @@
         $('boot').hidden = true;
         $('app').hidden = false;
         requestAnimationFrame(loop);
-        // Only now: the worker keeps every file of the app, and asked for earlier it would fetch them a second
-        // time beside the page's own requests; now they come from the browser's cache.
-        if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
+
+    // The worker that keeps the app's files is asked for once the main button can be pressed: earlier, its
+    // copies of every file would share a slow network with what the start-up needs.
+    let workerAsked = false;
+    function askWorker() {
+        if (workerAsked || !('serviceWorker' in navigator)) return;
+        const button = bound.get('Main/ButonManifest')?.[0], mask = bound.get('Main/WindowMask')?.[0];
+        if (!button || button.hidden || button.disabled || !mask?.hidden) return;
+        workerAsked = true;
+        navigator.serviceWorker.register('sw.js').catch(() => {});
     }
 
     // Escape presses OK in a popup, else the close (or cancel) button of the window on top.
@@ -498,6 +513,10 @@
     }
     bar.value = 0.1;
     const wasmBytes = fetchWasm();
+    // Where the location is already allowed, the position is asked for while the app arrives.
+    navigator.permissions?.query({ name: 'geolocation' }).then((s) => {
+        if (s.state === 'granted') navigator.geolocation.getCurrentPosition(keep, () => {}, { maximumAge: FIX_AGE_MS, timeout: 30000 });
+    }).catch(() => {});
     window.Module = {
         instantiateWasm(imports, ready) {
             wasmBytes.then((bytes) => WebAssembly.instantiate(bytes, imports))
