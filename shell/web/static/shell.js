@@ -16,6 +16,7 @@
     const state = new Map();   // path: [active, text, color, clickable, value, picture, limit, animations, x, y]
     const bound = new Map();   // path: nodes whose drawing depends on it
     const texts = { CP_Sending: 'Sending…', CP_App_Closed: 'Tolvane has closed. You can close this page.',
+                    CP_Try_Again: 'Try again',
                     CP_Share_Copied: 'Copied to the clipboard.' };
     let today = ['', 0];  // the calendar's header of this month, and the day
     let locationAnswer = 'granted';
@@ -54,7 +55,11 @@
             bind(node, node.dataset.path);
             if (node.dataset.label) bind(node, node.dataset.label);
             if (node.dataset.scroll) bind(node, node.dataset.scroll);
-            if (node.tagName === 'BUTTON') node.addEventListener('click', () => { press(node); call('tolvane_click', node.dataset.path); });
+            if (node.tagName === 'BUTTON') node.addEventListener('click', () => {
+                if (node.getAttribute('aria-disabled') === 'true') return;
+                press(node);
+                call('tolvane_click', node.dataset.path);
+            });
             if (node.tagName === 'INPUT' || node.tagName === 'TEXTAREA')
                 node.addEventListener('input', () => call('tolvane_type', node.dataset.path, node.value));
             if (node.dataset.scroll) node.addEventListener('scroll', () => {
@@ -92,7 +97,9 @@
             if (text) node.setAttribute('aria-label', name); else node.removeAttribute('aria-label');
         } else if (tag === 'BUTTON') {
             node.hidden = !active;
-            node.disabled = !clickable;
+            // Not `disabled`: a disabled button loses the keyboard's focus, and the pressed button keeps it
+            // while its request is out.
+            node.setAttribute('aria-disabled', clickable ? 'false' : 'true');
             const label = node.dataset.label && state.get(node.dataset.label);
             const own = label && label[0] && label[1] ? label[1] : '';
             // After the day's participation the main button shows a check mark; the status line describes it.
@@ -117,6 +124,14 @@
         } else if (node.dataset.scroll) {
             node.hidden = !active;
             if (node.textContent !== text) node.textContent = text;
+            // The list stays empty for a search that matches nothing; the window says so under the search.
+            const win = node.dataset.path.split('/')[0];
+            const none = node.parentElement.querySelector('.no-match');
+            if (none) {
+                const term = state.get(`${win}/InputSearchVille`)?.[1] || '';
+                none.hidden = !active || text !== '' || term.trim() === '';
+                none.textContent = none.hidden ? '' : texts.CP_NoVilles || '';
+            }
             const bar = state.get(node.dataset.scroll);
             const travel = node.scrollHeight - node.clientHeight;
             if (bar && travel > 0) {
@@ -125,7 +140,8 @@
             }
         } else if (node.classList.contains('label')) {
             node.hidden = !active || text === '';
-            node.textContent = text;
+            if (node.classList.contains('counts')) drawCounts(node, text);
+            else node.textContent = text;
             node.style.color = readableOnWhite(color) ? color : '';
             if (node.dataset.animations !== undefined && Number(node.dataset.animations) !== animations) {
                 node.classList.remove('pulse');
@@ -136,6 +152,25 @@
         } else {
             node.hidden = !active;
         }
+    }
+
+    // The day's counts as the main window writes them ("France\n1523\nParis\n87"): each count large and bold
+    // under its place; the same text content, so a screen reader hears "France: 1523, Paris: 87". Any other
+    // text is shown as it is.
+    function drawCounts(node, text) {
+        const lines = text.split('\n');
+        const paired = lines.length === 4 && /^<?[0-9]+$/.test(lines[1]) && /^<?[0-9]+$/.test(lines[3]);
+        node.classList.toggle('paired', paired);
+        if (!paired) { if (node.textContent !== text) node.textContent = text; return; }
+        const parts = [];
+        lines.forEach((line, i) => {
+            const span = document.createElement('span');
+            span.className = i % 2 ? 'number' : 'place';
+            span.textContent = line;
+            parts.push(span);
+            if (i < 3) parts.push('\n');
+        });
+        node.replaceChildren(...parts);
     }
 
     const header = () => state.get('Calendar/HeaderLabel')?.[1] || '';
@@ -157,11 +192,13 @@
         $('legend-protest-day').textContent = texts.CP_Legend_ProtestDay || '';
         $('legend-today').textContent = texts.CP_Legend_Today || '';
         pending = changes.pending;
+        drawBusy(changes.pending, dirty);
+        // Only for a request the person started: the start-up's own requests are behind its mask.
         const sending = $('sending');
         sending.textContent = texts.CP_Sending;
-        sending.hidden = !changes.pending;
-        drawBusy(changes.pending, dirty);
+        sending.hidden = !(changes.pending && pressed?.waited);
         followTop();
+        if (dirty.size) placeToast();
         if (changes.quit) end();
     }
 
@@ -198,7 +235,8 @@
     // --- Focus: on the first control of the window on top, and kept inside it ----------------------------
     let top = null, focusWanted = false, keyboardUsed = false;
     const controls = (panel) => [...panel.querySelectorAll('button, input, textarea')]
-        .filter((n) => !n.disabled && n.offsetParent !== null && n.getAttribute('aria-hidden') !== 'true');
+        .filter((n) => !n.disabled && n.getAttribute('aria-disabled') !== 'true' && n.offsetParent !== null &&
+                       n.getAttribute('aria-hidden') !== 'true');
     function topPanel() {
         const shown = [...document.querySelectorAll('#app > .panel')].filter((p) => !p.hidden);
         return shown.find((p) => p.classList.contains('popup')) || shown.at(-1) || null;
@@ -297,8 +335,24 @@
         $('boot').hidden = true;
         $('app').hidden = true;
         $('sending').hidden = true;
+        // Why the app ended: the message it left on screen (a start-up that could not go on leaves one), and
+        // with the position refused, how to allow it in this browser. "Try again" starts the app afresh.
+        const popup = state.get('Popup'), why = state.get('Popup/MessagePopup');
+        $('closed-why').textContent = popup?.[0] && why?.[0] ? why[1] : '';
+        $('closed-help').textContent = locationAnswer === 'denied' ? allowLocationText() : '';
         $('closed-text').textContent = texts.CP_App_Closed;
+        const retry = $('closed-retry');
+        retry.textContent = texts.CP_Try_Again;
+        retry.onclick = () => location.reload();
         $('closed').hidden = false;
+        retry.focus();
+    }
+    // Safari keeps a site's permissions under the page's menu in the address bar; the others under the icon
+    // at the left of the address.
+    function allowLocationText() {
+        const ua = navigator.userAgent;
+        const safari = /Safari\//.test(ua) && !/Chrome|Chromium|CriOS|FxiOS|EdgiOS|Edg\/|Android/.test(ua);
+        return safari ? texts.CP_Location_Allow_Safari : texts.CP_Location_Allow;
     }
 
     // --- Services the app asks for --------------------------------------------------------------------
@@ -307,8 +361,55 @@
         const p = document.createElement('p');
         p.textContent = text;
         $('toasts').replaceChildren(p);
+        placeToast();
         setTimeout(() => p.remove(), TOAST_MS);
     }
+    // A toast covers no control: it goes to the lowest band of the screen that nothing to touch in the
+    // window on top crosses, else the lowest that crosses only a scrolling text, else the top. It moves
+    // when the window under it changes.
+    // A band is free where the toast fits between the controls that cross it: centred on the screen if it
+    // can be, else in the middle of the free stretch nearest the centre; where no stretch holds the toast,
+    // it tries again narrower (and so taller).
+    const TOAST_PAD = 16, TOAST_NARROW = 200;
+    function placeToast() {
+        const box = $('toasts'), p = box.firstElementChild;
+        if (!p || !top) return;
+        const shown = (n) => n.getAttribute('aria-hidden') !== 'true' && n.getClientRects().length > 0;
+        const controls = [...top.querySelectorAll('button, input, textarea'), ...$('frames').querySelectorAll('iframe'), $('sending')];
+        const scrolls = [...top.querySelectorAll('[data-scroll]')];
+        const rects = (nodes) => nodes.filter(shown).map((n) => n.getBoundingClientRect())
+            .map((r) => ({ left: r.left - 4, right: r.right + 4, top: r.top - 4, bottom: r.bottom + 4 }));
+        const centre = innerWidth / 2;
+        // The centre of the toast in the band from y, or null.
+        const fitAt = (y, h, w, list) => {
+            const crossing = list.filter((r) => r.bottom > y && y + h > r.top).sort((a, b) => a.left - b.left);
+            let best = null, from = TOAST_PAD;
+            for (const r of [...crossing, { left: innerWidth - TOAST_PAD, right: innerWidth }]) {
+                if (r.left - from >= w) {
+                    const c = Math.min(Math.max(centre, from + w / 2), r.left - w / 2);
+                    if (best === null || Math.abs(c - centre) < Math.abs(best - centre)) best = c;
+                }
+                from = Math.max(from, r.right);
+            }
+            return best;
+        };
+        p.style.transform = '';
+        for (const narrow of [false, true]) {
+            p.style.maxWidth = narrow ? `${TOAST_NARROW}px` : '';
+            const { width: w, height: h } = p.getBoundingClientRect();
+            for (const list of [rects([...controls, ...scrolls]), rects(controls)])
+                for (let y = innerHeight - TOAST_PAD - h; y >= TOAST_PAD; y -= 4) {
+                    const c = fitAt(y, h, w, list);
+                    if (c === null) continue;
+                    box.style.top = `${y}px`;
+                    p.style.transform = `translateX(${c - centre}px)`;
+                    return;
+                }
+        }
+        p.style.maxWidth = '';
+        box.style.top = `${TOAST_PAD}px`;
+    }
+    addEventListener('resize', () => placeToast());
 
     let wantAwake = false, lock = null;
     async function wakeLock(on) {
@@ -335,7 +436,11 @@
             await navigator.clipboard.writeText([subject, text, link].filter((s) => s).join('\n'));
             toast(texts.CP_Share_Copied);
             answer(true, 'clipboard');
-        } catch { answer(false, ''); }
+        } catch {
+            // The browser refused the clipboard (no permission, the page not in front): say so.
+            toast(texts.CP_Share_Not_Copied);
+            answer(false, '');
+        }
     }
 
     // A position the browser gave within the last minute, as old as the app accepts one: given at once when the
@@ -381,6 +486,17 @@
             if (e.source === f.node.contentWindow && e.data && typeof e.data.tolvane === 'string')
                 frameEvent(f.id, 'message', e.data.tolvane);
     });
+    // The top stays below the row of the web page window's cancel button, whatever the screen's size. A
+    // frame keeps its own small size unless given one: the room between the margins.
+    function placeFrame(f) {
+        if (!f.margins) return;
+        const [l, t, r, b] = f.margins, px = (v) => `${v / devicePixelRatio}px`;
+        const row = document.querySelector('.panel.web .row.top');
+        const top = Math.max(t / devicePixelRatio, row.offsetParent ? row.getBoundingClientRect().bottom + 8 : 64);
+        Object.assign(f.node.style, { left: px(l), top: `${top}px`,
+                                      width: `calc(100% - ${px(l + r)})`, height: `calc(100% - ${top}px - ${px(b)})` });
+    }
+    addEventListener('resize', () => { for (const f of frames.values()) placeFrame(f); });
     const webview = {
         create([id]) {
             const node = document.createElement('iframe');
@@ -399,13 +515,10 @@
             frames.set(id, f);
             $('frames').append(node);
         },
-        // Device pixels, as the app counts them; the top stays below the row of the window's cancel button.
+        // Device pixels, as the app counts them.
         margins([id, l, t, r, b]) {
-            const f = frames.get(id), px = (v) => `${v / devicePixelRatio}px`;
-            const top = Math.max(t / devicePixelRatio, 64);
-            // A frame keeps its own small size unless given one: the room between the margins.
-            if (f) Object.assign(f.node.style, { left: px(l), top: `${top}px`,
-                                                 width: `calc(100% - ${px(l + r)})`, height: `calc(100% - ${top}px - ${px(b)})` });
+            const f = frames.get(id);
+            if (f) { f.margins = [l, t, r, b]; placeFrame(f); }
         },
         zoom() {},
         visible([id, on]) { const f = frames.get(id); if (f) f.node.hidden = !on; drawLoading(); },
@@ -462,6 +575,8 @@
         const base = new URL('../', location.href).href;
         const answer = JSON.parse(takeString(M.ccall('tolvane_start', 'number', ['string', 'string'],
             [base, (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]).join(',')])));
+        // A screen reader reads the page in the voice of its language.
+        document.documentElement.lang = answer.lang;
         document.documentElement.dir = answer.rtl ? 'rtl' : 'ltr';
         frame();
         $('boot').hidden = true;
