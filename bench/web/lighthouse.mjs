@@ -26,7 +26,7 @@ const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 try {
     for (const [name, url] of [['app', `${server.base}app/`], ['dashboard', `${server.base}dashboard/?country=France`]]) {
         const scores = Object.fromEntries([...CATEGORIES, 'cls', 'lcp'].map((k) => [k, []]));
-      
+        const lost = new Map();  // category and audit: how many runs it cost points in
         for (let i = 0; i < runs; ++i) {
             await browser.defaultBrowserContext().overridePermissions(server.origin, ['geolocation']);
             const page = await browser.newPage();
