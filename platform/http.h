@@ -22,7 +22,7 @@ struct RequestState {
     std::string url;
     Form form;  // POST fields as sent
     bool done = false;
-    bool failed = false;  // transport error, or an HTTP status of 400 or above
+    bool failed = false;  // transport error, or an HTTP status outside 200-299 (a redirect included)
     int status = 0;       // HTTP status; 0 when no answer came
     std::string body;     // the body bytes (text or binary), complete once done
     std::string error;    // a short description when failed
@@ -59,6 +59,8 @@ class Request {
     std::shared_ptr<RequestState> state_;
 };
 
+// No client follows a redirect: a 3xx answer is a failure like a status of 400 or above, so that a request
+// never reaches an address the app did not name and a portal's page is never read as the server's.
 class Http {
   public:
     virtual ~Http() = default;

@@ -45,7 +45,7 @@ void FakeHttp::Poll() {
         } else {
             s.status = f.reply.status;
             s.body = f.reply.body;
-            s.failed = f.reply.status >= 400;
+            s.failed = f.reply.status < 200 || f.reply.status >= 300;
             if (s.failed) s.error = "HTTP/1.1 " + std::to_string(f.reply.status);
         }
         s.done = true;

@@ -86,11 +86,11 @@ Request CurlHttp::Start(std::shared_ptr<RequestState> state, std::string body) {
 
     std::string address = EscapeUrl(state->url);
     curl_easy_setopt(easy, CURLOPT_URL, address.c_str());  // libcurl copies it
-    // Only the web: no file://, no other protocol, not even through a redirect.
+    // Only the web: no file://, no other protocol.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    // A redirect is never followed (it is a failure below): a 307 would send a participation to another
+    // address, and a captive portal's 302 would hand its login page over as a list file.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -143,7 +143,7 @@ void CurlHttp::Poll() {
             } else if (result != CURLE_OK) {
                 s.failed = true;
                 s.error = curl_easy_strerror(result);
-            } else if (status >= 400) {
+            } else if (status < 200 || status >= 300) {
                 s.failed = true;
                 s.error = "HTTP status " + std::to_string(status);
             }

@@ -23,7 +23,9 @@ mergeInto(LibraryManager.library, {
             const e = tolvaneOut(error);
             Module._tolvane_http_done(id, status, p, bytes ? bytes.length : 0, e);
         };
-        const init = { method: UTF8ToString(method), cache: 'no-store', redirect: 'follow', credentials: 'omit' };
+        // A redirect is never followed: a 307 would send a participation to another address, a captive portal's
+        // 302 would hand its login page over as data. 'manual' stops at it; it is then a failure.
+        const init = { method: UTF8ToString(method), cache: 'no-store', redirect: 'manual', credentials: 'omit' };
         if (init.method === 'POST') {
             init.headers = { 'Content-Type': 'application/x-www-form-urlencoded' };
             init.body = HEAPU8.slice(body, body + bodyLength);
@@ -39,6 +41,7 @@ mergeInto(LibraryManager.library, {
             try {
                 const reply = await fetch(UTF8ToString(url), init);
                 clearTimeout(connect);
+                if (reply.type === 'opaqueredirect') throw new Error('a redirect, not followed');
                 status = reply.status;
                 const reader = reply.body.getReader();
                 const parts = [];
@@ -54,7 +57,7 @@ mergeInto(LibraryManager.library, {
                 const all = new Uint8Array(size);
                 let at = 0;
                 for (const part of parts) { all.set(part, at); at += part.length; }
-                done(status, all, status >= 400 ? 'HTTP status ' + status : '');
+                done(status, all, status < 200 || status >= 300 ? 'HTTP status ' + status : '');
             } catch (e) {
                 done(status, null, why || (e && e.message) || 'network error');
             } finally {
@@ -81,13 +84,14 @@ mergeInto(LibraryManager.library, {
     tolvane_js_month_name__deps: ['$tolvaneOut'],
     tolvane_js_month_name: function (month, locale) {
         const tag = UTF8ToString(locale) || undefined;
-        let name;
+        let name = '';
         try {
-            name = new Intl.DateTimeFormat(tag, { month: 'long' }).format(new Date(2021, month - 1, 1));
-        } catch {
-            name = new Intl.DateTimeFormat(undefined, { month: 'long' }).format(new Date(2021, month - 1, 1));
-        }
-        return tolvaneOut(name);
+            // A browser without the language's data names months in its root locale ("M09"): none is
+            // better, the app then takes the names of its language file.
+            if (!tag || Intl.DateTimeFormat.supportedLocalesOf([tag]).length)
+                name = new Intl.DateTimeFormat(tag, { month: 'long' }).format(new Date(2021, month - 1, 1));
+        } catch {}
+        return tolvaneOut(/^M\d+$/.test(name) ? '' : name);
     },
 
     // Files: localStorage holds each file as one character per byte, so what is read is what was written.

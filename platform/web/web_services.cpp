@@ -83,7 +83,7 @@ void WebHttp::Finish(int id, int status, std::string body, std::string error) {
     RequestState& s = *it->second;
     s.status = status;
     s.body = std::move(body);
-    s.failed = !error.empty() || status >= 400 || status == 0;
+    s.failed = !error.empty() || status < 200 || status >= 300;  // a redirect too: it is never followed
     s.error = s.failed ? (error.empty() ? "HTTP status " + std::to_string(status) : error) : "";
     s.done = true;
     inFlight_.erase(it);

@@ -104,7 +104,7 @@ void Router::Route(const Request& request, const std::string& name, std::string_
             r.headers.push_back({"Location", config_.basePath + "app/"});
             return respond(std::move(r));
         }
-        return respond(webApp_.Serve(name.substr(4)));
+        return respond(webApp_.Serve(name.substr(4), request.acceptEncoding));
     }
     respond(File(name, query));
 }

@@ -140,8 +140,8 @@ TEST(CurlHttp, ErrorStatusesFailButKeepTheirStatus) {
     struct Case {
         int status;
         bool failed;
-    } cases[] = {{200, false}, {204, false}, {399, false}, {400, true},
-                 {404, true},  {500, true},  {503, true}};
+    } cases[] = {{200, false}, {204, false}, {299, false}, {300, true}, {304, true},
+                 {399, true},  {400, true},  {404, true},  {500, true}, {503, true}};
     for (const Case& c : cases) server.Route("/s" + std::to_string(c.status), c.status, "body");
     CurlHttp http;
     for (const Case& c : cases) {
@@ -156,6 +156,34 @@ TEST(CurlHttp, ErrorStatusesFailButKeepTheirStatus) {
     Finish(http, missing);
     EXPECT_TRUE(missing.Failed());
     EXPECT_EQ(missing.Status(), 404);
+}
+
+// A redirect is never followed, whatever its kind and method: the 3xx is the answer, and a failure. A 307
+// would send the participation to another address; a portal's 302 would give its page as the list.
+TEST(CurlHttp, RedirectsAreNotFollowedAndFail) {
+    LoopbackServer server;
+    server.Route("/elsewhere/manif_confirm.php", 200, "saved");
+    server.Route("/portal", 200, "<html>Log in</html>");
+    const std::string away = "Location: " + server.Url("/elsewhere/manif_confirm.php") + "\r\n";
+    CurlHttp http;
+    for (int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        server.Route("/tolvane/manif_confirm.php", status, "", away);
+        server.Route("/tolvane/countries.txt", status, "moved", "Location: /portal\r\n");
+        Request post = http.PostForm(server.Url("/tolvane/manif_confirm.php"), {{"idUser", "AZ10az10AAAJ"}});
+        Request get = http.Get(server.Url("/tolvane/countries.txt"));
+        Finish(http, post);
+        Finish(http, get);
+        for (const Request* r : {&post, &get}) {
+            ASSERT_TRUE(r->Done());
+            EXPECT_TRUE(r->Failed()) << r->Url();
+            EXPECT_EQ(r->Status(), status);
+            EXPECT_EQ(r->Error(), "HTTP status " + std::to_string(status));
+        }
+        EXPECT_NE(get.Text(), "<html>Log in</html>");
+    }
+    for (const auto& r : server.Received()) EXPECT_TRUE(r.target.starts_with("/tolvane/")) << r.target;
+    EXPECT_EQ(server.Received().size(), 10u);
 }
 
 TEST(CurlHttp, TransportFailuresFailWithoutStatus) {

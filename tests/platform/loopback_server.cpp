@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <tuple>
 
 namespace tolvane::testing {
 namespace {
@@ -56,9 +55,9 @@ LoopbackServer::~LoopbackServer() {
     close(listener_);
 }
 
-void LoopbackServer::Route(const std::string& target, int status, std::string body) {
+void LoopbackServer::Route(const std::string& target, int status, std::string body, std::string headers) {
     std::lock_guard lock(mutex_);
-    routes_[target] = {status, std::move(body)};
+    routes_[target] = {status, std::move(body), std::move(headers)};
 }
 
 void LoopbackServer::Hang(const std::string& target) {
@@ -118,22 +117,21 @@ void LoopbackServer::Handle(int fd) {
     }
     if (headerEnd != std::string::npos) r.body = data.substr(headerEnd + 4);
 
-    int status = 404;
-    std::string body = "not found";
+    Reply answer{404, "not found", ""};
     bool hang = false;
     {
         std::lock_guard lock(mutex_);
         received_.push_back(r);
         hang = hanging_.count(r.target) > 0;
-        if (auto it = routes_.find(r.target); it != routes_.end()) std::tie(status, body) = it->second;
+        if (auto it = routes_.find(r.target); it != routes_.end()) answer = it->second;
     }
     if (hang) {
         held_.push_back(fd);
         return;
     }
-    std::string reply = "HTTP/1.1 " + std::to_string(status) +
-                        " Scripted\r\nContent-Length: " + std::to_string(body.size()) +
-                        "\r\nConnection: close\r\n\r\n" + body;
+    std::string reply = "HTTP/1.1 " + std::to_string(answer.status) + " Scripted\r\n" + answer.headers +
+                        "Content-Length: " + std::to_string(answer.body.size()) +
+                        "\r\nConnection: close\r\n\r\n" + answer.body;
     for (std::size_t sent = 0; sent < reply.size();) {
         ssize_t n = write(fd, reply.data() + sent, reply.size() - sent);
         if (n <= 0) break;

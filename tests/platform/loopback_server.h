@@ -29,8 +29,9 @@ class LoopbackServer {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
 
-    // Answers requests for `target` (compared with the encoded target as received); anything else gets 404.
-    void Route(const std::string& target, int status, std::string body);
+    // Answers requests for `target` (compared with the encoded target as received) with `status`, `body`
+    // and the header lines in `headers` ("Name: value\r\n" each); anything else gets 404.
+    void Route(const std::string& target, int status, std::string body, std::string headers = {});
     // Requests for `target` get no answer at all.
     void Hang(const std::string& target);
     std::vector<ReceivedRequest> Received();
@@ -43,7 +44,11 @@ class LoopbackServer {
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
-    std::map<std::string, std::pair<int, std::string>> routes_;
+    struct Reply {
+        int status;
+        std::string body, headers;
+    };
+    std::map<std::string, Reply> routes_;
     std::set<std::string> hanging_;
     std::vector<int> held_;  // connections left unanswered
     std::vector<ReceivedRequest> received_;

@@ -4,20 +4,24 @@
 // behaviour is the scene's.
 'use strict';
 (() => {
-    const ENGINE = 'tolvane.js';   // the build writes the hashed names here
-    const WASM = 'tolvane.wasm';
+    const WASM = 'tolvane.wasm';   // the build writes the hashed name here, and the size below
+    const WASM_BYTES = 0;
     const PICTURES = { Coeur: 'pictures/Coeur.png', StartBackground: 'pictures/StartBackground.png',
                        MainBackground: 'pictures/MainBackground.png' };
     const HIDDEN_FRAME_MS = 50;
     const TOAST_MS = 2500;
     const REQUEST_START_MS = 100;  // some presses start their request a frame or two later
+    const SETUP_MS = 5000;         // the app's own wait once it is set up, before the main button can be pressed
 
     const state = new Map();   // path: [active, text, color, clickable, value, picture, limit, animations, x, y]
     const bound = new Map();   // path: nodes whose drawing depends on it
     const texts = { CP_Sending: 'Sending…', CP_App_Closed: 'Tolvane has closed. You can close this page.',
+                    CP_Try_Again: 'Try again',
                     CP_Share_Copied: 'Copied to the clipboard.' };
     let today = ['', 0];  // the calendar's header of this month, and the day
     let locationAnswer = 'granted';
+    let locating = false;  // a position asked for and not yet given
+    let pending = false;   // a request of the app on its way
     let ended = false;
     let M;  // the compiled app
 
@@ -115,7 +119,8 @@
         } else if (tag === 'IMG') {
             const src = PICTURES[picture];
             node.hidden = !active || !src;
-            if (src && node.getAttribute('src') !== src) node.src = src;
+            // A picture is fetched when first shown: the popup's heart is not on a slow start's way.
+            if (active && src && node.getAttribute('src') !== src) node.src = src;
         } else if (node.dataset.scroll) {
             node.hidden = !active;
             if (node.textContent !== text) node.textContent = text;
@@ -186,6 +191,7 @@
         for (const node of dirty) draw(node);
         $('legend-protest-day').textContent = texts.CP_Legend_ProtestDay || '';
         $('legend-today').textContent = texts.CP_Legend_Today || '';
+        pending = changes.pending;
         drawBusy(changes.pending, dirty);
         // Not for the start-up's own requests, before anything was pressed: its mask says it is busy.
         const sending = $('sending');
@@ -280,12 +286,34 @@
         e.preventDefault();
     }
 
+    // --- The start-up mask: what the app waits for, and how far it has come -------------------------------
+    // The steps come in this order; the bar never goes back. A step's share fills as its time goes by: the
+    // position and the server take what they take, the set-up its own five seconds.
+    const STEPS = [{ text: 'CP_NetworkLocalisationWait', from: 0, to: 0.35 }, { text: 'CP_Connecting', from: 0.35, to: 0.6 },
+                   { text: 'CP_InitFinie', from: 0.6, to: 1 }];
+    let mask = null;  // { step, since, value } while the mask is shown
+    function drawMask() {
+        const node = bound.get('Main/WindowMask')?.[0];
+        if (!node || node.hidden) { mask = null; return; }
+        const now = performance.now();
+        const step = Math.max(mask?.step ?? 0, locating ? 0 : pending ? 1 : 2);
+        if (!mask || step !== mask.step) mask = { step, since: now, value: mask?.value ?? 0 };
+        const { text, from, to } = STEPS[step];
+        const t = now - mask.since;
+        const share = step === 2 ? Math.min(1, t / SETUP_MS) : 1 - Math.exp(-t / 3000);
+        mask.value = Math.max(mask.value, from + (to - from) * share);
+        const line = $('mask-text');
+        if (line.textContent !== (texts[text] || '')) line.textContent = texts[text] || '';
+        $('mask-progress').value = mask.value;
+    }
+
     // --- Frame loop: every animation frame while shown, a timer while hidden --------------------------
     let timer = 0;
     function frame() {
         if (ended) return;
         const out = takeString(M._tolvane_frame());
         if (out) apply(JSON.parse(out));
+        if (!ended) { drawMask(); askWorker(); }
     }
     function loop() {
         if (ended) return;
@@ -306,10 +334,27 @@
         frames.clear();
         drawLoading();
         wakeLock(false);
+        $('boot').hidden = true;
         $('app').hidden = true;
         $('sending').hidden = true;
+        // Why the app ended: the message it left on screen (a start-up that could not go on leaves one), and
+        // with the position refused, how to allow it in this browser. "Try again" starts the app afresh.
+        const popup = state.get('Popup'), why = state.get('Popup/MessagePopup');
+        $('closed-why').textContent = popup?.[0] && why?.[0] ? why[1] : '';
+        $('closed-help').textContent = locationAnswer === 'denied' ? allowLocationText() : '';
         $('closed-text').textContent = texts.CP_App_Closed;
+        const retry = $('closed-retry');
+        retry.textContent = texts.CP_Try_Again;
+        retry.onclick = () => location.reload();
         $('closed').hidden = false;
+        retry.focus();
+    }
+    // Safari keeps a site's permissions under the page's menu in the address bar; the others under the icon
+    // at the left of the address.
+    function allowLocationText() {
+        const ua = navigator.userAgent;
+        const safari = /Safari\//.test(ua) && !/Chrome|Chromium|CriOS|FxiOS|EdgiOS|Edg\/|Android/.test(ua);
+        return safari ? texts.CP_Location_Allow_Safari : texts.CP_Location_Allow;
     }
 
     // --- Services the app asks for --------------------------------------------------------------------
@@ -400,11 +445,18 @@
         }
     }
 
+    // A position the browser gave within the last minute, as old as the app accepts one: given at once when the
+    // app asks (inside its call), so that it finds it without waiting a second for a fix.
+    const FIX_AGE_MS = 60000;
+    let fix = null;  // { latitude, longitude, at }
+    const keep = (p) => { fix = { latitude: p.coords.latitude, longitude: p.coords.longitude, at: p.timestamp }; };
     function locate() {
-        const answer = (outcome, lat = 0, lon = 0) => call('tolvane_location_answer', outcome, lat, lon);
+        const answer = (outcome, lat = 0, lon = 0) => { locating = false; call('tolvane_location_answer', outcome, lat, lon); };
         if (!navigator.geolocation) return answer(2);
+        if (fix && Date.now() - fix.at < FIX_AGE_MS) return answer(0, fix.latitude, fix.longitude);
+        locating = true;
         navigator.geolocation.getCurrentPosition(
-            (p) => answer(0, p.coords.latitude, p.coords.longitude),
+            (p) => { keep(p); answer(0, p.coords.latitude, p.coords.longitude); },
             (e) => answer(e.code === e.PERMISSION_DENIED ? 1 : e.code === e.POSITION_UNAVAILABLE ? 2 : 3),
             { enableHighAccuracy: false, maximumAge: 60000, timeout: 30000 });
     }
@@ -515,7 +567,7 @@
         } catch {}
         if (!navigator.geolocation) return 'granted';
         return new Promise((resolve) => navigator.geolocation.getCurrentPosition(
-            () => resolve('granted'), (e) => resolve(e.code === e.PERMISSION_DENIED ? 'denied' : 'granted'),
+            (p) => { keep(p); resolve('granted'); }, (e) => resolve(e.code === e.PERMISSION_DENIED ? 'denied' : 'granted'),
             { maximumAge: 600000, timeout: 30000 }));
     }
 
@@ -525,8 +577,24 @@
         const base = new URL('../', location.href).href;
         const answer = JSON.parse(takeString(M.ccall('tolvane_start', 'number', ['string', 'string'],
             [base, (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]).join(',')])));
+        // A screen reader reads the page in the voice of its language.
+        document.documentElement.lang = answer.lang;
         document.documentElement.dir = answer.rtl ? 'rtl' : 'ltr';
+        frame();
+        $('boot').hidden = true;
+        $('app').hidden = false;
         requestAnimationFrame(loop);
+    }
+
+    // The worker that keeps the app's files is asked for once the main button can be pressed: earlier, its
+    // copies of every file would share a slow network with what the start-up needs.
+    let workerAsked = false;
+    function askWorker() {
+        if (workerAsked || !('serviceWorker' in navigator)) return;
+        const button = bound.get('Main/ButonManifest')?.[0], mask = bound.get('Main/WindowMask')?.[0];
+        if (!button || button.hidden || button.disabled || !mask?.hidden) return;
+        workerAsked = true;
+        navigator.serviceWorker.register('sw.js').catch(() => {});
     }
 
     // Escape presses OK in a popup, else the close (or cancel) button of the window on top.
@@ -542,14 +610,39 @@
         }
     });
 
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+    // The compiled app, fetched by the page (index.html preloads it) so that the loading screen shows how
+    // much of it is there. The engine script, after this one, compiles it.
+    const bar = $('boot-progress');
+    async function fetchWasm() {
+        const response = await fetch(WASM, { credentials: 'same-origin' });
+        if (!response.ok || !response.body) throw new Error(`${WASM}: ${response.status}`);
+        const reader = response.body.getReader();
+        const pieces = [];
+        let got = 0;
+        for (;;) {
+            const { done, value } = await reader.read();
+            if (done) break;
+            pieces.push(value);
+            got += value.length;
+            bar.value = 0.1 + 0.8 * Math.min(1, got / WASM_BYTES);
+        }
+        return new Blob(pieces).arrayBuffer();
+    }
+    bar.value = 0.1;
+    const wasmBytes = fetchWasm();
+    // Where the location is already allowed, the position is asked for while the app arrives.
+    navigator.permissions?.query({ name: 'geolocation' }).then((s) => {
+        if (s.state === 'granted') navigator.geolocation.getCurrentPosition(keep, () => {}, { maximumAge: FIX_AGE_MS, timeout: 30000 });
+    }).catch(() => {});
     window.Module = {
-        locateFile: (name) => (name.endsWith('.wasm') ? WASM : name),
+        instantiateWasm(imports, ready) {
+            wasmBytes.then((bytes) => WebAssembly.instantiate(bytes, imports))
+                .then(({ instance, module }) => { bar.value = 1; ready(instance, module); })
+                .catch((e) => { console.debug('tolvane: the app could not be loaded:', e); end(); });
+            return {};
+        },
         print: (t) => console.log(t),
         printErr: (t) => console.debug(t),
         onRuntimeInitialized() { M = window.Module; start(); },
     };
-    const engine = document.createElement('script');
-    engine.src = ENGINE;
-    document.head.append(engine);
 })();
