@@ -40,7 +40,7 @@ for (const file of readdirSync(picturesDir).filter((f) => f.endsWith('.png'))) {
     let content = read(picturesDir, file), stored = file;
     if (webp) {
         const converted = join(out, `${basename(file, '.png')}.webp`);
-        const run = spawnSync('cwebp', ['-quiet', '-q', '80', '-m', '6', '-alpha_q', '90', join(picturesDir, file), '-o', converted]);
+        const run = spawnSync('cwebp', ['-quiet', '-q', '75', '-m', '6', '-alpha_q', '60', join(picturesDir, file), '-o', converted]);
         if (run.status !== 0) throw new Error(`cwebp ${file}: ${run.stderr}`);
         content = readFileSync(converted);
         rmSync(converted);
@@ -57,16 +57,16 @@ writeFileSync(join(out, 'index.html'), read(staticDir, 'index.html').toString()
 
 // The icons: the drawing of icon.svg in PNG as well, for systems that take no SVG icon.
 function png(size) {
-    const rows = Buffer.alloc(size * (size * 3 + 1));
+    // Two colours: a palette of them, one byte a pixel.
+    const rows = Buffer.alloc(size * (size + 1));
     const c = size / 2, ring = (150 / 512) * size, stroke = (18 / 512) * size, arm = (96 / 512) * size;
     for (let y = 0; y < size; ++y) {
-        rows[y * (size * 3 + 1)] = 0;
+        rows[y * (size + 1)] = 0;
         for (let x = 0; x < size; ++x) {
             const dx = x + 0.5 - c, dy = y + 0.5 - c, r = Math.hypot(dx, dy);
             const white = Math.abs(r - ring) < stroke ||
                 (Math.abs(dx) < stroke && Math.abs(dy) < arm) || (Math.abs(dy) < stroke && Math.abs(dx) < arm);
-            const at = y * (size * 3 + 1) + 1 + x * 3;
-            rows.set(white ? [255, 255, 255] : [0x1f, 0x50, 0x68], at);
+            rows[y * (size + 1) + 1 + x] = white ? 1 : 0;
         }
     }
     const crc = (buf) => {
@@ -81,9 +81,10 @@ function png(size) {
         return Buffer.concat([head, body, tail]);
     };
     const ihdr = Buffer.alloc(13);
-    ihdr.writeUInt32BE(size, 0); ihdr.writeUInt32BE(size, 4); ihdr[8] = 8; ihdr[9] = 2;
+    ihdr.writeUInt32BE(size, 0); ihdr.writeUInt32BE(size, 4); ihdr[8] = 8; ihdr[9] = 3;
     return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', ihdr),
-                          chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
+                          chunk('PLTE', Buffer.from([0x1f, 0x50, 0x68, 255, 255, 255])),
+                          chunk('IDAT', deflateSync(rows, { level: 9 })), chunk('IEND', Buffer.alloc(0))]);
 }
 writeFileSync(join(out, 'icon-192.png'), png(192));
 writeFileSync(join(out, 'icon-512.png'), png(512));

@@ -7,7 +7,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { tmpdir } from 'node:os';
 import AxeBuilder from '@axe-core/playwright';
-import { useServerAndBrowser, open, at, waitText, shot } from './lib/app.mjs';
+import { useServerAndBrowser, open, at, waitText, shot, text } from './lib/app.mjs';
 import { checkSizes } from './lib/layout.mjs';
 
 useServerAndBrowser();
@@ -121,6 +121,79 @@ async function walk(language) {
     await context.close();
 }
 
-describe('every window on every phone', { concurrency: true }, () => {
-    for (const language of Object.keys(LANGUAGES)) test(language, () => walk(language));
+describe('the web app on phones', { concurrency: true }, () => {
+    for (const language of Object.keys(LANGUAGES)) test(`every window at every size in ${language}`, () => walk(language));
+
+    test('the pressed button keeps the focus; "sending…" only for what was pressed; the counts large and bold', async () => {
+        const init = () => document.addEventListener('DOMContentLoaded', () => {
+            const line = document.getElementById('sending');
+            window.sendingShown = false;
+            new MutationObserver(() => { window.sendingShown ||= !line.hidden; }).observe(line, { attributes: true });
+        });
+        const { context, page, errors } = await open({ quick: true, init, viewport: { width: 360, height: 640 } });
+        // Nothing was pressed during the start-up, whatever it sent.
+        assert.equal(await page.evaluate(() => window.sendingShown), false);
+        let release;
+        const held = new Promise((resolve) => { release = resolve; });
+        await page.route(/manif_(add|confirm)\.php/, async (route) => { await held; await route.continue(); });
+        const focused = () => page.evaluate(() => document.activeElement?.dataset.path);
+        await at(page, 'Main/ButonManifest').focus();
+        await page.keyboard.press('Enter');
+        await page.waitForSelector('[data-path="Main/ButonManifest"].busy');
+        await page.waitForSelector('#sending:not([hidden])');
+        assert.equal(await focused(), 'Main/ButonManifest');
+        release();
+        await page.waitForSelector('[data-path="Main/ButonManifest"].done:not(.busy)');
+        assert.equal(await focused(), 'Main/ButonManifest');
+        assert.ok(await page.evaluate(() => document.getElementById('sending').hidden));
+
+        const counts = at(page, 'Main/MessagePaysDate');
+        // The other tests take part in Paris at the same time.
+        const [country, city] = /^France\n(\d+)\nParis\n(<5|\d+)$/.exec(await counts.textContent()).slice(1);
+        const [place, number] = await Promise.all(['.place', '.number'].map((c) => counts.locator(c).first().evaluate((n) => {
+            const s = getComputedStyle(n);
+            return { size: parseFloat(s.fontSize), weight: Number(s.fontWeight) };
+        })));
+        assert.ok(number.weight >= 700 && number.size >= 1.5 * place.size, JSON.stringify({ place, number }));
+        assert.equal(await at(page, 'Main/MessageBackground').ariaSnapshot(), `- paragraph: "France: ${country}, Paris: ${city}"`);
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
+
+    test('a city search without a match says so; a refused clipboard says so', async () => {
+        const { context, page, errors } = await open({ quick: true });
+        await page.evaluate(() => { delete Navigator.prototype.share; });
+        await at(page, 'Main/ClickShare').click();  // no clipboard permission: the browser refuses the copy
+        await page.waitForSelector(`#toasts p:text-is("${text('CP_Share_Not_Copied')}")`);
+
+        await at(page, 'Main/OpenInfo').click();
+        await at(page, 'Info/OpenVillesManif').click();
+        const none = page.locator('[data-path="Villes"] .no-match');
+        for (const [term, says] of [['zzzz', text('CP_NoVilles')], ['lyon', null], ['  ', null], ['qqq', text('CP_NoVilles')]]) {
+            await at(page, 'Villes/InputSearchVille').fill(term);
+            if (says) await waitText(page, 'Villes/ScrollTextVilles', '');
+            else await page.waitForFunction(() => document.querySelector('[data-path="Villes/ScrollTextVilles"]').textContent !== '');
+            assert.equal(await none.isVisible() && await none.textContent(), says ?? false, term);
+        }
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
+
+    test('a touch swipe scrolls what a phone on its side cannot show', async () => {
+        const { context, page, errors } = await open({ quick: true, viewport: { width: 640, height: 360 } });
+        await at(page, 'Main/OpenInfo').click();
+        await at(page, 'Info/OpenCalendar').click();
+        const last = page.locator('[data-day]:not(.empty)').last();
+        const inSight = () => last.evaluate((n) => n.getBoundingClientRect().bottom <= innerHeight);
+        assert.equal(await inSight(), false);
+        // A finger drawn up the month, from a day near the bottom.
+        const cdp = await context.newCDPSession(page);
+        const touch = (type, y) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: y === undefined ? [] : [{ x: 100, y }] });
+        await touch('touchStart', 320);
+        for (let y = 300; y >= 40; y -= 20) await touch('touchMove', y);
+        await touch('touchEnd');
+        await page.waitForFunction(() => [...document.querySelectorAll('[data-day]:not(.empty)')].at(-1).getBoundingClientRect().bottom <= innerHeight);
+        assert.deepEqual(errors, []);
+        await context.close();
+    });
 });

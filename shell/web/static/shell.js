@@ -119,7 +119,8 @@
         } else if (tag === 'IMG') {
             const src = PICTURES[picture];
             node.hidden = !active || !src;
-            if (src && node.getAttribute('src') !== src) node.src = src;
+            // A picture is fetched when first shown: the popup's heart is not on a slow start's way.
+            if (active && src && node.getAttribute('src') !== src) node.src = src;
         } else if (node.dataset.scroll) {
             node.hidden = !active;
             if (node.textContent !== text) node.textContent = text;
@@ -192,18 +193,20 @@
         $('legend-today').textContent = texts.CP_Legend_Today || '';
         pending = changes.pending;
         drawBusy(changes.pending, dirty);
-        // Only for a request the person started: the start-up's own requests are behind its mask.
+        // Not for the start-up's own requests, before anything was pressed: its mask says it is busy.
         const sending = $('sending');
         sending.textContent = texts.CP_Sending;
-        sending.hidden = !(changes.pending && pressed?.waited);
+        sending.hidden = !(changes.pending && pressedOnce);
         followTop();
-        if (dirty.size) placeToast();
+        placeToast();
         if (changes.quit) end();
     }
 
     // --- The pressed button while the request it started is on its way -------------------------------
     let pressed = null;  // { node, at, waited }
+    let pressedOnce = false;
     function press(node) {
+        pressedOnce = true;
         if (pressed?.waited) { const n = pressed.node; pressed = null; unbusy(n); }
         pressed = { node, at: performance.now(), waited: false };
     }
@@ -310,7 +313,7 @@
         if (ended) return;
         const out = takeString(M._tolvane_frame());
         if (out) apply(JSON.parse(out));
-        if (!ended) drawMask();
+        if (!ended) { drawMask(); askWorker(); }
     }
     function loop() {
         if (ended) return;
@@ -363,19 +366,20 @@
         placeToast();
         setTimeout(() => p.remove(), TOAST_MS);
     }
-    // A toast covers no control: it goes to the lowest band of the screen that nothing to touch in the
-    // window on top crosses, else the lowest that crosses only a scrolling text, else the top. It moves
-    // when the window under it changes.
+    // A toast covers no control: it goes to the lowest band of the screen that nothing to touch nor to read
+    // in the window on top crosses, else the lowest that crosses no control nor scrolling text, else the
+    // lowest that crosses no control, else the top. It moves when the window under it changes.
     // A band is free where the toast fits between the controls that cross it: centred on the screen if it
     // can be, else in the middle of the free stretch nearest the centre; where no stretch holds the toast,
     // it tries again narrower (and so taller).
     const TOAST_PAD = 16, TOAST_NARROW = 200;
     function placeToast() {
         const box = $('toasts'), p = box.firstElementChild;
-        if (!p || !top) return;
+        if (!p || !top || ended) return;
         const shown = (n) => n.getAttribute('aria-hidden') !== 'true' && n.getClientRects().length > 0;
         const controls = [...top.querySelectorAll('button, input, textarea'), ...$('frames').querySelectorAll('iframe'), $('sending')];
         const scrolls = [...top.querySelectorAll('[data-scroll]')];
+        const labels = [...top.querySelectorAll('.label')];
         const rects = (nodes) => nodes.filter(shown).map((n) => n.getBoundingClientRect())
             .map((r) => ({ left: r.left - 4, right: r.right + 4, top: r.top - 4, bottom: r.bottom + 4 }));
         const centre = innerWidth / 2;
@@ -396,7 +400,7 @@
         for (const narrow of [false, true]) {
             p.style.maxWidth = narrow ? `${TOAST_NARROW}px` : '';
             const { width: w, height: h } = p.getBoundingClientRect();
-            for (const list of [rects([...controls, ...scrolls]), rects(controls)])
+            for (const list of [rects([...controls, ...scrolls, ...labels]), rects([...controls, ...scrolls]), rects(controls)])
                 for (let y = innerHeight - TOAST_PAD - h; y >= TOAST_PAD; y -= 4) {
                     const c = fitAt(y, h, w, list);
                     if (c === null) continue;
@@ -408,7 +412,6 @@
         p.style.maxWidth = '';
         box.style.top = `${TOAST_PAD}px`;
     }
-    addEventListener('resize', () => placeToast());
 
     let wantAwake = false, lock = null;
     async function wakeLock(on) {
@@ -442,12 +445,18 @@
         }
     }
 
+    // A position the browser gave within the last minute, as old as the app accepts one: given at once when the
+    // app asks (inside its call), so that it finds it without waiting a second for a fix.
+    const FIX_AGE_MS = 60000;
+    let fix = null;  // { latitude, longitude, at }
+    const keep = (p) => { fix = { latitude: p.coords.latitude, longitude: p.coords.longitude, at: p.timestamp }; };
     function locate() {
         const answer = (outcome, lat = 0, lon = 0) => { locating = false; call('tolvane_location_answer', outcome, lat, lon); };
         if (!navigator.geolocation) return answer(2);
+        if (fix && Date.now() - fix.at < FIX_AGE_MS) return answer(0, fix.latitude, fix.longitude);
         locating = true;
         navigator.geolocation.getCurrentPosition(
-            (p) => answer(0, p.coords.latitude, p.coords.longitude),
+            (p) => { keep(p); answer(0, p.coords.latitude, p.coords.longitude); },
             (e) => answer(e.code === e.PERMISSION_DENIED ? 1 : e.code === e.POSITION_UNAVAILABLE ? 2 : 3),
             { enableHighAccuracy: false, maximumAge: 60000, timeout: 30000 });
     }
@@ -489,7 +498,7 @@
         Object.assign(f.node.style, { left: px(l), top: `${top}px`,
                                       width: `calc(100% - ${px(l + r)})`, height: `calc(100% - ${top}px - ${px(b)})` });
     }
-    addEventListener('resize', () => { for (const f of frames.values()) placeFrame(f); });
+    new ResizeObserver(() => { for (const f of frames.values()) placeFrame(f); }).observe(document.documentElement);
     const webview = {
         create([id]) {
             const node = document.createElement('iframe');
@@ -558,7 +567,7 @@
         } catch {}
         if (!navigator.geolocation) return 'granted';
         return new Promise((resolve) => navigator.geolocation.getCurrentPosition(
-            () => resolve('granted'), (e) => resolve(e.code === e.PERMISSION_DENIED ? 'denied' : 'granted'),
+            (p) => { keep(p); resolve('granted'); }, (e) => resolve(e.code === e.PERMISSION_DENIED ? 'denied' : 'granted'),
             { maximumAge: 600000, timeout: 30000 }));
     }
 
@@ -575,9 +584,17 @@
         $('boot').hidden = true;
         $('app').hidden = false;
         requestAnimationFrame(loop);
-        // Only now: the worker keeps every file of the app, and asked for earlier it would fetch them a second
-        // time beside the page's own requests; now they come from the browser's cache.
-        if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
+
+    // The worker that keeps the app's files is asked for once the main button can be pressed: earlier, its
+    // copies of every file would share a slow network with what the start-up needs.
+    let workerAsked = false;
+    function askWorker() {
+        if (workerAsked || !('serviceWorker' in navigator)) return;
+        const button = bound.get('Main/ButonManifest')?.[0], mask = bound.get('Main/WindowMask')?.[0];
+        if (!button || button.hidden || button.disabled || !mask?.hidden) return;
+        workerAsked = true;
+        navigator.serviceWorker.register('sw.js').catch(() => {});
     }
 
     // Escape presses OK in a popup, else the close (or cancel) button of the window on top.
@@ -613,6 +630,10 @@
     }
     bar.value = 0.1;
     const wasmBytes = fetchWasm();
+    // Where the location is already allowed, the position is asked for while the app arrives.
+    navigator.permissions?.query({ name: 'geolocation' }).then((s) => {
+        if (s.state === 'granted') navigator.geolocation.getCurrentPosition(keep, () => {}, { maximumAge: FIX_AGE_MS, timeout: 30000 });
+    }).catch(() => {});
     window.Module = {
         instantiateWasm(imports, ready) {
             wasmBytes.then((bytes) => WebAssembly.instantiate(bytes, imports))
