@@ -115,6 +115,12 @@ async function walk(language) {
     await page.frameLocator('#frames iframe').locator('body').waitFor();
     await page.waitForSelector('#loading', { state: 'hidden' });
     await check('donate-web');
+    await at(page, 'DonateWeb/ButtonCancel').click();
+    await page.waitForSelector('[data-path="DonateWeb"]', { state: 'hidden' });
+    if (await at(page, 'Info/CloseWindow').isVisible()) await at(page, 'Info/CloseWindow').click();
+    await at(page, 'Main/QuitWindow').click();
+    await page.waitForSelector('#closed:not([hidden])');
+    await check('closed');
 
     assert.deepEqual(problems, []);
     assert.deepEqual(errors, []);

@@ -6,7 +6,8 @@
 // Runs in the page; answers the broken rules, one line each.
 function brokenRules() {
     const problems = [];
-    const topPanel = [...document.querySelectorAll('#app > .panel')].find((p) => !p.hidden && !p.inert);
+    const closed = document.getElementById('closed');
+    const topPanel = closed && !closed.hidden ? closed : [...document.querySelectorAll('#app > .panel')].find((p) => !p.hidden && !p.inert);
     if (!topPanel) return ['no window on top'];
     const shown = (n) => n.getClientRects().length > 0 && n.getAttribute('aria-hidden') !== 'true' &&
         getComputedStyle(n).visibility !== 'hidden';
@@ -14,7 +15,7 @@ function brokenRules() {
     const controls = [...topPanel.querySelectorAll('button, input, textarea, [data-scroll]'),
                       ...(topPanel.classList.contains('web') ? document.querySelectorAll('#frames iframe') : [])]
         .filter(shown);
-    const texts = [...topPanel.querySelectorAll('.label, button')].filter((n) => shown(n) && n.textContent.trim());
+    const texts = [...topPanel.querySelectorAll('p, h2, label, button')].filter((n) => shown(n) && n.textContent.trim());
     const scrolls = (a) => /(auto|scroll)/.test(getComputedStyle(a).overflowY) && a.scrollHeight > a.clientHeight + 1;
     const meets = (a, b) => Math.min(a.right, b.right) - Math.max(a.left, b.left) > 1 &&
         Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 1;
