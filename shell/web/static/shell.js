@@ -592,7 +592,7 @@
     function askWorker() {
         if (workerAsked || !('serviceWorker' in navigator)) return;
         const button = bound.get('Main/ButonManifest')?.[0], mask = bound.get('Main/WindowMask')?.[0];
-        if (!button || button.hidden || button.disabled || !mask?.hidden) return;
+        if (!button || button.hidden || button.getAttribute('aria-disabled') === 'true' || !mask?.hidden) return;
         workerAsked = true;
         navigator.serviceWorker.register('sw.js').catch(() => {});
     }
