@@ -49,8 +49,9 @@ class SqlConnection {
     virtual void LockSchema() = 0;
     // Whether a commit waits for the disk (the default). SQLite only: off, the caller syncs the log itself.
     virtual void SyncEachCommit(bool) {}
-    // Outside a transaction, after rows were deleted: leaves none of their bytes in the database's files
-    // (SQLite: zeroed as deleted, then the log copied and cut to nothing; PostgreSQL: the tables rewritten).
+    // Outside a transaction, after rows were deleted: leaves no byte of deleted links or messages in the
+    // database's files (SQLite: zeroed as deleted, then the log copied and cut to nothing; PostgreSQL: their
+    // tables rewritten).
     virtual void Scrub() {}
     // False when the connection is known to be dead (the database closed it). Never waits for the network.
     virtual bool Healthy() noexcept { return true; }

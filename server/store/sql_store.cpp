@@ -124,7 +124,7 @@ std::vector<std::size_t> WriteOrder(std::span<const WriteOp> ops) {
     return order;
 }
 
-// The day of registration is enough; the second would say when a person acted.
+// A user is kept with a day, never a second: the second would say when a person acted.
 std::int64_t DayOf(std::int64_t unixSeconds) { return unixSeconds - unixSeconds % 86400; }
 
 // A registration of a known id: the user is still used, so it is kept for longer.
