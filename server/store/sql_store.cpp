@@ -232,7 +232,7 @@ SqlStore::SqlStore(ConnectionPool::Factory factory, int poolSize, std::string de
       retryFor_(retryFor),
       // With the rule in memory, a batch's body changes the book as it writes: run again, it would find
       // its own participations there.
-      retryLostConnections_(!oncePerDay.inMemory()),
+      retryBeforeCommit_(!oncePerDay.inMemory()),
       oncePerDay_(std::move(oncePerDay)) {
     Migrate();
 }
@@ -296,17 +296,18 @@ auto SqlStore::InTransaction(Body&& body, bool syncCommit) {
         } catch (const StoreError&) {
             // Tried again on a new connection when nothing of the transaction can have been applied: it
             // could not begin (a database restarting refuses connections for a moment), or, when nothing in
-            // memory follows what the body wrote, its connection died before the commit was sent. A commit
-            // that failed is never tried again: it may have been applied. The first retry is at once, as a
-            // connection the database closed is only found so when used; then until the deadline.
-            const bool lost =
-                begun && !committing && retryLostConnections_ && c && c->valid() && !(*c)->Healthy();
+            // memory follows what the body wrote, it failed before the commit was sent (its connection ended
+            // by the restart, whose error may come before the connection is seen closed, or a deadlock the
+            // database broke). A commit that failed is never tried again: it may have been applied. The
+            // first retry is at once, as a connection the database closed is only found so when used; then
+            // until the deadline.
+            const bool again = !begun || (!committing && retryBeforeCommit_);
             if (c && c->valid()) {
                 if (begun) (*c)->Rollback();
                 c->Discard();
             }
             const auto now = std::chrono::steady_clock::now();
-            if ((begun && !lost) || (attempt > 0 && now >= deadline)) throw;
+            if (!again || (attempt > 0 && now >= deadline)) throw;
             // The other idle connections most likely died with this one.
             pool_.DropIdle();
             if (attempt > 0)

@@ -92,7 +92,7 @@ class SqlStore final : public Store {
     std::string description_;
     std::function<void()> syncLog_;
     const std::chrono::milliseconds retryFor_;
-    const bool retryLostConnections_;
+    const bool retryBeforeCommit_;
 
     // Who took part on each open day, read from the database at the first batch of participations and kept
     // in step with it after; dropped after a failed batch, so that it is read again from what the database

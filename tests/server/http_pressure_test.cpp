@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "server_fixture.h"
@@ -313,14 +314,16 @@ TEST(PostgresRestartTest, WritesDuringARestartAreAnsweredOnceItIsBack) {
 
     // Clients register and take part without a pause, before, during and after the restart.
     std::atomic<bool> stop{false};
-    std::atomic<int> saved{0};
+    std::atomic<int> saved{0};  // ids registered and counted, each answered saved
     std::mutex mutex;
-    std::vector<std::string> wrong;
+    std::vector<std::string> wrong;  // replies other than saved
+    std::set<std::string> wrongIds;
     std::vector<std::thread> clients;
     for (int t = 0; t < 4; ++t)
         clients.emplace_back([&, t] {
             for (int i = 0; !stop; ++i) {
                 const std::string id = "P" + std::to_string(t) + "x" + std::to_string(i);
+                bool right = true;
                 for (const auto& [script, fields] : std::vector<std::pair<std::string, Fields>>{
                          {"manif_add.php", {{"idUser", id}, {"idCountry", "France"}}},
                          {"manif_confirm.php",
@@ -330,10 +333,12 @@ TEST(PostgresRestartTest, WritesDuringARestartAreAnsweredOnceItIsBack) {
                            {"idDate", kToday}}}}) {
                     const auto r = Post(server.port(), "/tolvane/" + script, fields);
                     if (r.status == 200 && r.body == "saved") continue;
+                    right = false;
                     std::lock_guard lock(mutex);
                     wrong.push_back(script + " " + id + ": " + std::to_string(r.status) + " " + r.body);
+                    wrongIds.insert(id);
                 }
-                ++saved;
+                if (right) ++saved;
             }
         });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -346,14 +351,27 @@ TEST(PostgresRestartTest, WritesDuringARestartAreAnsweredOnceItIsBack) {
     for (auto& c : clients) c.join();
     EXPECT_GT(before, 0);
     EXPECT_GT(saved.load(), before) << "nothing was written after the restart";
-    EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong replies (restart took "
-                               << std::chrono::duration_cast<std::chrono::milliseconds>(restart).count()
-                               << " ms), the first: " << wrong.front() << "\n"
-                               << server.log();
+    // Only a commit under way when the database ended its sessions may be answered 503 (it may have been
+    // applied): at most the one request each client had in flight then.
+    EXPECT_LE(wrongIds.size(), 4u) << wrong.size() << " wrong replies (restart took "
+                                   << std::chrono::duration_cast<std::chrono::milliseconds>(restart).count()
+                                   << " ms), the first: " << wrong.front() << "\n"
+                                   << server.log();
+    // Sent again, each is taken or found taken, and counted once.
+    for (const std::string& id : wrongIds) {
+        EXPECT_EQ(
+            Post(server.port(), "/tolvane/manif_add.php", {{"idUser", id}, {"idCountry", "France"}}).body,
+            "saved");
+        const auto again =
+            Post(server.port(), "/tolvane/manif_confirm.php",
+                 {{"idUser", id}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}});
+        EXPECT_TRUE(again.body == "saved" || again.body == "alreadysaved") << id << ": " << again.body;
+    }
+    const int confirmed = saved + static_cast<int>(wrongIds.size());
     EXPECT_EQ(Post(server.port(), "/tolvane/manif_number.php",
                    {{"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}})
                   .body,
-              std::to_string(saved.load()) + "|" + std::to_string(saved.load()));
+              std::to_string(confirmed) + "|" + std::to_string(confirmed));
 }
 
 }  // namespace
