@@ -2,8 +2,11 @@
 // with text parameters, so input never becomes SQL.
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <memory>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "store/connections.h"
@@ -83,8 +86,30 @@ class PostgresConnection final : public SqlConnection {
     // seconds for millions). The users' rows (an id, its country and a day) are only vacuumed: rewriting
     // millions of them daily would hold every participation up. What PostgreSQL's own log (WAL) holds
     // stays until its segments are recycled after a checkpoint.
+    //
+    // A full vacuum copies the deleted rows that some running transaction may still see (of any database of
+    // the cluster), and says so: it is run again until it copied none, for 10 s at most (a later deletion
+    // tries again).
     void Scrub() override {
-        Script("VACUUM FULL participations, contacts");
+        std::string said;
+        PQsetNoticeProcessor(
+            conn_, [](void* to, const char* message) { *static_cast<std::string*>(to) += message; }, &said);
+        struct Quiet {
+            PGconn* conn;
+            ~Quiet() {
+                PQsetNoticeProcessor(
+                    conn, [](void*, const char*) {}, nullptr);
+            }
+        } quiet{conn_};
+        static const std::regex kKept("[1-9][0-9]* dead row versions cannot be removed yet");
+        for (int i = 0;; ++i) {
+            said.clear();
+            Script("VACUUM (FULL, VERBOSE) participations, contacts");
+            if (!std::regex_search(said, kKept)) break;
+            if (i == 100)
+                throw StoreError("postgresql: deleted rows are still seen by a running transaction");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         Script("VACUUM users");
     }
     // A database that ended the connection (a restart) has sent its farewell and closed the socket; reading

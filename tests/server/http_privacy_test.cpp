@@ -85,6 +85,8 @@ TEST_P(PrivacyTest, NoByteOfADeletedLinkOrMessageIsLeftInTheFiles) {
     // row, kept, does not; PostgreSQL: only the links' own files are searched.
     const std::string link = store_->postgres() ? "PRIVgone" : "2030-06-15PRIVgone";
     const std::string before = StoreFiles(*store_);
+    const std::string pathBefore =
+        store_->postgres() ? store_->QueryOne("SELECT pg_relation_filepath('participations')") : "";
     ASSERT_NE(before.find(link), std::string::npos) << "the search must find the rows while they are there";
     ASSERT_NE(before.find("PRIVmessage"), std::string::npos);
 
@@ -99,7 +101,7 @@ TEST_P(PrivacyTest, NoByteOfADeletedLinkOrMessageIsLeftInTheFiles) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(after.find(link), std::string::npos)
-        << server_->log()
+        << server_->log() << pathBefore << " -> "
         << (store_->postgres()
                 ? store_->QueryOne("SELECT pg_relation_filepath('participations')") + " " +
                       store_->QueryOne("SELECT string_agg(query || ':' || state || ':' || "
