@@ -6,9 +6,9 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { tmpdir } from 'node:os';
-import AxeBuilder from '@axe-core/playwright';
 import { useServerAndBrowser, open, at, waitText, shot, text } from './lib/app.mjs';
 import { checkSizes } from './lib/layout.mjs';
+import { axeViolations } from './lib/axe.mjs';
 
 useServerAndBrowser();
 
@@ -38,8 +38,7 @@ async function walk(language) {
         };
         problems.push(...(await checkSizes(page, snap)).map((p) => `${language} ${window} ${p}`));
         await page.setViewportSize({ width: 360, height: 640 });
-        for (const v of (await new AxeBuilder({ page }).analyze()).violations)
-            problems.push(`${language} ${window}: axe ${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+        problems.push(...(await axeViolations(page)).map((v) => `${language} ${window}: ${v}`));
     };
     const closePopup = async () => {
         await at(page, 'Popup/ButtonOk').click();
