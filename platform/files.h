@@ -10,6 +10,15 @@ namespace tolvane {
 // ("Android/data/<package>/files"); every platform that lays its storage out as a phone does uses it.
 inline constexpr const char* kAppPackage = "org.tolvane.app";
 
+// What a whole-file read found. Absent and Unreadable are told apart because they call for opposite
+// answers: nothing there may be created, while something there that cannot be read (no permission, a
+// folder in the file's place, an I/O error) may hold data that a write would destroy.
+enum class FileRead {
+    Read,        // the whole content is in `content`
+    Absent,      // nothing at the path (nor at a folder on the way to it)
+    Unreadable,  // something is there, but its content cannot be had
+};
+
 class Files {
   public:
     virtual ~Files() = default;
@@ -28,8 +37,8 @@ class Files {
     virtual bool FileExists(const std::string& path) = 0;
     // Creates an empty file (or leaves an existing one as it is); true on success.
     virtual bool CreateFile(const std::string& path) = 0;
-    // Reads the whole file (text or bytes, the same storage); false when it cannot be read.
-    virtual bool ReadAll(const std::string& path, std::string& content) = 0;
+    // Reads the whole file (text or bytes, the same storage). `content` is left empty unless Read.
+    virtual FileRead ReadAll(const std::string& path, std::string& content) = 0;
     // Replaces the whole content, creating the file; false when it cannot be written.
     virtual bool WriteAll(const std::string& path, const std::string& content) = 0;
 };

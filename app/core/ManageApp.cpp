@@ -40,13 +40,22 @@ Task ManageApp::ReadStufFromFile() {
 
     Files& files = platform().files;
     const std::string file = pathtofilecounterdata + filecounterdata;
-    if (!files.FileExists(file)) {
+    std::string content;
+    const FileRead read = files.ReadAll(file, content);
+    if (read == FileRead::Absent) {
         InitUserDatas();
         co_return;
     }
+    if (read == FileRead::Unreadable) {
+        // It may hold the stored identity and today's participation: a new user would be written over it
+        // and could count this phone twice today. Nothing is written from here on; the app closes.
+        stateFileUnreadable = true;
+        platform().device.Log("ManageApp: cannot read the state file " + file + "; it is left as it is");
+        Popup(LanguageClass::Text("CP_ErrorDataFile_Close"), PopupKind::NoButton);
+        AppQuit();
+        co_return;
+    }
     WindowMask->SetActive(false);
-    std::string content;
-    if (!files.ReadAll(file, content)) platform().device.Log("ManageApp: cannot read the state file " + file);
 
     auto& account = AccountClass::Compte;
     if (auto fields = ParseStateFile(content)) {
@@ -108,6 +117,10 @@ void ManageApp::RetryUserSetUp() {
 }
 
 void ManageApp::WriteStuffToFile(const std::string& stuff) {
+    if (stateFileUnreadable) {
+        platform().device.Log("ManageApp: the state file could not be read and is not written");
+        return;
+    }
     Files& files = platform().files;
     // A writer may come before the start-up has run; the folder is the same either way.
     const std::string folder = pathtofilecounterdata.empty() ? StateFileFolder(files) : pathtofilecounterdata;

@@ -79,6 +79,9 @@ class ManageApp : public Controller {
     Task StartLocation(int InitType);
     Task FindCountryCity(int InitUserType);
     void IsManifToday();
+    Request SendUserRegistration();
+    // The popup for a registration the server did not take; false when it took it.
+    bool ReportRefusedRegistration(const Request& wwwManifAdd);
     Task WaitForAddProtester(std::string DataToSave);
     Task WaitForRegister();
     Task InitOkClear();
@@ -89,7 +92,8 @@ class ManageApp : public Controller {
     void Popup(const std::string& text, const char* kind);
 
     bool IsWindowActive = false;
-    bool restoredUser = false;  // set up from the state file, never to be replaced by a new identity
+    bool restoredUser = false;         // set up from the state file, never to be replaced by a new identity
+    bool stateFileUnreadable = false;  // found at start-up but not readable: never written over
     float latitude = 0;
     float longitude = 0;
     std::string pathtofilecounterdata;

@@ -1,5 +1,6 @@
 // The participation: the button's action, the protest-day test, the registration of a new user id
-// ("manif_add.php"), the day's participation ("manif_confirm.php") and the end of the start-up screen.
+// ("manif_add.php"), the day's participation ("manif_confirm.php", which registers the id once more when
+// the server does not know it) and the end of the start-up screen.
 //
 // Nothing here may lose or invent a participation: the state file is written only once the server has
 // answered, and the button is made clickable again by every way a participation exchange can end.
@@ -45,37 +46,61 @@ void ManageApp::IsManifToday() {
     if (std::find(dates.begin(), dates.end(), c.LaDateNow) != dates.end()) c.ManifToday = true;
 }
 
-Task ManageApp::WaitForAddProtester(std::string DataToSave) {
+Request ManageApp::SendUserRegistration() {
     const auto& c = AccountClass::Compte;
     const auto& site = WebClass::WebSite;
     // The one request that takes the country as the service spells it, apostrophes included.
-    Request wwwManifAdd = platform().http.PostForm(site.Address + site.AddProtesterId,
-                                                   {{"idUser", c.MacIdUser}, {"idCountry", c.Country}});
-    co_await wwwManifAdd;
+    return platform().http.PostForm(site.Address + site.AddProtesterId,
+                                    {{"idUser", c.MacIdUser}, {"idCountry", c.Country}});
+}
 
-    // The set-up is finished whatever the answer, so that the start-up screen always lifts and the next
-    // start goes the restart way.
-    MessageText->SetText(SetupText());
-    WriteStuffToFile(DataToSave);
-    InitOkClear();
-
+bool ManageApp::ReportRefusedRegistration(const Request& wwwManifAdd) {
     if (wwwManifAdd.Failed()) {
         Popup(LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);
     } else if (wwwManifAdd.Text() != "saved") {
         // "notsaved", and any reply the app does not know, mean the server did not take the id.
         Popup(LanguageClass::Text("CP_ErrorNetworkAdd"), PopupKind::Ok);
+    } else {
+        return false;
     }
+    return true;
+}
+
+Task ManageApp::WaitForAddProtester(std::string DataToSave) {
+    Request wwwManifAdd = SendUserRegistration();
+    co_await wwwManifAdd;
+
+    // The set-up is finished whatever the answer, so that the start-up screen always lifts and the next
+    // start goes the restart way; a participation makes good a registration that failed here.
+    MessageText->SetText(SetupText());
+    WriteStuffToFile(DataToSave);
+    InitOkClear();
+    ReportRefusedRegistration(wwwManifAdd);
 }
 
 Task ManageApp::WaitForRegister() {
     auto& c = AccountClass::Compte;
     const auto& site = WebClass::WebSite;
-    Request wwwManifNumber =
-        platform().http.PostForm(site.Address + site.AddProtester, {{"idUser", c.MacIdUser},
-                                                                    {"idCountry", ForServer(c.Country)},
-                                                                    {"idCity", ForServer(c.City)},
-                                                                    {"idDate", c.LaDateNow}});
+    const Form participation{{"idUser", c.MacIdUser},
+                             {"idCountry", ForServer(c.Country)},
+                             {"idCity", ForServer(c.City)},
+                             {"idDate", c.LaDateNow}};
+    Request wwwManifNumber = platform().http.PostForm(site.Address + site.AddProtester, participation);
     co_await wwwManifNumber;
+
+    if (!wwwManifNumber.Failed() && wwwManifNumber.Text() == "notsaveduser") {
+        // The server does not know the stored id: its registration at the first start failed (no network,
+        // the new-user allowance used up). Register it once more, the same id as before, and send the
+        // participation once more when that is taken. The server still counts a user once a day.
+        Request wwwManifAdd = SendUserRegistration();
+        co_await wwwManifAdd;
+        if (ReportRefusedRegistration(wwwManifAdd)) {
+            ButonManifest->SetInteractable(true);
+            co_return;
+        }
+        wwwManifNumber = platform().http.PostForm(site.Address + site.AddProtester, participation);
+        co_await wwwManifNumber;
+    }
     ButonManifest->SetInteractable(true);
 
     const std::string& reply = wwwManifNumber.Text();

@@ -123,7 +123,7 @@ Task PaypalClassWebView::WaitForDisplayLocation() {
             co_await www;
             bytes = www.Text();
         } else {
-            read = files.ReadAll(source, bytes);
+            read = files.ReadAll(source, bytes) == FileRead::Read;
         }
         if (!read) {
             platform().device.Log("Asset not found: " + source);

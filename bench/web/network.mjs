@@ -70,7 +70,7 @@ async function visit(page, url) {
     const ready = await page.waitForFunction(() => {
         const b = document.querySelector('[data-path="Main/ButonManifest"]');
         const mask = document.querySelector('[data-path="Main/WindowMask"]');
-        return b && !b.hidden && !b.disabled && b.offsetParent && mask?.hidden && performance.now();
+        return b && !b.hidden && b.getAttribute('aria-disabled') !== 'true' && b.offsetParent && mask?.hidden && performance.now();
     }, null, { polling: 'raf', timeout: 60000 });
     const pressable = await ready.jsonValue();
     const drawn = await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? NaN);

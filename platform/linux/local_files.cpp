@@ -1,8 +1,11 @@
 #include "platform/linux/local_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -43,11 +46,28 @@ bool LocalFiles::CreateFile(const std::string& path) {
     return static_cast<bool>(out);
 }
 
-bool LocalFiles::ReadAll(const std::string& path, std::string& content) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+FileRead LocalFiles::ReadAll(const std::string& path, std::string& content) {
+    content.clear();
+    // Plain system calls: a stream's buffer throws on a read error (a folder, an I/O error) whatever the
+    // stream's exception mask says, and no call of Files may throw.
+    std::error_code ec;
+    const fs::file_type type = fs::status(path, ec).type();
+    if (type == fs::file_type::not_found) return FileRead::Absent;
+    if (type != fs::file_type::regular) return FileRead::Unreadable;  // a folder, or no answer (ec)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? FileRead::Absent : FileRead::Unreadable;
+    char buffer[16384];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (n > 0)
+            content.append(buffer, static_cast<std::size_t>(n));
+        else if (errno != EINTR)
+            break;
+    }
+    ::close(fd);
+    if (n == 0) return FileRead::Read;
+    content.clear();
+    return FileRead::Unreadable;
 }
 
 bool LocalFiles::WriteAll(const std::string& path, const std::string& content) {

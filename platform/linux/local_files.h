@@ -23,7 +23,7 @@ class LocalFiles : public Files {
     bool CreateDirectory(const std::string& path) override;
     bool FileExists(const std::string& path) override;
     bool CreateFile(const std::string& path) override;
-    bool ReadAll(const std::string& path, std::string& content) override;
+    FileRead ReadAll(const std::string& path, std::string& content) override;
     bool WriteAll(const std::string& path, const std::string& content) override;
 
     const std::string& Root() const { return root_; }

@@ -13,8 +13,11 @@ double tolvane_js_scene_ms();
 void tolvane_js_to_local(double unixSeconds, int* out6);
 double tolvane_js_from_local(int year, int month, int day, int hour, int minute, int second);
 char* tolvane_js_month_name(int month, const char* locale);
+// The stored bytes and their count; none (null) with a count of 0 when nothing is stored under the key,
+// of -1 when the browser refuses to read it or it holds what is not one byte per character.
 char* tolvane_js_store_get(const char* key, int* size);
 int tolvane_js_store_set(const char* key, const char* data, int size);
+// 1 stored, 0 not stored, -1 the browser refuses to say.
 int tolvane_js_store_has(const char* key);
 char* tolvane_js_upper(const char* text, const char* locale);
 int tolvane_js_is_word(int codePoint);

@@ -95,11 +95,15 @@ mergeInto(LibraryManager.library, {
     },
 
     // Files: localStorage holds each file as one character per byte, so what is read is what was written.
+    // A read the browser refuses (storage off, a security error) is told apart from nothing stored, and so
+    // is a value some other page wrote with characters above 255: neither may be taken for an empty file.
     tolvane_js_store_get__deps: ['$tolvaneOut'],
     tolvane_js_store_get: function (key, size) {
+        HEAP32[size >> 2] = -1;
         let v = null;
-        try { v = localStorage.getItem(UTF8ToString(key)); } catch {}
-        if (v === null) return 0;
+        try { v = localStorage.getItem(UTF8ToString(key)); } catch { return 0; }
+        if (v === null) { HEAP32[size >> 2] = 0; return 0; }
+        for (let i = 0; i < v.length; ++i) if (v.charCodeAt(i) > 255) return 0;
         const p = _malloc(Math.max(1, v.length));
         for (let i = 0; i < v.length; ++i) HEAPU8[p + i] = v.charCodeAt(i);
         HEAP32[size >> 2] = v.length;
@@ -115,7 +119,7 @@ mergeInto(LibraryManager.library, {
         }
     },
     tolvane_js_store_has: function (key) {
-        try { return localStorage.getItem(UTF8ToString(key)) !== null ? 1 : 0; } catch { return 0; }
+        try { return localStorage.getItem(UTF8ToString(key)) !== null ? 1 : 0; } catch { return -1; }
     },
 
     // Text ---------------------------------------------------------------------------------------------

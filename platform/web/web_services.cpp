@@ -50,7 +50,9 @@ std::string Parent(const std::string& canonical) {
 std::string FileKey(const std::string& path) { return "tolvane:file:" + Canonical(path); }
 std::string DirKey(const std::string& canonical) { return "tolvane:dir:" + canonical; }
 
-bool Has(const std::string& key) { return tolvane_js_store_has(key.c_str()) != 0; }
+// 1 stored, 0 not stored, -1 the browser will not say.
+int Stored(const std::string& key) { return tolvane_js_store_has(key.c_str()); }
+bool Has(const std::string& key) { return Stored(key) == 1; }
 bool Put(const std::string& key, const std::string& value) {
     return tolvane_js_store_set(key.c_str(), value.data(), static_cast<int>(value.size())) != 0;
 }
@@ -125,7 +127,7 @@ bool WebFiles::DirectoryExists(const std::string& path) { return DirExists(Canon
 
 bool WebFiles::CreateDirectory(const std::string& path) {
     const std::string c = Canonical(path);
-    if (Has(FileKey(c))) return false;
+    if (Stored(FileKey(c)) != 0) return false;
     if (DirExists(c)) return true;
     if (!CreateDirectory(Parent(c))) return false;
     return Put(DirKey(c), "");
@@ -134,17 +136,20 @@ bool WebFiles::CreateDirectory(const std::string& path) {
 bool WebFiles::FileExists(const std::string& path) { return Has(FileKey(path)); }
 
 bool WebFiles::CreateFile(const std::string& path) {
-    if (FileExists(path)) return true;
+    // Whatever the browser will not show may be a file: never write an empty one over it.
+    const int stored = Stored(FileKey(path));
+    if (stored != 0) return stored > 0;
     return WriteAll(path, "");
 }
 
-bool WebFiles::ReadAll(const std::string& path, std::string& content) {
+FileRead WebFiles::ReadAll(const std::string& path, std::string& content) {
+    content.clear();
     int size = 0;
     char* bytes = tolvane_js_store_get(FileKey(path).c_str(), &size);
-    if (!bytes) return false;
+    if (!bytes) return size < 0 ? FileRead::Unreadable : FileRead::Absent;
     content.assign(bytes, static_cast<std::size_t>(size));
     std::free(bytes);
-    return true;
+    return FileRead::Read;
 }
 
 bool WebFiles::WriteAll(const std::string& path, const std::string& content) {

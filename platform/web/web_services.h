@@ -49,7 +49,8 @@ class WebClock : public Clock {
 };
 
 // Files in localStorage under "tolvane:" and their path, one character per byte; folders as keys of their
-// own. A write the browser refuses (storage full or off) reports failure.
+// own. A write the browser refuses (storage full or off) reports failure; a read it refuses is Unreadable,
+// never Absent.
 class WebFiles : public Files {
   public:
     WebFiles();
@@ -60,7 +61,7 @@ class WebFiles : public Files {
     bool CreateDirectory(const std::string& path) override;
     bool FileExists(const std::string& path) override;
     bool CreateFile(const std::string& path) override;
-    bool ReadAll(const std::string& path, std::string& content) override;
+    FileRead ReadAll(const std::string& path, std::string& content) override;
     bool WriteAll(const std::string& path, const std::string& content) override;
 
   private:

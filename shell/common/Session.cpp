@@ -155,9 +155,14 @@ Session::Outcome Session::State(const std::string& args, std::ostream& out) {
     if (!args.empty()) return Error(out, "state takes no argument");
     Files& files = platform_.platform().files;
     std::string content;
-    if (!files.ReadAll(StateFilePath(files), content)) {
-        out << "none\n";
-        return Ok(out);
+    switch (files.ReadAll(StateFilePath(files), content)) {
+        case FileRead::Absent:
+            out << "none\n";
+            return Ok(out);
+        case FileRead::Unreadable:
+            return Error(out, "the state file " + StateFilePath(files) + " cannot be read");
+        case FileRead::Read:
+            break;
     }
     out << EscapeText(content, false) << "\n";
     return Ok(out);

@@ -1,7 +1,7 @@
 // The web app's main path: first start, the participation, the second press, a reload; the lists and the calendar.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { env, useServerAndBrowser, open, waitReady, at, stateFile, waitText, text } from './lib/app.mjs';
+import { env, useServerAndBrowser, open, waitReady, at, stateFile, waitText, text, builtInText, STATE } from './lib/app.mjs';
 
 useServerAndBrowser();
 
@@ -124,6 +124,54 @@ test('the city list and its search; the calendar, the simulated day and its brea
     await at(page, 'Calendar/DetailsButton').click();
     await waitText(page, 'VillesDetail/TextDateSearch', '14/09/2021');
     await waitText(page, 'VillesDetail/ScrollTextVilles', /^SIMULATION\nParis: 12480\nLyon: 4310\n.*Saint-Étienne: 610\n$/s);
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
+// A text as the app may show it at start-up: from the server's language file, or its built-in English when
+// that file has not come yet.
+const eitherText = (key) => new RegExp(`^(${[text(key), builtInText(key)].map((t) => t.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')).join('|')})$`);
+
+// The browser never routes the request a redirect leads to, so each redirect here leads to the real server,
+// which would take it: a participation counted, a text file read as the country list.
+test('a redirect is not followed: a 307 on the participation and a portal\'s 302 on a list both fail', async () => {
+    const { context, page, errors } = await open();
+    const before = await stateFile(page);
+    const counted = await env.server.count('France', 'Paris');
+    await page.route('**/manif_confirm.php', (route) => route.fulfill({
+        status: 307, headers: { Location: `${env.server.base}manif_confirm.php?moved=1` } }));
+    await at(page, 'Main/ButonManifest').click();
+    await waitText(page, 'Popup/MessagePopup', text('CP_ErrorNetwork'));
+    assert.equal(await stateFile(page), before);
+    assert.equal(await env.server.count('France', 'Paris'), counted);
+
+    // A portal answers the country list with another page: the app does not read that page as the list.
+    await page.route('**/countries.txt', (route) => route.fulfill({
+        status: 302, headers: { Location: `${env.server.base}languages/English.txt` } }));
+    await page.reload();
+    await waitText(page, 'Popup/MessagePopup', eitherText('CP_ErrorNetwork_Close'));
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
+test('a state file the browser will not read is kept, and the app says so and closes', async () => {
+    const { context, page, errors } = await open();
+    const stored = await stateFile(page);
+    const counted = await env.server.count('France', 'Paris');
+    // From the next load on, reading the state file throws as a browser does with its storage turned off.
+    await context.addInitScript((key) => {
+        const get = Storage.prototype.getItem;
+        window.tolvaneStoredState = () => get.call(localStorage, key);
+        Storage.prototype.getItem = function (k) {
+            if (k === key) throw new DOMException('storage refused', 'SecurityError');
+            return get.call(this, k);
+        };
+    }, STATE);
+    await page.reload();
+    await waitText(page, 'Popup/MessagePopup', eitherText('CP_ErrorDataFile_Close'));
+    await page.waitForSelector('#closed:not([hidden])', { timeout: 15000 });
+    assert.equal(await page.evaluate(() => window.tolvaneStoredState()), stored);
+    assert.equal(await env.server.count('France', 'Paris'), counted);
     assert.deepEqual(errors, []);
     await context.close();
 });

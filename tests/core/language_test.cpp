@@ -10,9 +10,9 @@ using L = LanguageClass;
 
 TEST_F(LanguageTest, BuiltInEnglishTableIsCompleteAtCreation) {
     fake.RunFrames(scene, 1);
-    // The 59 texts of the windows, the 10 they show beside them (the state file's toasts, the refresh
+    // The 60 texts of the windows, the 10 they show beside them (the state file's toasts, the refresh
     // popup's minutes, the no-network message, the month names) and the 25 the shells draw.
-    EXPECT_EQ(L::LaLangue.size(), 94u);
+    EXPECT_EQ(L::LaLangue.size(), 95u);
     EXPECT_EQ(L::Text("CP_Btn_OK"), "Close");
     EXPECT_EQ(L::Text("CP_ErrorNetwork_Close"),
               "Network error. Application will close. Please try again in a few minutes.");
@@ -72,9 +72,9 @@ TEST_F(LanguageTest, MissingFileFallsBackToEnglishOnce) {
                                                    kPrimary + "languages/English.txt"}));
         EXPECT_EQ(AccountClass::Compte.Language, "English");
         EXPECT_EQ(L::Text("CP_Btn_OK"), c.okText);
-        // The 59 texts of the windows, the 10 they show beside them (the state file's toasts, the refresh
+        // The 60 texts of the windows, the 10 they show beside them (the state file's toasts, the refresh
         // popup's minutes, the no-network message, the month names) and the 25 the shells draw.
-        EXPECT_EQ(L::LaLangue.size(), 94u);
+        EXPECT_EQ(L::LaLangue.size(), 95u);
     }
 }
 
@@ -103,7 +103,8 @@ TEST_F(LanguageTest, TheLastFileIsKeptForAStartWithoutTheNetwork) {
     StartupWorld offline;
     offline.fake.device.language = "French";
     std::string kept;
-    ASSERT_TRUE(fake.files.ReadAll(JoinPath(fake.files.PersistentDataPath(), "language-French.txt"), kept));
+    ASSERT_EQ(fake.files.ReadAll(JoinPath(fake.files.PersistentDataPath(), "language-French.txt"), kept),
+              FileRead::Read);
     offline.fake.files.WriteAll(JoinPath(offline.fake.files.PersistentDataPath(), "language-French.txt"),
                                 kept);
     offline.fake.http.SetDefault(FakeReply::Unreachable());

@@ -132,20 +132,43 @@ TEST_F(MainWindowTest, WriteStuffToFileReplacesTheWholeFile) {
     EXPECT_EQ(fake.android.Messages(), (std::vector<std::string>{"Saving data file...", "Data file saved."}));
 }
 
-// Something in the state file's place that is not a file: no file to read, a new user, and writes that
-// say they failed.
-TEST_F(MainWindowTest, UnusableStateFileIsReported) {
-    std::filesystem::create_directories(StateFilePath(fake.files));
-    StartUp();
-    EXPECT_EQ(fake.android.Messages().at(0), "Data File NOT created.");
-    EXPECT_TRUE(fake.device.Logged("cannot create the state file"));
-    EXPECT_EQ(HandOvers(), 1);
-    EXPECT_TRUE(Active("Main/WindowMask"));  // the read never found the file
-    fake.android.toasts.clear();
-    App().WriteStuffToFile("id|c|v|d|u|w");
-    EXPECT_EQ(fake.android.Messages(),
-              (std::vector<std::string>{"Saving data file...", "Data file NOT saved."}));
-    EXPECT_TRUE(fake.device.Logged("cannot write the state file"));
+// A state file that is there but cannot be read may hold the stored identity and today's participation:
+// it is never replaced by a new user. The app says so and closes as for any fatal start-up error.
+TEST(MainWindowStateTest, UnreadableStateFileIsKeptAndTheAppCloses) {
+    const std::vector<std::pair<const char*, void (*)(const std::string&)>> cases = {
+        {"a folder in its place", [](const std::string& path) { std::filesystem::create_directories(path); }},
+        {"an I/O error",
+         [](const std::string& path) { std::filesystem::create_symlink("/proc/self/mem", path); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        StartupWorld w;
+        w.Serve();
+        const std::string path = StateFilePath(w.fake.files);
+        std::filesystem::create_directories(StateFileFolder(w.fake.files));
+        make(path);
+        const auto before = std::filesystem::symlink_status(path).type();
+        w.OpenMainWindow();
+        w.Advance(1.1);
+        EXPECT_EQ(AccountClass::Compte.MessagePopupText,
+                  LanguageClass::Text("CP_ErrorDataFile_Close") + "|0");
+        EXPECT_NE(LanguageClass::Text("CP_ErrorDataFile_Close"), "");
+        EXPECT_TRUE(w.Active("Popup"));
+        EXPECT_TRUE(w.fake.device.Logged("cannot read the state file"));
+        EXPECT_EQ(w.HandOvers(), 0);  // no new user, no location step, nothing registered
+        EXPECT_EQ(AccountClass::Compte.MacIdUser, "");
+
+        // No writer may replace it meanwhile.
+        w.ControllerAt<ManageApp>("Main").WriteStuffToFile("id|c|v|d|u|w");
+        EXPECT_EQ(w.StateFile(), "unreadable");
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), before);
+        w.Advance(5.8);
+        EXPECT_EQ(w.fake.device.quits, 0);
+        w.Advance(0.3);
+        EXPECT_EQ(w.fake.device.quits, 1);
+        EXPECT_EQ(w.Registrations(), 0);
+        EXPECT_EQ(w.StateFile(), "unreadable");
+    }
 }
 
 TEST_F(MainWindowTest, LabelsFollowAfterATenthOfASecond) {

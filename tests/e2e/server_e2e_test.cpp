@@ -25,6 +25,7 @@ const std::string kBerlin = "52.52,13.405";
 const std::string kLHay = "48.7795,2.3374";
 
 const std::string kOnlyOnePerDay = "You have already validated your participation in today's event.";
+const std::string kRegistrationError = "Network error during registration. Please quit and restart the app.";
 
 // A local day at noon, `offset` days from today: noon keeps a daylight-saving change from moving the date.
 std::tm LocalDay(int offset) {
@@ -194,6 +195,61 @@ TEST_F(AppAgainstServer, ServerRefusesTheSameUserTwiceADay) {
     EXPECT_EQ(app->Attribute("Main/MessageBackground", "active"), "0");
     EXPECT_EQ(app->State(), older);
     EXPECT_EQ(Fields(older).at(3), yesterday);
+    EXPECT_EQ(server->Counts("France", "Paris", today), "1|<5");
+    ASSERT_TRUE(app->Send("quit").Ok());
+    EXPECT_EQ(app->Finish(), 0);
+}
+
+// A first start whose registration the server refused (its new-user allowance used up) stores the id all
+// the same. That id is not locked out: its participation registers it once more, refused again while the
+// allowance lasts, and counted once the server takes it, on the same data.
+TEST_F(AppAgainstServer, ARefusedFirstRegistrationIsMadeGoodByTheParticipation) {
+    const std::string data = root + "/limited";
+    std::filesystem::create_directories(data);
+    server = std::make_unique<ServerProcess>(TOLVANE_SERVER, data, today, ServerProcess::Data::Demo,
+                                             std::vector<std::string>{"--new-users-per-hour", "1"});
+    ASSERT_TRUE(server->Listening()) << server->Error();
+
+    // The first new user from this address takes the allowance of the hour.
+    auto app = Start("first", kParis);
+    ASSERT_TRUE(app->Send("wait 9").Ok());
+    EXPECT_EQ(app->Attribute("Popup/MessagePopup", "active"), "0") << app->Text("Popup/MessagePopup");
+    ASSERT_TRUE(app->Send("quit").Ok());
+    EXPECT_EQ(app->Finish(), 0);
+
+    app = Start("second", kParis);
+    ASSERT_TRUE(app->Send("wait 9").Ok());
+    EXPECT_EQ(app->Text("Popup/MessagePopup"), kRegistrationError);
+    const std::string stored = app->State();
+    ASSERT_EQ(Fields(stored).size(), 6u) << stored;
+    ASSERT_TRUE(app->Send("click Popup/ButtonOk").Ok());
+    ASSERT_TRUE(app->Send("click Main/ButonManifest").Ok());
+    ASSERT_TRUE(app->Send("wait 3").Ok());
+    EXPECT_EQ(app->Text("Popup/MessagePopup"), kRegistrationError);
+    EXPECT_EQ(app->Attribute("Main/ButonManifest", "clickable"), "1");
+    EXPECT_EQ(app->State(), stored);
+    EXPECT_EQ(server->Counts("France", "Paris", today), "0|<5");
+    ASSERT_TRUE(app->Send("quit").Ok());
+    EXPECT_EQ(app->Finish(), 0);
+
+    // The same server and data without the limit: the stored id is registered at the press and counted.
+    server.reset();  // stopped before another takes its data
+    server = std::make_unique<ServerProcess>(TOLVANE_SERVER, data, today, ServerProcess::Data::Kept,
+                                             std::vector<std::string>{"--new-users-per-hour", "0"});
+    ASSERT_TRUE(server->Listening()) << server->Error();
+    app = Start("second", kParis);
+    Participate(*app);
+    EXPECT_EQ(app->Attribute("Popup/MessagePopup", "active"), "0") << app->Text("Popup/MessagePopup");
+    EXPECT_EQ(app->Text("Main/MessageText"), Validated("Paris", "France"));
+    EXPECT_EQ(app->Text("Main/MessagePaysDate"), "France\n1\nParis\n<5");
+    const auto after = Fields(app->State());
+    ASSERT_EQ(after.size(), 6u);
+    EXPECT_EQ(after[0], Fields(stored)[0]);
+    EXPECT_EQ(after[3], today);
+    // Counted once: a second press is refused and the server's figure stays.
+    ASSERT_TRUE(app->Send("click Main/ButonManifest").Ok());
+    ASSERT_TRUE(app->Send("wait 3").Ok());
+    EXPECT_EQ(app->Text("Popup/MessagePopup"), kOnlyOnePerDay);
     EXPECT_EQ(server->Counts("France", "Paris", today), "1|<5");
     ASSERT_TRUE(app->Send("quit").Ok());
     EXPECT_EQ(app->Finish(), 0);

@@ -93,17 +93,24 @@ PostReply ReadReply(int fd) {
 
 }  // namespace
 
-ServerProcess::ServerProcess(const std::string& program, const std::string& dataDir, const std::string& today)
+ServerProcess::ServerProcess(const std::string& program, const std::string& dataDir, const std::string& today,
+                             Data data, const std::vector<std::string>& serveOptions)
     : log_(dataDir + "/server.log") {
     // Both commands get the same date, so the run does not depend on midnight passing during the test.
-    pid_t admin = Spawn({program, "admin", "--data", dataDir, "--today", today, "demo"}, log_);
-    int status = 0;
-    if (admin < 0 || ::waitpid(admin, &status, 0) != admin || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-        error_ = "admin demo failed: " + Log();
-        return;
+    if (data == Data::Demo) {
+        pid_t admin = Spawn({program, "admin", "--data", dataDir, "--today", today, "demo"}, log_);
+        int status = 0;
+        if (admin < 0 || ::waitpid(admin, &status, 0) != admin || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            error_ = "admin demo failed: " + Log();
+            return;
+        }
     }
-    pid_ = Spawn({program, "serve", "--data", dataDir, "--listen", "127.0.0.1:0", "--today", today}, log_);
+    std::vector<std::string> serve = {program,    "serve",       "--data",  dataDir,
+                                      "--listen", "127.0.0.1:0", "--today", today};
+    serve.insert(serve.end(), serveOptions.begin(), serveOptions.end());
+    const std::size_t earlier = Log().size();  // what an earlier server on the same data wrote
+    pid_ = Spawn(serve, log_);
     if (pid_ < 0) {
         error_ = "could not start the server";
         return;
@@ -115,7 +122,7 @@ ServerProcess::ServerProcess(const std::string& program, const std::string& data
             error_ = "the server ended with status " + std::to_string(code) + ": " + Log();
             return;
         }
-        if ((port_ = PortFromLog(Log())) != 0) return;
+        if ((port_ = PortFromLog(Log().substr(earlier))) != 0) return;
         ::usleep(10000);
     }
     error_ = "the server did not say it listens: " + Log();

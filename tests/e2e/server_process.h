@@ -18,9 +18,12 @@ struct PostReply {
 
 class ServerProcess {
   public:
-    // Loads the demo data into `dataDir` with `today` ("dd/MM/yyyy") as the server's date, then serves it.
-    // Its output goes to `dataDir`/server.log. Check Listening() and Error().
-    ServerProcess(const std::string& program, const std::string& dataDir, const std::string& today);
+    enum class Data { Demo, Kept };
+    // Loads the demo data into `dataDir` (Demo), or takes what an earlier server left there (Kept), with
+    // `today` ("dd/MM/yyyy") as the server's date, then serves it with `serveOptions` added. Its output goes
+    // to `dataDir`/server.log. Check Listening() and Error().
+    ServerProcess(const std::string& program, const std::string& dataDir, const std::string& today,
+                  Data data = Data::Demo, const std::vector<std::string>& serveOptions = {});
     ~ServerProcess();  // SIGTERM, then SIGKILL if it does not stop within a few seconds
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;

@@ -192,6 +192,12 @@ TEST_F(SessionTest, StateShowsTheStateFileOfTheSharedStorage) {
     ASSERT_TRUE(
         files.WriteAll(folder + "NOCAMERADATA", "0A1B2C3D4E5F|France|Paris|14/09/2021|2021/09/14/9/5/7|0"));
     EXPECT_EQ(Run("state"), "0A1B2C3D4E5F|France|Paris|14/09/2021|2021/09/14/9/5/7|0\nok\n");
+
+    // Something in its place that cannot be read is an error of the command, and the shell goes on.
+    fs::remove(folder + "NOCAMERADATA");
+    fs::create_directory(folder + "NOCAMERADATA");
+    EXPECT_EQ(Run("state"), "error: the state file " + folder + "NOCAMERADATA cannot be read\n");
+    EXPECT_EQ(Run("events"), "ok\n");
 }
 
 TEST_F(SessionTest, TheAppQuittingByItselfEndsTheSession) {

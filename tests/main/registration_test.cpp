@@ -104,7 +104,6 @@ TEST_F(Registration, RefusedParticipationChangesNothingStored) {
         {FakeReply::Unreachable(), "CP_ErrorNetwork"},
         {FakeReply::Status(503, "ok"), "CP_ErrorNetwork"},
         {FakeReply::Ok("notsaved"), "CP_ErrorNetwork"},
-        {FakeReply::Ok("notsaveduser"), "CP_ErrorNetworkSavedUser"},
         {FakeReply::Ok("alreadysaved"), "CP_OnlyOnePerDay"},
         // Only the exact word counts: not a line end more, nor a page that some portal answers with.
         {FakeReply::Ok("saved\n"), "CP_ErrorNetwork"},
@@ -130,6 +129,114 @@ TEST_F(Registration, RefusedParticipationChangesNothingStored) {
     EXPECT_EQ(fake.http.Count(kConfirm), static_cast<int>(refusals.size()));
     EXPECT_EQ(fake.http.Count(kNumber), 0);
 }
+
+// ---- A participation of an id the server does not know ("notsaveduser") ----
+
+// The path: the first start's registration failed, the id was stored all the same; the next
+// participation registers that id once more and is then counted, without a restart.
+TEST_F(Registration, AFailedFirstRegistrationIsMadeGoodByTheParticipation) {
+    fake.http.Route(kAdd, FakeReply::Status(503));
+    StartNewUser();
+    ASSERT_EQ(Account().MessagePopupText, Message("CP_ErrorNetwork", "1"));
+    Account().MessagePopupText.clear();
+    const std::string stored = StateFile();
+    fake.http.ClearLog();
+
+    fake.http.Route(kConfirm, FakeReply::Ok("notsaveduser"));
+    fake.http.Route(kAdd, FakeReply{200, "saved", false, true});  // held: the button waits meanwhile
+    LetsProtest();
+    fake.RunFor(scene, 3);
+    EXPECT_FALSE(E("ButonManifest").Interactable());
+    EXPECT_EQ(Fields(kAdd), (std::vector<std::string>{"idUser=0A1B2C3D4E5F", "idCountry=France"}));
+    EXPECT_EQ(StateFile(), stored);
+
+    fake.http.Route(kConfirm, FakeReply::Ok("saved"));
+    fake.http.Release(kAdd);
+    fake.RunFor(scene, 0.5);
+    std::vector<std::string> order;
+    for (const auto& r : fake.http.Requests())
+        if (r->url == kAdd || r->url == kConfirm) order.push_back(r->url);
+    EXPECT_EQ(order, (std::vector<std::string>{kConfirm, kAdd, kConfirm}));
+    EXPECT_EQ(Fields(kConfirm), (std::vector<std::string>{"idUser=0A1B2C3D4E5F", "idCountry=France",
+                                                          "idCity=Paris", "idDate=14/09/2021"}));
+    EXPECT_EQ(Account().MessagePopupText, "");
+    EXPECT_TRUE(E("ButonManifest").Interactable());
+    EXPECT_EQ(E("MessageText").Text(), kValidated);
+    EXPECT_TRUE(StateFile().starts_with("0A1B2C3D4E5F|France|Paris|14/09/2021|"));
+    EXPECT_EQ(E("MessagePaysDate").Text(), "France\n1523\nParis\n87");
+}
+
+struct UnknownUserCase {
+    const char* name;
+    std::vector<FakeReply> confirm;  // the participation's answers in turn, the last one repeating
+    FakeReply add;
+    const char* popupKey;  // nullptr: counted
+    int confirms, adds;
+};
+void PrintTo(const UnknownUserCase& c, std::ostream* os) { *os << c.name; }
+
+class UnknownUser : public Participation, public ::testing::WithParamInterface<UnknownUserCase> {};
+
+// One registration once more and one participation once more at most; nothing is stored unless the
+// participation itself is accepted, and the button is released at the end of every way.
+TEST_P(UnknownUser, RegistersOnceMoreThenSendsOnceMore) {
+    const UnknownUserCase& c = GetParam();
+    Settled();
+    const std::string stored = StateFile();
+    fake.http.RouteSequence(kConfirm, c.confirm);
+    fake.http.Route(kAdd, c.add);
+    LetsProtest();
+    fake.RunFor(scene, 3);
+
+    EXPECT_EQ(fake.http.Count(kConfirm), c.confirms);
+    EXPECT_EQ(fake.http.Count(kAdd), c.adds);
+    EXPECT_TRUE(E("ButonManifest").Interactable());
+    if (!c.popupKey) {
+        EXPECT_EQ(Account().MessagePopupText, "");
+        EXPECT_EQ(Account().LaDate, "14/09/2021");
+        EXPECT_TRUE(StateFile().starts_with("0A1B2C3D4E5F|France|Paris|14/09/2021|"));
+        EXPECT_EQ(fake.http.Count(kNumber), 1);
+        return;
+    }
+    EXPECT_EQ(Account().MessagePopupText, Message(c.popupKey, "1"));
+    EXPECT_EQ(Account().LaDate, "13/09/2021");
+    EXPECT_EQ(StateFile(), stored);
+    EXPECT_FALSE(E("ButonRefresh").ActiveSelf());
+    EXPECT_EQ(fake.http.Count(kNumber), 0);
+}
+
+const FakeReply kUnknown = FakeReply::Ok("notsaveduser");
+const FakeReply kSaved = FakeReply::Ok("saved");
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, UnknownUser,
+    ::testing::Values(
+        // name, the participation's answers, the registration's, the popup, participations, registrations
+        UnknownUserCase{"registeredThenCounted", {kUnknown, kSaved}, kSaved, nullptr, 2, 1},
+        // Never a loop: a second "notsaveduser" is told as before.
+        UnknownUserCase{"stillUnknown", {kUnknown}, kSaved, "CP_ErrorNetworkSavedUser", 2, 1},
+        // The server's once-a-day rule still holds over the second sending.
+        UnknownUserCase{
+            "alreadyCounted", {kUnknown, FakeReply::Ok("alreadysaved")}, kSaved, "CP_OnlyOnePerDay", 2, 1},
+        UnknownUserCase{
+            "secondSendingFails", {kUnknown, FakeReply::Unreachable()}, kSaved, "CP_ErrorNetwork", 2, 1},
+        // The registration refused: its own error, and the participation is not sent again.
+        UnknownUserCase{
+            "registrationRefused", {kUnknown}, FakeReply::Ok("notsaved"), "CP_ErrorNetworkAdd", 1, 1},
+        UnknownUserCase{
+            "registrationUnlisted", {kUnknown}, FakeReply::Ok("saved\n"), "CP_ErrorNetworkAdd", 1, 1},
+        UnknownUserCase{
+            "registrationUnreachable", {kUnknown}, FakeReply::Unreachable(), "CP_ErrorNetwork", 1, 1},
+        UnknownUserCase{
+            "registrationErrorStatus", {kUnknown}, FakeReply::Status(503, "saved"), "CP_ErrorNetwork", 1, 1},
+        // Only the server's word starts it: not the word under an error status.
+        UnknownUserCase{"wordUnderAnErrorStatus",
+                        {FakeReply::Status(500, "notsaveduser")},
+                        kSaved,
+                        "CP_ErrorNetwork",
+                        1,
+                        0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Registration, ApostrophesBecomeBlanksExceptForTheRegistration) {
     const std::string ivory = "C\xC3\xB4te d'Ivoire";

@@ -1,6 +1,7 @@
 // The smaller desktop services: network interfaces, location, permissions, device, language, files.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -262,14 +263,51 @@ TEST(LocalFiles, StateFilePathLandsInTheSharedStorageOfTheRoot) {
     ASSERT_TRUE(files.CreateFile(state));
     ASSERT_TRUE(files.WriteAll(state, "0A1B2C3D4E5F|France|Paris|14/09/2021|2021/09/14/9/5/7|x"));
     std::string read;
-    ASSERT_TRUE(files.ReadAll(root.path + "/DCIM/VideoRecorders/NOCAMERADATA", read));
+    ASSERT_EQ(files.ReadAll(root.path + "/DCIM/VideoRecorders/NOCAMERADATA", read), FileRead::Read);
     EXPECT_EQ(read, "0A1B2C3D4E5F|France|Paris|14/09/2021|2021/09/14/9/5/7|x");
     EXPECT_TRUE(files.CreateFile(state));  // an existing file keeps its content
-    ASSERT_TRUE(files.ReadAll(state, read));
+    ASSERT_EQ(files.ReadAll(state, read), FileRead::Read);
     EXPECT_FALSE(read.empty());
 
-    EXPECT_FALSE(files.ReadAll(folder + "missing", read));
+    EXPECT_EQ(files.ReadAll(folder + "missing", read), FileRead::Absent);
     EXPECT_FALSE(files.WriteAll(root.path + "/no/such/folder/file", "x"));
+}
+
+// Nothing there and something there that cannot be read are different answers, and none of them throws:
+// the second must never be taken for an empty file and written over.
+TEST(LocalFiles, ReadTellsAbsentFromUnreadable) {
+    TempFolder root;
+    LocalFiles files(root.path, "org.tolvane.app", root.path + "/assets");
+    const std::string f = root.path + "/";
+    std::ofstream(f + "file", std::ios::binary) << "kept";
+    std::ofstream(f + "closed", std::ios::binary) << "kept";
+    fs::permissions(f + "closed", fs::perms::none);
+    fs::create_directory(f + "folder");
+    fs::create_symlink("/proc/self/mem", f + "io-error");  // a regular file whose first read fails (EIO)
+    fs::create_symlink(f + "loop", f + "loop");
+    fs::create_symlink(f + "gone", f + "dangling");
+    // Permissions do not bind the superuser, who reads a closed file like any other.
+    const bool superuser = geteuid() == 0;
+    struct Case {
+        const char* name;
+        FileRead expected;
+        const char* content;
+    } cases[] = {
+        {"file", FileRead::Read, "kept"},
+        {"missing", FileRead::Absent, ""},
+        {"dangling", FileRead::Absent, ""},
+        {"file/below", FileRead::Absent, ""},  // a file where a folder should be: nothing can be there
+        {"folder", FileRead::Unreadable, ""},
+        {"io-error", FileRead::Unreadable, ""},
+        {"loop", FileRead::Unreadable, ""},
+        {"closed", superuser ? FileRead::Read : FileRead::Unreadable, superuser ? "kept" : ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string content = "left over";
+        EXPECT_EQ(files.ReadAll(f + c.name, content), c.expected);
+        EXPECT_EQ(content, c.content);
+    }
 }
 
 }  // namespace

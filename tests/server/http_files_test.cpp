@@ -24,6 +24,47 @@ std::vector<std::string> Split(const std::string& text, char sep) {
     return out;
 }
 
+std::string Header(const HttpReply& r, const std::string& name) {
+    const auto it = r.headers.find(name);
+    return it == r.headers.end() ? "" : it->second;
+}
+
+// The body as it was before its coding ("gzip", "br" or none); "(undecodable)" where it cannot be read.
+std::string Decoded(const std::string& body, const std::string& coding) {
+    std::string out;
+    char piece[16384];
+    if (coding == "gzip") {
+        z_stream z{};
+        if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return "(undecodable)";
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+        z.avail_in = static_cast<uInt>(body.size());
+        int rc = Z_OK;
+        while (rc == Z_OK) {
+            z.next_out = reinterpret_cast<Bytef*>(piece);
+            z.avail_out = sizeof piece;
+            rc = inflate(&z, Z_NO_FLUSH);
+            out.append(piece, sizeof piece - z.avail_out);
+        }
+        inflateEnd(&z);
+        return rc == Z_STREAM_END && z.avail_in == 0 ? out : "(undecodable)";
+    }
+    if (coding == "br") {
+        BrotliDecoderState* s = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
+        size_t inLeft = body.size();
+        auto in = reinterpret_cast<const uint8_t*>(body.data());
+        BrotliDecoderResult rc = BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT;
+        while (rc == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
+            size_t outLeft = sizeof piece;
+            auto next = reinterpret_cast<uint8_t*>(piece);
+            rc = BrotliDecoderDecompressStream(s, &inLeft, &in, &outLeft, &next, nullptr);
+            out.append(piece, sizeof piece - outLeft);
+        }
+        BrotliDecoderDestroyInstance(s);
+        return rc == BROTLI_DECODER_RESULT_SUCCESS && inLeft == 0 ? out : "(undecodable)";
+    }
+    return coding.empty() ? body : "(undecodable)";
+}
+
 TEST_P(FilesTest, ListFilesOfTheOpenCountries) {
     Start();
     auto countries = Get(port(), "/tolvane/countries.txt");
@@ -58,6 +99,20 @@ TEST_P(FilesTest, LanguageFilesAreServedWhole) {
         auto r = Get(port(), std::string("/tolvane/languages/") + name + ".txt");
         EXPECT_EQ(r.status, 200) << name;
         EXPECT_EQ(r.body, file.str()) << name;
+        // What the app fetches at start comes compressed to a client that reads gzip.
+        for (const char* accept : {"gzip, deflate, br", "br;q=1, gzip;q=0.5"}) {
+            auto gz = Get(port(), std::string("/tolvane/languages/") + name + ".txt",
+                          {{"Accept-Encoding", accept}});
+            EXPECT_EQ(Header(gz, "content-encoding"), "gzip") << name;
+            EXPECT_EQ(Header(gz, "vary"), "Accept-Encoding") << name;
+            EXPECT_LT(gz.body.size(), file.str().size() / 2) << name;
+            EXPECT_EQ(Decoded(gz.body, "gzip"), file.str()) << name;
+        }
+        EXPECT_EQ(Header(Get(port(), std::string("/tolvane/languages/") + name + ".txt",
+                             {{"Accept-Encoding", "br"}}),
+                         "content-encoding"),
+                  "")
+            << name;
     }
     for (const char* path : {"/tolvane/languages/Unknown.txt", "/tolvane/languages/french.txt",
                              "/tolvane/languages/../languages/French.txt", "/tolvane/languages/"})
@@ -163,47 +218,6 @@ TEST_P(FilesTest, AdminManagesThePublishedData) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(status, 404);
     EXPECT_EQ(Get(port(), "/tolvane/countries.txt").body, "Côte d'Ivoire\nFrance");
-}
-
-std::string Header(const HttpReply& r, const std::string& name) {
-    const auto it = r.headers.find(name);
-    return it == r.headers.end() ? "" : it->second;
-}
-
-// The body as it was before its coding ("gzip", "br" or none); "(undecodable)" where it cannot be read.
-std::string Decoded(const std::string& body, const std::string& coding) {
-    std::string out;
-    char piece[16384];
-    if (coding == "gzip") {
-        z_stream z{};
-        if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return "(undecodable)";
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
-        z.avail_in = static_cast<uInt>(body.size());
-        int rc = Z_OK;
-        while (rc == Z_OK) {
-            z.next_out = reinterpret_cast<Bytef*>(piece);
-            z.avail_out = sizeof piece;
-            rc = inflate(&z, Z_NO_FLUSH);
-            out.append(piece, sizeof piece - z.avail_out);
-        }
-        inflateEnd(&z);
-        return rc == Z_STREAM_END && z.avail_in == 0 ? out : "(undecodable)";
-    }
-    if (coding == "br") {
-        BrotliDecoderState* s = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
-        size_t inLeft = body.size();
-        auto in = reinterpret_cast<const uint8_t*>(body.data());
-        BrotliDecoderResult rc = BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT;
-        while (rc == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
-            size_t outLeft = sizeof piece;
-            auto next = reinterpret_cast<uint8_t*>(piece);
-            rc = BrotliDecoderDecompressStream(s, &inLeft, &in, &outLeft, &next, nullptr);
-            out.append(piece, sizeof piece - outLeft);
-        }
-        BrotliDecoderDestroyInstance(s);
-        return rc == BROTLI_DECODER_RESULT_SUCCESS && inLeft == 0 ? out : "(undecodable)";
-    }
-    return coding.empty() ? body : "(undecodable)";
 }
 
 // The copies the build makes (compress.mjs), as the server sends them: each decodes to the file.

@@ -13,8 +13,9 @@ class Sharing : public SupportTest {
     }
     std::string CachedLogo() {
         std::string content;
-        return fake.files.ReadAll(fake.files.TemporaryCachePath() + "/mlogo.jpg", content) ? content
-                                                                                           : "<none>";
+        return fake.files.ReadAll(fake.files.TemporaryCachePath() + "/mlogo.jpg", content) == FileRead::Read
+                   ? content
+                   : "<none>";
     }
 };
 

@@ -30,7 +30,7 @@ class WebViewWindow : public SupportTest {
     std::string Data(const std::string& name) { return fake.files.PersistentDataPath() + "/" + name; }
     std::string Read(const std::string& path) {
         std::string content;
-        return fake.files.ReadAll(path, content) ? content : "<missing>";
+        return fake.files.ReadAll(path, content) == FileRead::Read ? content : "<missing>";
     }
 };
 

@@ -50,7 +50,15 @@ void TestWorld::Open(const std::string& panel) {
 
 std::string TestWorld::StateFile() {
     std::string content;
-    return fake.files.ReadAll(StateFilePath(fake.files), content) ? content : "none";
+    switch (fake.files.ReadAll(StateFilePath(fake.files), content)) {
+        case FileRead::Read:
+            return content;
+        case FileRead::Absent:
+            return "none";
+        case FileRead::Unreadable:
+            break;
+    }
+    return "unreadable";
 }
 
 void TestWorld::WriteStateFile(const std::string& content) {

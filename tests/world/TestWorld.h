@@ -65,7 +65,8 @@ class TestWorld {
     // Activates a panel and runs the frame in which its window fills itself.
     void Open(const std::string& panel);
 
-    // The state file as the app keeps it ("none" when there is none), and one written in its place.
+    // The state file as the app keeps it ("none" when there is none, "unreadable" when it cannot be read),
+    // and one written in its place.
     std::string StateFile();
     void WriteStateFile(const std::string& content);
 
