@@ -19,9 +19,11 @@ class Text {
     // Turkish locale). Invalid UTF-8 sequences are kept as U+FFFD.
     virtual std::string ToUpper(std::string_view utf8) = 0;
     // True when the whole of `text` matches `pattern` (ICU regular expression syntax, case-sensitive, no
-    // flags), with \w covering letters, marks, digits and connector punctuation of every script. A pattern
-    // that does not compile never matches, and neither does a match that needs more than a bounded amount of
-    // work (a pattern that backtracks on a hostile text gives up instead of freezing the main thread).
+    // flags), with \w covering exactly the letters, marks, decimal digits and connector punctuation of every
+    // script (not ICU's wider \w: no other numbers, symbols or joiners), the same on every platform. A
+    // pattern that does not compile never matches, and neither does a match that needs more than a bounded
+    // amount of work (a pattern that backtracks on a hostile text gives up instead of freezing the main
+    // thread).
     virtual bool MatchesWhole(std::string_view pattern, std::string_view text) = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "app/calendar/CalendarPopup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/calendar/DetailReply.h"
@@ -49,14 +50,24 @@ void CalendarPopup::CreateLeJourTable() {
               {"Friday", 4}, {"Saturday", 5}, {"Sunday", 6}};
 }
 
+std::vector<std::string> WeekdayHeadings(std::string_view days) {
+    std::vector<std::string> names = Split(days, ',');
+    names.resize(7);
+    // Cutting a short form would only spoil it: Hungarian "Sze" and "Szo" would both read "Sz", Turkish
+    // "Pzt" (Monday) "Pz", which starts Pazar, Sunday.
+    const bool full = std::any_of(names.begin(), names.end(),
+                                  [](const std::string& n) { return Utf16Length(n) > kShortDayName; });
+    if (full)
+        for (std::string& name : names) name = ClipUtf16(name, 2);
+    return names;
+}
+
 void CalendarPopup::DisplayLanguage() {
     // Names from the translation table may have come with the language file since the calendar was made.
     for (int m = 1; m <= 12; ++m) Months[m - 1] = MonthNameOf(platform().clock, m);
     SetHeader();
-    // A translation with fewer names, or shorter ones, fills what it can and leaves the rest empty.
-    const std::vector<std::string> names = Split(LanguageClass::Text("CP_Days"), ',');
-    for (std::size_t i = 0; i < DayText.size(); ++i)
-        DayText[i]->SetText(i < names.size() ? ClipUtf16(names[i], 2) : std::string());
+    const std::vector<std::string> headings = WeekdayHeadings(LanguageClass::Text("CP_Days"));
+    for (std::size_t i = 0; i < DayText.size(); ++i) DayText[i]->SetText(headings[i]);
     OkText->SetText(LanguageClass::Text("CP_Btn_OK"));
     DetailsText->SetText(LanguageClass::Text("CP_Btn_Details"));
 }

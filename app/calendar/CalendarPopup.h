@@ -4,7 +4,9 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/scene.h"
@@ -17,6 +19,13 @@ std::string CalendarHeader(Text& text, const std::string& monthName, int year);
 // The name of month 1..12: the clock's, or where the clock has none in the phone's language, the one of
 // the translation table ("CP_Months", twelve names separated by commas); "" when neither has one.
 std::string MonthNameOf(Clock& clock, int month);
+
+// The seven column headings, Monday first, from the translation's comma-separated day names. Names that
+// are all short forms (at most kShortDayName 16-bit units each: "Pzt", "Sze", "พฤ.", Urdu's whole names)
+// head the columns as they are; full names (the built-in "Monday", …) give their first two characters.
+// Missing names leave their headings empty.
+inline constexpr int kShortDayName = 6;
+std::vector<std::string> WeekdayHeadings(std::string_view days);
 
 class CalendarPopup : public Controller {
   public:

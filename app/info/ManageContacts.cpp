@@ -36,7 +36,13 @@ void ManageContacts::UpdateSizeCounter() {
 }
 
 bool ManageContacts::VerifyEmail(Text& text, const std::optional<std::string>& LeEmail) {
-    return LeEmail && text.MatchesWhole(MatchEmailPattern, *LeEmail);
+    if (!LeEmail) return false;
+    // The pattern bounds no length, while no mail system takes more than 64 bytes before the "@" or 254 in
+    // all: such an address would be refused by the server each time the user tries again.
+    const auto at = LeEmail->find('@');
+    if (LeEmail->size() > kMaxEmailBytes || (at != std::string::npos && at > kMaxLocalPartBytes))
+        return false;
+    return text.MatchesWhole(MatchEmailPattern, *LeEmail);
 }
 
 void ManageContacts::SendMessage() {

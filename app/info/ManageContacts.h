@@ -31,11 +31,16 @@ class ManageContacts : public Controller {
     static constexpr const char* MatchEmailPattern =
         R"(^(([\w-]+\.)+[\w-]+|([a-zA-Z]{1}|[\w-]{2,}))@((([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])\.([0-1]?[0-9]{1,2}|25[0-5]|2[0-4][0-9])){1}|([a-zA-Z]+[\w-]+\.)+[a-zA-Z]{2,4})$)";
 
+    // The longest address a mail system takes, and the longest part before its "@", in bytes of UTF-8.
+    static constexpr std::size_t kMaxEmailBytes = 254;
+    static constexpr std::size_t kMaxLocalPartBytes = 64;
+
     void Awake() override;
     void Update() override;
 
     void SetTextLanguage();
-    // The whole address matches MatchEmailPattern; a missing address fails. `\w` is Unicode's.
+    // The whole address matches MatchEmailPattern and is no longer than a mail system takes; a missing
+    // address fails. `\w` is a letter, mark, decimal digit or connector punctuation of any script.
     static bool VerifyEmail(Text& text, const std::optional<std::string>& LeEmail);
     // Bound to the send button.
     void SendMessage();

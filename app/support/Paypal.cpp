@@ -30,7 +30,7 @@ void Paypal::SetTextLanguagePagePaypal() {
 }
 
 void Paypal::ConnectPaypal() {
-    std::optional<float> amount = AcceptedDonation(DonateAmount->InputText());
+    std::optional<std::string> amount = AcceptedDonation(DonateAmount->InputText());
     if (!amount) {
         RefuseAmount();
         return;

@@ -1,22 +1,30 @@
-// The per-city breakdown of one day ("manif_number_detail.php"). One shown line per non-empty piece at
-// most, none of them empty or holding the piece separator, and names back with apostrophes for blanks.
+// The per-city breakdown of one day ("manif_number_detail.php"). One shown line per non-empty piece, in
+// order, none of them empty or holding the piece separator, and each name shown exactly as the server
+// spelled it (blanks and apostrophes kept: "Grand Bassam", "L'Haÿ-les-Roses").
+#include <algorithm>
 #include <string>
 
 #include "app/calendar/DetailReply.h"
 #include "fuzz_check.h"
 
 using namespace tolvane;
-using tolvane::fuzz::Count;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view body = fuzz::AsText(data, size);
     const auto lines = ParseDetailReply(body);
-    FUZZ_CHECK(lines.size() <= Count(body, '|') + 1);
-    for (const auto& line : lines) {
+    std::size_t next = 0;
+    for (std::size_t start = 0; start <= body.size();) {
+        const std::size_t bar = std::min(body.find('|', start), body.size());
+        const std::string_view piece = body.substr(start, bar - start);
+        start = bar + 1;
+        if (piece.empty()) continue;
+        FUZZ_CHECK(next < lines.size());
+        const std::string& line = lines[next++];
         FUZZ_CHECK(!line.empty() && line.find('|') == std::string::npos);
-        // The name runs to the first ": " the reader put there, or to the end of a line shown alone.
-        const auto name = line.substr(0, line.find(':'));
-        FUZZ_CHECK(name.find(' ') == std::string::npos);
+        // The name runs to the piece's first ":"; the line starts with it unchanged.
+        const std::string_view name = piece.substr(0, piece.find(':'));
+        FUZZ_CHECK(line.starts_with(name));
     }
+    FUZZ_CHECK(next == lines.size());
     return 0;
 }

@@ -2,6 +2,7 @@
 // the server's own limits and handed to the router in process (the store behind it real, on SQLite).
 // Every request gets exactly one reply, with a defined status: no input may make a route throw (500) or
 // the store fail (503). A script's successful reply is one of its reply words, or its count format.
+#include <algorithm>
 #include <boost/beast/http.hpp>
 #include <set>
 #include <string>
@@ -39,12 +40,21 @@ std::optional<Request> ReadRequest(std::string_view bytes) {
     return FromBeast(parser.release(), "127.0.0.1");
 }
 
+bool IsNumber(std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The count reply: the country's exact figure, "|", the city's figure as the server publishes it (its
+// digits, or the marker the small-count rule writes for a figure it hides).
 bool IsCount(const std::string& body) {
     const auto bar = body.find('|');
-    if (bar == std::string::npos || bar == 0 || bar + 1 == body.size()) return false;
-    for (std::size_t i = 0; i < body.size(); ++i)
-        if (i != bar && (body[i] < '0' || body[i] > '9')) return false;
-    return true;
+    if (bar == std::string::npos || !IsNumber(std::string_view(body).substr(0, bar))) return false;
+    const std::string_view city = std::string_view(body).substr(bar + 1);
+    if (IsNumber(city)) return true;
+    const SmallCounts small = fuzz::ServerFixture::Get().catalog().Small();
+    for (std::int64_t n = 0; n < std::min<std::int64_t>(small.threshold(), 1000); ++n)
+        if (small.Hidden(n) && city == small.Text(n)) return true;
+    return false;
 }
 
 void CheckScriptReply(const std::string& name, const Response& r) {

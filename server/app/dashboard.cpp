@@ -56,13 +56,6 @@ std::string Replace(std::string text, std::string_view mark, std::string_view by
     return text;
 }
 
-void AppendFigure(std::string& out, const SmallCounts& small, std::int64_t n) {
-    if (small.Hidden(n))
-        AppendJsonString(out, small.Text(n));
-    else
-        out += std::to_string(n);
-}
-
 }  // namespace
 
 Dashboard::Dashboard(const ProtestService& service, CatalogCache& catalog, const LanguageFiles& languages,
@@ -101,8 +94,14 @@ Response Dashboard::Live(std::string_view query) const {
     if (!countryName.empty()) {
         country = GoodName(countryName) ? catalog->Country(NameKey(countryName)) : nullptr;
         if (!country) return reply::Error(404, "no such open country");
-    } else if (!countries.empty()) {
-        country = &countries.front();
+    } else {
+        // The page opens where most people take part today; on a tie, or a day nobody has yet, the first
+        // by name (the list is by name).
+        const Day today = service_.Today();
+        std::int64_t most = -1;
+        for (const auto& c : countries)
+            if (const std::int64_t n = TotalOf(*catalog, service_.counts(), NameKey(c.name), today); n > most)
+                country = &c, most = n;
     }
 
     // The live figures, which every open page asks for every 30 s, are made at most once a second.
@@ -140,11 +139,9 @@ std::string Dashboard::Figures(const Catalog& catalog, const PublishedCountry* c
     for (std::size_t i = 0; i < figures.cities.size(); ++i) {
         out += i ? ",[" : "[";
         AppendJsonString(out, figures.cities[i].first);
-        out += ',';
-        AppendFigure(out, figures.small, figures.cities[i].second);
-        out += ']';
+        out += ',' + std::to_string(figures.cities[i].second) + ']';
     }
-    out += "],\"history\":[";
+    out += "],\"others\":" + std::to_string(figures.others) + ",\"history\":[";
     for (std::size_t i = 0; i < days.size(); ++i) {
         out += i ? ",[\"" : "[\"";
         out +=

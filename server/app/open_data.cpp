@@ -71,10 +71,10 @@ class Rows {
                 city_ = 0;
             }
             if (city_ == 0) {
-                Row(out, nullptr, std::to_string(current_.total), false);
+                Row(out, nullptr, current_.total);
             } else {
                 const auto& [name, n] = current_.cities[city_ - 1];
-                Row(out, &name, current_.small.Text(n), current_.small.Hidden(n));
+                Row(out, &name, n);
             }
             ++city_;
         }
@@ -82,7 +82,8 @@ class Rows {
     }
 
   private:
-    void Row(std::string& out, const std::string* city, const std::string& count, bool hidden) {
+    // The cities below the small-count threshold have no row: their participants are in the country's.
+    void Row(std::string& out, const std::string* city, std::int64_t count) {
         const char* simulated = current_.simulated ? "true" : "false";
         if (format_ == Format::Csv) {
             AppendCsvField(out, country_);
@@ -91,7 +92,7 @@ class Rows {
             out += ',';
             if (city) AppendCsvField(out, *city);
             out += ',';
-            out += count;
+            out += std::to_string(count);
             out += ',';
             out += simulated;
             out += "\r\n";
@@ -104,11 +105,7 @@ class Rows {
             AppendJsonString(out, *city);
         else
             out += "null";
-        out += ",\"count\":";
-        if (hidden)
-            AppendJsonString(out, count);
-        else
-            out += count;
+        out += ",\"count\":" + std::to_string(count);
         out += ",\"simulated\":";
         out += simulated;
         out += '}';

@@ -69,7 +69,13 @@ std::string Detail(const DayFigures& d) {
     std::string out = d.simulated ? "SIMULATION" : "";
     for (const auto& [name, n] : d.cities) {
         if (!out.empty()) out += '|';
-        out += name + ":" + d.small.Text(n);
+        out += name + ":" + std::to_string(n);
+    }
+    // The app lists a piece as it comes ("Other cities (each below 5): 3"); no city name holds ":".
+    if (d.others > 0) {
+        if (!out.empty()) out += '|';
+        out += "Other cities (each below " + std::to_string(d.small.threshold()) +
+               "):" + std::to_string(d.others);
     }
     return out;
 }

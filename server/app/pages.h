@@ -25,8 +25,8 @@ std::string GeoAnswer(double latitude, double longitude, const std::optional<geo
 
 // "country|city"; the city figure below the small-count threshold is "<5".
 std::string Count(const ProtestService::Counted& c);
-// Pieces "city:count" joined by "|", names with blanks for apostrophes, led by a "SIMULATION" piece on a
-// simulated day; small figures are "city:<5".
+// Pieces "city:count" joined by "|", led by a "SIMULATION" piece on a simulated day; the cities below the
+// small-count threshold together in one last piece, "Other cities (each below 5):count".
 std::string Detail(const DayFigures& d);
 
 // The donation page for the query the app builds (ipv, donate, Title, desc, amount). The user id (ipv) is

@@ -162,21 +162,38 @@ int Set(Store& store, const Words& w, Day) {
     return std::printf("%s set\n", w[1].c_str()), 0;
 }
 
+// countries.txt lists a country only while its date file has a line (a protest or a simulated day), since
+// the app quits on an empty one: an open country without a day is told so.
+void SayIfUnlisted(Store& store, const std::string& name, const char* when) {
+    const PublishedData data = store.LoadPublished();
+    const auto& c = Country(data, name);
+    if (c.days.empty() && c.simulated.empty())
+        std::printf("%s has no protest day %s (day add %s dd/MM/yyyy)\n", name.c_str(), when, name.c_str());
+}
+constexpr const char* kNotYet = "yet: countries.txt lists it once it has one";
+constexpr const char* kNoneLeft = "left: countries.txt no longer lists it until it has one";
+
 int CountryChange(Store& store, const Words& w, Day) {
     Need(w, 3);
     const std::string name = CheckedName(w[2], "a country");
-    if (w[1] == "add")
+    if (w[1] == "add") {
         Say(store.Publish(AddCountry{name}), "added", "already open");
-    else
+        SayIfUnlisted(store, name, kNotYet);
+    } else {
         Say(store.Publish(RemoveCountry{name}), "removed", "not open");
+    }
     return 0;
 }
 
 int DayChange(Store& store, const Words& w, Day) {
     Need(w, 4);
     Country(store.LoadPublished(), w[2]);
-    if (w[1] == "remove")
-        return Say(store.Publish(RemoveDay{w[2], ParseDay(w[3])}), "removed", "not a protest day"), 0;
+    if (w[1] == "remove") {
+        const bool removed = store.Publish(RemoveDay{w[2], ParseDay(w[3])});
+        Say(removed, "removed", "not a protest day");
+        if (removed) SayIfUnlisted(store, w[2], kNoneLeft);
+        return 0;
+    }
     for (std::size_t i = 3; i < w.size(); ++i)
         Say(store.Publish(AddDay{w[2], ParseDay(w[i])}), "added", "already a protest day");
     return 0;
@@ -196,8 +213,12 @@ int CityChange(Store& store, const Words& w, Day) {
 int SimulationChange(Store& store, const Words& w, Day) {
     Need(w, 4);
     Country(store.LoadPublished(), w[2]);
-    if (w[1] == "remove")
-        return Say(store.Publish(RemoveSimulation{w[2], ParseDay(w[3])}), "removed", "not simulated"), 0;
+    if (w[1] == "remove") {
+        const bool removed = store.Publish(RemoveSimulation{w[2], ParseDay(w[3])});
+        Say(removed, "removed", "not simulated");
+        if (removed) SayIfUnlisted(store, w[2], kNoneLeft);
+        return 0;
+    }
     Need(w, 5);
     store.Publish(SetSimulation{w[2], ParseDay(w[3]), ParseFigures(w, 4)});
     return std::printf("set\n"), 0;

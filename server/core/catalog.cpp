@@ -85,7 +85,6 @@ Catalog::Catalog(PublishedData data, std::shared_ptr<const Spellings> places)
     : data_(std::move(data)), places_(std::move(places)) {
     std::vector<std::string> names, spelled;
     for (const auto& c : data_.countries) {
-        names.push_back(c.name);
         const std::string key = NameKey(c.name);
         byKey_[key] = &c;
         // The date list also shows the simulated days, so that the calendar marks them.
@@ -93,7 +92,11 @@ Catalog::Catalog(PublishedData data, std::shared_ptr<const Spellings> places)
         for (const auto& [day, figures] : c.simulated) days.insert(day);
         std::vector<std::string> lines;
         for (const auto& d : days) lines.push_back(d.ToApp());
-        files_["manifs" + key + ".txt"] = Join(lines);
+        // The app quits on an empty date file, so a country is listed only while it has a day.
+        if (!lines.empty()) {
+            names.push_back(c.name);
+            files_["manifs" + key + ".txt"] = Join(lines);
+        }
         files_["manifsvilles" + key + ".txt"] = Join(c.cities);
         spelled.push_back(c.name);
         spelled.insert(spelled.end(), c.cities.begin(), c.cities.end());

@@ -7,21 +7,23 @@
 
 namespace tolvane::server {
 
-DayFigures FiguresOf(const Catalog& catalog, const CountBook& counts, std::string_view countryKey, Day day) {
-    DayFigures f{day, false, 0, {}, catalog.Small()};
-    const auto* open = catalog.Country(countryKey);
-    if (const auto* sim = open ? Catalog::Simulation(*open, day) : nullptr) {
-        f.simulated = true;
-        for (const auto& [name, n] : *sim) f.cities.emplace_back(NameKey(name), n);
-    } else {
-        f.cities = counts.Cities(countryKey, day);
-    }
-    for (auto& [name, n] : f.cities) {
-        f.total += n;
-        name = catalog.Spelling(name);
-    }
-    f.small.Sort(f.cities);
+DayFigures Publish(Day day, bool simulated, CityFigures cities, SmallCounts small) {
+    DayFigures f{day, simulated, 0, std::move(cities), small};
+    for (const auto& [name, n] : f.cities) f.total += n;
+    f.others = f.small.Group(f.cities);
     return f;
+}
+
+DayFigures FiguresOf(const Catalog& catalog, const CountBook& counts, std::string_view countryKey, Day day) {
+    CityFigures cities;
+    const auto* open = catalog.Country(countryKey);
+    const auto* sim = open ? Catalog::Simulation(*open, day) : nullptr;
+    if (sim)
+        for (const auto& [name, n] : *sim) cities.emplace_back(NameKey(name), n);
+    else
+        cities = counts.Cities(countryKey, day);
+    for (auto& [name, n] : cities) name = catalog.Spelling(name);
+    return Publish(day, sim != nullptr, std::move(cities), catalog.Small());
 }
 
 std::int64_t TotalOf(const Catalog& catalog, const CountBook& counts, std::string_view countryKey, Day day) {

@@ -17,10 +17,14 @@ struct DayFigures {
     Day day;
     bool simulated = false;
     std::int64_t total = 0;  // the country's figure, always published whole
-    CityFigures cities;  // names as published (Catalog::Spelling), in the published order (SmallCounts::Sort)
+    // The cities published by name (Catalog::Spelling), in the published order (SmallCounts::Group).
+    CityFigures cities;
     SmallCounts small;
+    std::int64_t others = 0;  // the participants of the cities below the threshold, together and unnamed
 };
 
+// A day's figures as published, from every city's figure (names as they are to be published).
+DayFigures Publish(Day day, bool simulated, CityFigures cities, SmallCounts small);
 DayFigures FiguresOf(const Catalog& catalog, const CountBook& counts, std::string_view countryKey, Day day);
 // The country's figure alone, without copying its cities.
 std::int64_t TotalOf(const Catalog& catalog, const CountBook& counts, std::string_view countryKey, Day day);

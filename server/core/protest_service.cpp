@@ -87,27 +87,24 @@ void ProtestService::Participate(std::string_view user, std::string_view country
 
 void ProtestService::Contact(std::string_view from, std::string_view subject, std::string_view message,
                              const std::string& client, Reply reply) {
-    if (!GoodEmail(from) || !Bounded(subject, FieldLimits::kSubject) ||
+    // The subject has no bound of its own: it is cut below, as the app lets a user type any length.
+    if (!GoodEmail(from) || subject.empty() || !ValidUtf8(subject) ||
         !Bounded(message, FieldLimits::kMessage))
         return reply(Result::NotSaved);
-    // Line breaks and tabs are text; other control characters (a NUL above all, which a database text
-    // value cannot hold whole) are not.
-    auto controls = [](std::string_view s) {
-        return std::any_of(s.begin(), s.end(), [](char c) {
-            const auto u = static_cast<unsigned char>(c);
-            return (u < 0x20 && c != '\n' && c != '\r' && c != '\t') || u == 0x7F;
-        });
-    };
-    if (controls(subject) || controls(message)) return reply(Result::NotSaved);
     if (!allowances_.contacts.Take(client)) return reply(Result::NotSaved);
     if (!allowances_.allContacts.Take("")) {
         allowances_.contacts.GiveBack(client);
         return reply(Result::NotSaved);
     }
-    // A subject is one line: a line break in it could start a new mail header. The message's line ends
-    // become LF, whatever the sender used: a bare CR is read as a line end by some mail programs and as
+    // What the app lets through is kept as far as it can be: refused, the same text would be refused again
+    // each time the user is told to try again. Control characters go (a NUL above all, which a database text
+    // value cannot hold whole); line breaks and tabs are text. A subject is one line, since a line break in
+    // it could start a new mail header, and is cut to its bound on a whole character. The message's line
+    // ends become LF, whatever the sender used: a bare CR is read as a line end by some mail programs and as
     // text by others.
-    ContactMessage m{clock_.now(), std::string(from), OneLine(subject), UnixLines(message)};
+    ContactMessage m{clock_.now(), std::string(from),
+                     ClipUtf8(OneLine(WithoutControls(subject)), FieldLimits::kSubject),
+                     UnixLines(WithoutControls(message))};
     writer_.Submit(std::move(m), [this, reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
         if (!outcome) return reply(Result::Failed);
         mailer_.Wake();

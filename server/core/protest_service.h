@@ -21,7 +21,7 @@ struct FieldLimits {
     static constexpr std::size_t kUserId = 64;
     static constexpr std::size_t kName = 120;  // a country or a city
     static constexpr std::size_t kEmail = 254;
-    static constexpr std::size_t kSubject = 200;
+    static constexpr std::size_t kSubject = 200;  // a longer subject is cut to it, not refused
     static constexpr std::size_t kMessage = 4000;
 };
 
@@ -51,8 +51,10 @@ class ProtestService {
     // days, and within one day of the server's own date.
     void Participate(std::string_view user, std::string_view country, std::string_view city,
                      std::string_view date, Reply reply);
-    // Stored first, then mailed when a mail command is set. NotSaved for a refused field, and past the
-    // client's or everyone's allowance.
+    // Stored first, then mailed when a mail command is set, less its control characters other than line
+    // breaks and tabs, the subject on one line and cut to kSubject bytes. NotSaved for a refused field (an
+    // address that cannot be one, an empty field, text that is not UTF-8, a message over kMessage bytes),
+    // and past the client's or everyone's allowance.
     void Contact(std::string_view from, std::string_view subject, std::string_view message,
                  const std::string& client, Reply reply);
 

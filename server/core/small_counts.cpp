@@ -19,11 +19,17 @@ std::string SmallCounts::Text(std::int64_t n) const {
     return Hidden(n) ? "<" + std::to_string(threshold_) : std::to_string(n);
 }
 
-void SmallCounts::Sort(CityFigures& cities) const {
-    std::sort(cities.begin(), cities.end(), [this](const auto& a, const auto& b) {
-        const std::int64_t x = Hidden(a.second) ? -1 : a.second, y = Hidden(b.second) ? -1 : b.second;
-        return x != y ? x > y : a.first < b.first;
+std::int64_t SmallCounts::Group(CityFigures& cities) const {
+    std::int64_t hidden = 0;
+    std::erase_if(cities, [&](const auto& city) {
+        if (!Hidden(city.second)) return false;
+        hidden += city.second;
+        return true;
     });
+    std::sort(cities.begin(), cities.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    return hidden;
 }
 
 }  // namespace tolvane::server

@@ -1,5 +1,8 @@
-// Small counts kept vague: a city figure below the threshold is published as "<threshold", so that the
-// one participant of a village cannot be told apart. Country figures are always published whole.
+// Small counts kept vague, so that nobody learns that two people of one village took part. A city below the
+// threshold is never named with its figure: the per-day pages publish such cities together, unnamed, as
+// one figure, since a named one would be the country's figure minus the others' (the country's is always
+// whole, the app reads it). A single city's count reply says "<threshold" for it, as for a city without
+// anyone, which is true of both and tells them apart from nothing.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +23,11 @@ class SmallCounts {
 
     // 0 and 1 hide nothing: "<1" would only be a longer way to write 0.
     bool Hidden(std::int64_t n) const { return n < threshold_ && threshold_ > 1; }
-    // The figure as published: its digits, or "<5".
+    // A single city's figure as published: its digits, or "<5".
     std::string Text(std::int64_t n) const;
-    // Most first; the hidden figures last and by name alone, so that their order tells nothing either.
-    void Sort(CityFigures& cities) const;
+    // Takes the hidden cities out and returns their participants together; the rest most first, then by
+    // name.
+    std::int64_t Group(CityFigures& cities) const;
     std::int64_t threshold() const { return threshold_; }
 
   private:

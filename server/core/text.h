@@ -19,6 +19,10 @@ std::string NameKey(std::string_view name);
 std::string OneLine(std::string_view text);
 // CRLF and a bare CR become LF.
 std::string UnixLines(std::string_view text);
+// Valid UTF-8 less its control characters (C0, DEL and C1) other than tabs and line breaks.
+std::string WithoutControls(std::string_view text);
+// The longest prefix of valid UTF-8 of at most `bytes` bytes that ends on a whole character.
+std::string ClipUtf8(std::string_view text, std::size_t bytes);
 // Escapes the five HTML-special characters, for text and attribute values alike.
 std::string HtmlEscape(std::string_view text);
 // Appends text as a JSON string, quotes included. inHtml: "<", ">" and "&" are escaped too, so that the

@@ -37,11 +37,6 @@
     return (texts[lang] && texts[lang][key]) || (texts.en && texts.en[key]) || key;
   }
 
-  // A city figure is a number, or "<5" when it is too small to publish.
-  function figure(v) {
-    return typeof v === "number" ? number.format(v) : "<" + number.format(Number(String(v).slice(1)));
-  }
-
   function day(iso, format) {
     return format.format(new Date(iso + "T00:00:00Z"));
   }
@@ -108,7 +103,9 @@
     element.textContent = simulated ? t("DB_Simulation") + ": " + t("DB_Simulated_Note") : "";
   }
 
-  function cityTable(table, cities) {
+  // The named cities, then the cities below the threshold together in one unnumbered row.
+  function cityTable(table, data) {
+    const cities = data.cities, others = data.others || 0;
     table.replaceChildren();
     const head = html("tr");
     head.append(html("th", { class: "n", scope: "col" }, "#"), html("th", { scope: "col" }, t("DB_City")),
@@ -119,10 +116,16 @@
     cities.forEach(([name, n], i) => {
       const row = html("tr");
       row.append(html("td", { class: "n" }, number.format(i + 1)), html("td", {}, name),
-                 html("td", { class: "n" }, figure(n)));
+                 html("td", { class: "n" }, number.format(n)));
       body.append(row);
     });
-    if (!cities.length) {
+    if (others) {
+      const row = html("tr");
+      row.append(html("td", { class: "n" }, ""), html("td", {}, t("DB_Others").replaceAll("{n}", number.format(data.below))),
+                 html("td", { class: "n" }, number.format(others)));
+      body.append(row);
+    }
+    if (!cities.length && !others) {
       const row = html("tr");
       row.append(html("td", { colspan: 3, class: "note" }, t("DB_None")));
       body.append(row);
@@ -139,9 +142,9 @@
     return name.length > max ? name.slice(0, max - 1) + "…" : name;
   }
 
-  // Horizontal bars of the first cities that have a published figure.
+  // Horizontal bars of the first named cities.
   function bars(box, cities) {
-    const shown = cities.filter(([, n]) => typeof n === "number").slice(0, BARS);
+    const shown = cities.slice(0, BARS);
     box.replaceChildren();
     if (!shown.length) {
       box.append(html("p", { class: "note" }, t("DB_None")));
@@ -152,7 +155,7 @@
     const longest = (texts) => Math.max(...texts.map((s) => s.length));
     const row = Math.round(em * 1.85);
     const labelWidth = Math.min(Math.round(width * 0.38), Math.ceil(em * 0.55 * longest(shown.map(([name]) => name))) + 8);
-    const valueWidth = Math.ceil(em * 0.6 * longest(shown.map(([, n]) => figure(n)))) + 8;
+    const valueWidth = Math.ceil(em * 0.6 * longest(shown.map(([, n]) => number.format(n)))) + 8;
     const height = shown.length * row + 4;
     const chart = svg("svg", { viewBox: `0 0 ${width} ${height}`, width: width, height: height, role: "img",
                                "aria-label": t("DB_Chart") });
@@ -161,12 +164,12 @@
     shown.forEach(([name, n], i) => {
       const y = i * row + 2;
       const g = svg("g");
-      g.append(svg("title", {}, name + ": " + figure(n)));
+      g.append(svg("title", {}, name + ": " + number.format(n)));
       const length = Math.max(2, Math.round((n / max) * room)), baseline = y + Math.round(row * 0.68);
       g.append(svg("text", { x: labelWidth - 6, y: baseline, "text-anchor": "end" },
                    shorten(name, Math.floor(labelWidth / (em * 0.55)))));
       g.append(svg("rect", { class: "bar", x: labelWidth, y: y + 3, height: row - 8, width: length }));
-      g.append(svg("text", { x: labelWidth + length + 5, y: baseline }, figure(n)));
+      g.append(svg("text", { x: labelWidth + length + 5, y: baseline }, number.format(n)));
       chart.append(g);
     });
     box.append(chart);
@@ -247,7 +250,7 @@
     const data = chosenDay === live.day ? live : other;
     if (!data || data.day !== chosenDay) return;
     simulatedMark($("breakdown-simulated"), data.simulated);
-    cityTable($("breakdown"), data.cities);
+    cityTable($("breakdown"), data);
   }
 
   function render() {
@@ -264,7 +267,7 @@
     $("total").textContent = number.format(data.total);
     simulatedMark($("simulated"), data.simulated);
     bars($("bars"), data.cities);
-    cityTable($("cities"), data.cities);
+    cityTable($("cities"), data);
     $("small-note").textContent = data.below > 1 ? t("DB_Small").replaceAll("{n}", number.format(data.below)) : "";
     history($("history"), data.history);
     dayChoice(data);

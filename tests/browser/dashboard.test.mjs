@@ -1,7 +1,8 @@
 // The live dashboard in a real browser, against the real server with its demo data and a burst of
-// participations: the city table, the bar chart, the history with its simulated day, a participation that
-// shows at the next 30-second refresh, French number formats, a 320-pixel phone, and no request that
-// leaves loopback. With TOLVANE_UPDATE_SCREENSHOTS=1 it keeps its screenshots in docs/screenshots/.
+// participations: the country it opens on, the city table, the bar chart, the history with its simulated
+// day, a participation that shows at the next 30-second refresh, French number formats, a 320-pixel phone,
+// and no request that leaves loopback. With TOLVANE_UPDATE_SCREENSHOTS=1 it keeps its screenshots in
+// docs/screenshots/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -45,7 +46,7 @@ after(async () => {
 });
 
 // A page whose every request is recorded; the clock is the test's, so that 30 s pass at once.
-async function open(options, query) {
+async function open(options, query, ready = '#cities tbody tr') {
     const context = await browser.newContext(options);
     // Stopped, so that only runFor moves the page's timers on.
     const now = Date.now();
@@ -57,7 +58,7 @@ async function open(options, query) {
     const errors = [];
     page.on('pageerror', (e) => errors.push(String(e)));
     await page.goto(`${server.base}dashboard/?${query}`);
-    await page.locator('#cities tbody tr').first().waitFor();
+    await page.locator(ready).first().waitFor();
     return { context, page, requests, errors };
 }
 
@@ -74,8 +75,11 @@ test('the day, its cities, the bars and the history, refreshed every 30 s', asyn
     assert.equal(await rows.count(), crowd.length);
     assert.deepEqual([await cell(page, 1, 2), await cell(page, 1, 3)], ['Paris', '25']);
     assert.deepEqual([await cell(page, 2, 2), await cell(page, 2, 3)], ['Lyon', '8']);
-    assert.deepEqual([await cell(page, crowd.length, 2), await cell(page, crowd.length, 3)], ['Hamlet', '<5']);
-    assert.equal(await page.locator('#small-note').textContent(), 'Cities with fewer than 5 participants are shown as <5.');
+    // The hamlet is below the threshold: it is not named, its two are counted in the last, unnumbered row.
+    assert.deepEqual([await cell(page, crowd.length, 1), await cell(page, crowd.length, 2), await cell(page, crowd.length, 3)],
+                     ['', 'Other cities (each below 5)', '2']);
+    assert.equal(await page.locator('#cities', { hasText: 'Hamlet' }).count(), 0);
+    assert.equal(await page.locator('#small-note').textContent(), 'Cities with fewer than 5 participants are not named: they are counted together.');
 
     // Twenty bars, the longest Paris's; the hamlet has no figure to draw.
     const bars = page.locator('#bars svg rect.bar');
@@ -152,4 +156,21 @@ test('a 320-pixel phone, in French', async () => {
     assert.deepEqual(errors, []);
     for (const url of requests) assert.match(url, /^(http:\/\/127\.0\.0\.1:\d+\/|data:)/, url);
     await context.close();
+});
+
+test('opens on the country with the most participants today; ?country= still chooses', async () => {
+    // France has the whole crowd today; Côte d'Ivoire, first by name, has nobody.
+    const current = '#countries a[aria-current="true"]';
+    for (const [query, country] of [['lang=en', 'France'], ['lang=en&country=C%C3%B4te%20d%27Ivoire', "Côte d'Ivoire"]]) {
+        const { context, page, errors } = await open({ locale: 'en-GB' }, query, current);
+        assert.equal(await page.locator(current).textContent(), country, query);
+        assert.equal(await page.locator('#countries a').count(), 2);
+        if (country === 'France') {
+            assert.ok(Number((await page.locator('#total').textContent()).replace(/\D/g, '')) >= people);
+            // The page keeps to the country it opened on: its links and refreshes name it.
+            assert.match(await page.locator('footer a').first().getAttribute('href'), /\?country=France$/);
+        }
+        assert.deepEqual(errors, []);
+        await context.close();
+    }
 });

@@ -152,8 +152,18 @@ TEST(CalendarGrid, WeekdayHeadingsTakeWhatTheTranslationGives) {
         std::vector<std::string> headings;
     };
     const std::vector<Case> cases = {
+        // Full names, as the built-in English gives them: their first two characters.
         {"Monday,Tuesday,Wednesday,Thursday,Friday,Saturday,Sunday",
          {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"}},
+        // Short forms, as the language files give them: whole, even where the first two would be alike
+        // (Hungarian Wednesday and Saturday) or name another day (Turkish "Pz", but Pazar is Sunday).
+        {"H,K,Sze,Cs,P,Szo,V", {"H", "K", "Sze", "Cs", "P", "Szo", "V"}},
+        {"Pzt,Sal,Çar,Per,Cum,Cmt,Paz", {"Pzt", "Sal", "Çar", "Per", "Cum", "Cmt", "Paz"}},
+        {"शुक्र,ab", {"शुक्र", "ab", "", "", "", "", ""}},
+        // Six units is still a short form (Urdu gives its day names whole); one name of seven makes them
+        // all full names.
+        {"abcdef,b", {"abcdef", "b", "", "", "", "", ""}},
+        {"abcdef,abcdefg", {"ab", "ab", "", "", "", "", ""}},
         {"lundi,M,mercredi", {"lu", "M", "me", "", "", "", ""}},
         {"Понедельник,Вторник,Среда,Четверг,Пятница,Суббота,Воскресенье,extra",
          {"По", "Вт", "Ср", "Че", "Пя", "Су", "Во"}},

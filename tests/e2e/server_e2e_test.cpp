@@ -142,8 +142,9 @@ TEST_F(AppAgainstServer, FirstStartParticipationSecondPressAndRestart) {
     // The city's figure is below the server's small-count threshold: the app shows "<5" as it comes.
     EXPECT_EQ(app->Text("Main/MessagePaysDate"), "France\n1\nParis\n<5");
     EXPECT_EQ(server->Counts("France", "Paris", today), "1|<5");
+    // The breakdown names no city below the threshold: its figure would be the country's.
     EXPECT_EQ(server->Post("manif_number_detail.php", {{"idCountry", "France"}, {"idDate", today}}).body,
-              "Paris:<5");
+              "Other cities (each below 5):1");
     const std::string stored = app->State();
     const auto after = Fields(stored);
     ASSERT_EQ(after.size(), 6u) << stored;
@@ -276,8 +277,19 @@ TEST_F(AppAgainstServer, CityWithAnApostropheIsListedAsSpelled) {
     Participate(*app);
     EXPECT_EQ(app->Text("Main/MessageText"), Validated("L'Haÿ-les-Roses", "France"));
     EXPECT_EQ(server->Counts("France", "L Haÿ-les-Roses", today), "1|<5");
+    // Four more make the city's figure one that is published, and so its name.
+    for (const char* user : {"Hay1", "Hay2", "Hay3", "Hay4"}) {
+        ASSERT_EQ(server->Post("manif_add.php", {{"idUser", user}, {"idCountry", "France"}}).body, "saved");
+        ASSERT_EQ(server
+                      ->Post("manif_confirm.php", {{"idUser", user},
+                                                   {"idCountry", "France"},
+                                                   {"idCity", "L Haÿ-les-Roses"},
+                                                   {"idDate", today}})
+                      .body,
+                  "saved");
+    }
     EXPECT_EQ(server->Post("manif_number_detail.php", {{"idCountry", "France"}, {"idDate", today}}).body,
-              "L'Haÿ-les-Roses:<5");
+              "L'Haÿ-les-Roses:5");
     ASSERT_TRUE(app->Send("quit").Ok());
     EXPECT_EQ(app->Finish(), 0);
 }

@@ -39,6 +39,32 @@ TEST(ContactEmail, AcceptsExactlyWhatThePatternDescribes) {
     EXPECT_FALSE(ManageContacts::VerifyEmail(fake.text, std::nullopt));
 }
 
+// The pattern has no bound of length, while no mail system takes more than 64 bytes before the "@" or 254
+// in all: the server would refuse such an address every time the user is told to try again.
+TEST(ContactEmail, RefusesWhatNoMailSystemTakes) {
+    FakePlatform fake;
+    const auto domain = [](std::size_t bytes) { return std::string(bytes - 4, 'b') + ".com"; };
+    std::string e32, e33;
+    for (int i = 0; i < 32; ++i) e32 += "é";
+    e33 = e32 + "é";
+    struct Case {
+        std::string address;
+        bool valid;
+    } cases[] = {
+        {std::string(64, 'a') + "@example.com", true},
+        {std::string(65, 'a') + "@example.com", false},
+        {e32 + "@example.com", true},  // 64 bytes in 32 letters
+        {e33 + "@example.com", false},
+        {std::string(64, 'a') + "@" + domain(189), true},  // 254 in all
+        {std::string(64, 'a') + "@" + domain(190), false},
+        {"ab@" + domain(252), false},
+        {std::string(30, 'a') + "." + std::string(40, 'a') + "@example.com", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ManageContacts::VerifyEmail(fake.text, c.address), c.valid)
+            << c.address.size() << " " << c.address;
+}
+
 // Found by fuzzing: on many short labels and a bad end the pattern backtracks exponentially (40 labels
 // would take years); the check must answer, refusing it, and still accept the same address well ended.
 TEST(ContactEmail, ManyShortLabelsGetAnAnswer) {
@@ -103,9 +129,11 @@ TEST_F(ContactForm, ChecksTheEntriesInOrderAndSendsNothingWhenOneFails) {
         const char* message;
         const char* error;
     };
+    const std::string tooLong = std::string(65, 'a') + "@example.org";
     const std::vector<Case> cases = {
         {"", "", "", "CP_Contact_Email_Error"},
         {"not an address", "Hi", "Text", "CP_Contact_Email_Error"},
+        {tooLong.c_str(), "Hi", "Text", "CP_Contact_Email_Error"},
         {"me@example.org", "", "", "CP_Contact_Subject_Error"},
         {"me@example.org", "Hi", "", "CP_Contact_Message_Error"},
     };

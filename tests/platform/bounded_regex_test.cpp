@@ -4,19 +4,22 @@
 
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/linux/icu_text.h"
 
 namespace tolvane {
 namespace {
 
+// The browser's answer for \w, from the same general categories: letters, marks, decimal digits,
+// connector punctuation.
 bool IcuWord(char32_t c) {
-    const auto t = static_cast<UChar32>(c);
-    return u_isalpha(t) || u_hasBinaryProperty(t, UCHAR_ALPHABETIC) || u_charType(t) == U_NON_SPACING_MARK ||
-           u_charType(t) == U_COMBINING_SPACING_MARK || u_charType(t) == U_ENCLOSING_MARK ||
-           u_charType(t) == U_DECIMAL_DIGIT_NUMBER || u_charType(t) == U_CONNECTOR_PUNCTUATION;
+    return (U_GET_GC_MASK(static_cast<UChar32>(c)) &
+            (U_GC_L_MASK | U_GC_M_MASK | U_GC_ND_MASK | U_GC_PC_MASK)) != 0;
 }
 
 const char* kEmail =
@@ -65,6 +68,72 @@ TEST(BoundedRegex, AnswersAsIcuDoes) {
         EXPECT_EQ(re->MatchesWhole(c.text), icu.MatchesWhole(c.pattern, c.text))
             << c.pattern << " on " << c.text;
     }
+}
+
+struct AddressCase {
+    std::string address;
+    bool valid;
+};
+
+// The table shared with the browser test: "pass" or "fail", a blank, the address, with \u{XXXX} for one
+// code point.
+std::vector<AddressCase> SharedAddressCases() {
+    std::ifstream in(TOLVANE_ADDRESS_CASES);
+    std::vector<AddressCase> cases;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        AddressCase c{"", line.rfind("pass ", 0) == 0};
+        for (std::size_t i = 5; i < line.size(); ++i) {
+            if (line.compare(i, 3, "\\u{") != 0) {
+                c.address += line[i];
+                continue;
+            }
+            const auto end = line.find('}', i);
+            icu::UnicodeString(static_cast<UChar32>(std::stoul(line.substr(i + 3, end - i - 3), nullptr, 16)))
+                .toUTF8String(c.address);
+            i = end;
+        }
+        cases.push_back(std::move(c));
+    }
+    return cases;
+}
+
+// One address, one answer: the desktop's text service and the browser's matcher agree on what a word
+// character is, and both answer the table.
+TEST(WordCharacter, EveryPlatformAnswersTheSharedTable) {
+    const auto cases = SharedAddressCases();
+    ASSERT_GE(cases.size(), 20u) << TOLVANE_ADDRESS_CASES;
+    IcuText icu("en_US");
+    auto web = BoundedRegex::Compile(kEmail, IcuWord);
+    ASSERT_TRUE(web);
+    for (const auto& c : cases) {
+        EXPECT_EQ(icu.MatchesWhole(kEmail, c.address), c.valid) << "desktop: " << c.address;
+        EXPECT_EQ(web->MatchesWhole(c.address), c.valid) << "browser: " << c.address;
+    }
+}
+
+TEST(IcuText, WordClassesAreSpelledOutWhereverTheyStand) {
+    IcuText icu("en_US");
+    struct Case {
+        const char* pattern;
+        const char* text;
+        bool matches;
+    } cases[] = {
+        {R"(\w+)", "a\u203F\u0301\u0663", true},
+        {R"(\w)", "\u216B", false},  // a Roman numeral
+        {R"(\W)", "\u200D", true},
+        {R"(\W)", "_", false},
+        {R"([\w-]+)", "a-\u00E9", true},
+        {R"([\w-]+)", "a\u200Db", false},
+        {R"([^\w]+)", "\u24B6\u00B2", true},
+        {R"([a\W]+)", "a\u200D", true},
+        {R"([a\W]+)", "ab", false},
+        {R"(\\w)", "\\w", true},  // an escaped backslash, then a letter
+        {R"(\Q\w\E)", "\\w", true},
+        {R"(\Q\w)", "\\w", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(icu.MatchesWhole(c.pattern, c.text), c.matches) << c.pattern << " on " << c.text;
 }
 
 TEST(BoundedRegex, WhatItCannotDoDoesNotCompile) {

@@ -205,6 +205,19 @@ class Walk : public ::testing::Test {
             }
     }
 
+    // The calendar's grid takes the width of the window less its margins, the same on both sides whether
+    // or not the window scrolls, and no day is narrower than 40 nor lower than 48.
+    void CheckCalendarGrid() {
+        const Rect monday = Drawn("Calendar/DayLabels[0]"), sunday = Drawn("Calendar/DayLabels[6]");
+        EXPECT_NEAR(size.width - (sunday.x + sunday.width), monday.x, 1);
+        for (int i = 0; i < 42; ++i) {
+            const std::string cell = "Calendar/DayLabels[" + std::to_string(i) + "]";
+            const Rect r = Drawn(cell);
+            EXPECT_GE(r.width, 40) << cell;
+            EXPECT_EQ(r.height, 48) << cell;
+        }
+    }
+
     // Every element active in the scene that has something to show is drawn by some item of the window.
     std::vector<std::string> Undrawn() {
         std::vector<std::string> out;
@@ -300,11 +313,13 @@ TEST_P(WindowWalk, FirstStartParticipationAndEveryWindow) {
     Do("wait 121");
     Do("click Info/OpenCalendar");
     Do("wait 0.1");
+    CheckCalendarGrid();                 // the info line under the grid: at 320 x 560 the window scrolls
     Do("click Calendar/DayLabels[15]");  // 14/09/2021, a protest day
     Do("wait 1");
     EXPECT_EQ(app->Attribute("Calendar/DayLabels[15]", "color"), "#000000");
     Shot("06-calendar", {"Calendar/HeaderLabel", "Calendar/DayText[0]", "Calendar/DayLabels[15]",
                          "Calendar/DayLabels[2]", "Calendar/MessagePaysDate", "Calendar/DetailsText"});
+    CheckCalendarGrid();  // the count under the grid, shorter than the info line
     Do("click Calendar/DetailsButton");
     Do("wait 1");
     Shot("07-city-detail",

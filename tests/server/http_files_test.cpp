@@ -196,8 +196,7 @@ TEST_P(FilesTest, AdminRefusesValuesThatWouldBreakAReply) {
 
 TEST_P(FilesTest, AdminManagesThePublishedData) {
     Start();
-    EXPECT_EQ(Admin(*store_, {"country", "add", "Belgique"}), "added\n");
-    EXPECT_EQ(Admin(*store_, {"country", "add", "Belgique"}), "already open\n");
+    Admin(*store_, {"country", "add", "Belgique"});
     Admin(*store_, {"day", "add", "Belgique", "16/06/2030", "15/06/2030"});
     Admin(*store_, {"city", "add", "Belgique", "Bruxelles - Gare du Nord"});
     Admin(*store_, {"simulation", "set", "Belgique", "01/05/2030", "Bruxelles=40", "Liège=12"});
@@ -218,6 +217,52 @@ TEST_P(FilesTest, AdminManagesThePublishedData) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(status, 404);
     EXPECT_EQ(Get(port(), "/tolvane/countries.txt").body, "Côte d'Ivoire\nFrance");
+}
+
+// An empty date file closes the app of everyone in the country, so a country without a protest day (nor a
+// simulated one) is not listed and has no date file, and the admin command says so.
+TEST_P(FilesTest, ACountryIsListedOnlyWhileItHasADay) {
+    Start();
+    auto eventually = [&](const std::string& path, const std::string& expected) {
+        std::string body;
+        for (int i = 0; i < 100 && (body = Get(port(), path).body) != expected; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return body;
+    };
+    auto published = [&](const std::string& countries) {
+        return eventually("/tolvane/countries.txt", countries);
+    };
+    const std::string without = "Côte d'Ivoire\nFrance", with = "Belgique\nCôte d'Ivoire\nFrance";
+    const std::string notYet =
+        "added\nBelgique has no protest day yet: countries.txt lists it once it has one (day add Belgique "
+        "dd/MM/yyyy)\n";
+    const std::string noneLeft =
+        "removed\nBelgique has no protest day left: countries.txt no longer lists it until it has one (day "
+        "add Belgique dd/MM/yyyy)\n";
+    EXPECT_EQ(Admin(*store_, {"country", "add", "Belgique"}), notYet);
+    EXPECT_EQ(Admin(*store_, {"city", "add", "Belgique", "Bruxelles"}), "added\n");
+    EXPECT_EQ(Admin(*store_, {"country", "add", "Belgique"}),
+              "already open\n" + notYet.substr(notYet.find('\n') + 1));
+    // The city file shows once the server has the open country.
+    EXPECT_EQ(eventually("/tolvane/manifsvillesBelgique.txt", "Bruxelles"), "Bruxelles");
+    EXPECT_EQ(Get(port(), "/tolvane/countries.txt").body, without);
+    EXPECT_EQ(Get(port(), "/tolvane/manifsBelgique.txt").status, 404);
+
+    EXPECT_EQ(Admin(*store_, {"day", "add", "Belgique", "16/06/2030", "15/06/2030"}), "added\nadded\n");
+    EXPECT_EQ(published(with), with);
+    EXPECT_EQ(Get(port(), "/tolvane/manifsBelgique.txt").body, "15/06/2030\n16/06/2030");
+    EXPECT_EQ(Admin(*store_, {"day", "remove", "Belgique", "16/06/2030"}), "removed\n");
+    EXPECT_EQ(Admin(*store_, {"day", "remove", "Belgique", "15/06/2030"}), noneLeft);
+    EXPECT_EQ(published(without), without);
+    EXPECT_EQ(Get(port(), "/tolvane/manifsBelgique.txt").status, 404);
+
+    // A simulated day is in the date file too, so it lists the country on its own.
+    EXPECT_EQ(Admin(*store_, {"simulation", "set", "Belgique", "01/05/2030", "Bruxelles=40"}), "set\n");
+    EXPECT_EQ(published(with), with);
+    EXPECT_EQ(Get(port(), "/tolvane/manifsBelgique.txt").body, "01/05/2030");
+    EXPECT_EQ(Admin(*store_, {"simulation", "remove", "Belgique", "01/05/2030"}), noneLeft);
+    EXPECT_EQ(published(without), without);
+    EXPECT_EQ(Admin(*store_, {"day", "remove", "Belgique", "15/06/2030"}), "not a protest day\n");
 }
 
 // The copies the build makes (compress.mjs), as the server sends them: each decodes to the file.

@@ -70,10 +70,39 @@ TEST_P(PagesTest, ContactIsStoredAndMailedWithoutAShell) {
         {"empty message", {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", ""}}},
         {"message too long",
          {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", std::string(4001, 'm')}}},
-        {"message with a NUL",
-         {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", std::string("a\0b", 3)}}},
+        {"address over 254 bytes",
+         {{"idfrom", std::string(64, 'a') + "@" + std::string(186, 'b') + ".org"},
+          {"idsubject", "s"},
+          {"idmessage", "m"}}},
     };
     for (const auto& c : refused) EXPECT_EQ(Call("contact_email.php", c.fields), "emailnotok") << c.why;
+}
+
+// What the app lets through is stored, cleaned, rather than refused: the app would tell the user to try
+// again, and the same text would be refused every time.
+TEST_P(PagesTest, ContactKeepsWhatItCanOfAMessage) {
+    Start();
+    std::string e101;
+    for (int i = 0; i < 101; ++i) e101 += "é";
+    struct Case {
+        std::string subject, message;
+        std::string storedSubject, storedMessage;
+    } cases[] = {
+        {e101, "long subject", e101.substr(0, 200), "long subject"},
+        {"x" + e101, "cut on a character", "x" + e101.substr(0, 198), "cut on a character"},
+        {"bell", "Ding\a dong\r\n\tend", "bell", "Ding dong\n\tend"},
+        {"nul\x1b[0m", std::string("a\0b", 3), "nul[0m", "ab"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Call("contact_email.php",
+                       {{"idfrom", "ann@example.org"}, {"idsubject", c.subject}, {"idmessage", c.message}}),
+                  "emailok")
+            << c.storedSubject;
+    const std::string listed = Admin(*store_, {"contacts"});
+    for (const auto& c : cases)
+        EXPECT_NE(listed.find("  ann@example.org  " + c.storedSubject + "\n" + c.storedMessage + "\n\n"),
+                  std::string::npos)
+            << c.storedSubject << " in " << listed;
 }
 
 TEST_P(PagesTest, DonationPageEscapesEveryValue) {

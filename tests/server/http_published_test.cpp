@@ -77,33 +77,39 @@ TEST_P(PublishedTest, CityFiguresBelowTheThresholdAreVagueEverywhere) {
     EXPECT_EQ(Count("France", "Paris"), "10|5");
     EXPECT_EQ(Count("France", "Lyon"), "10|<5");
     EXPECT_EQ(Count("France", "Nantes"), "10|<5");  // none at all is no different from a few
-    // The hidden figures come by name: their order must not tell which city had more.
-    EXPECT_EQ(Detail("France"), "Paris:5|L'Haÿ-les-Roses:<5|Lyon:<5");
+    // No small city is named beside a figure: one alone would be the country's figure minus the others'.
+    // They are counted together, unnamed, wherever the day's cities are published.
+    EXPECT_EQ(Detail("France"), "Paris:5|Other cities (each below 5):5");
     const auto csv = Data("counts.csv", "country=France&from=" + Iso(kToday)).body;
     EXPECT_EQ(csv,
               "country,date,city,count,simulated\r\n"
               "France,2030-06-15,,10,false\r\n"
-              "France,2030-06-15,Paris,5,false\r\n"
-              "France,2030-06-15,L'Haÿ-les-Roses,<5,false\r\n"
-              "France,2030-06-15,Lyon,<5,false\r\n");
+              "France,2030-06-15,Paris,5,false\r\n");
+    const auto json = Data("counts.json", "country=France&from=" + Iso(kToday)).body;
     EXPECT_NE(
-        Data("counts.json", "country=France&from=" + Iso(kToday))
-            .body.find(
-                R"({"country":"France","date":"2030-06-15","city":"Lyon","count":"<5","simulated":false})"),
+        json.find(R"({"country":"France","date":"2030-06-15","city":"Paris","count":5,"simulated":false})"),
         std::string::npos);
     const auto live = Get(port(), "/tolvane/dashboard/live.json?country=France").body;
-    EXPECT_NE(
-        live.find(R"("total":10,"below":5,"cities":[["Paris",5],["L'Haÿ-les-Roses","<5"],["Lyon","<5"]])"),
-        std::string::npos)
+    EXPECT_NE(live.find(R"("total":10,"below":5,"cities":[["Paris",5]],"others":5,)"), std::string::npos)
         << live;
+    for (const auto& published : {json, live}) {
+        EXPECT_EQ(published.find("Lyon"), std::string::npos) << published;
+        EXPECT_EQ(published.find("Haÿ"), std::string::npos) << published;
+    }
+    // A country whose only city is small: the city is not named, since its figure is the country's.
+    Participate("Côte d'Ivoire", {{"Bouaké", 2}});
+    EXPECT_EQ(Detail("Côte d Ivoire"), "Other cities (each below 5):2");
+    EXPECT_EQ(Count("Côte d Ivoire", "Bouaké"), "2|<5");
 
     // The threshold is a setting; 0 (or 1) publishes every figure.
     Admin(*store_, {"set", "small_count_threshold", "3"});
     EXPECT_NE(Admin(*store_, {"settings"}).find("\nsmall_count_threshold = 3\n"), std::string::npos);
-    Eventually([&] { return Detail("France"); }, "Paris:5|Lyon:4|L'Haÿ-les-Roses:<3");
+    Eventually([&] { return Detail("France"); }, "Paris:5|Lyon:4|Other cities (each below 3):1");
     EXPECT_EQ(Count("France", "Lyon"), "10|4");
+    EXPECT_EQ(Count("France", "L Haÿ-les-Roses"), "10|<3");
     Admin(*store_, {"set", "small_count_threshold", "0"});
     Eventually([&] { return Count("France", "L Haÿ-les-Roses"); }, "10|1");
+    EXPECT_EQ(Detail("France"), "Paris:5|Lyon:4|L'Haÿ-les-Roses:1");
     for (const char* bad : {"-1", "five", "", "1000001"}) {
         auto args = store_->Args();
         args.insert(args.begin(), "admin");
@@ -128,8 +134,10 @@ TEST_P(PublishedTest, OpenDataAgreesWithTheCountReplies) {
     EXPECT_EQ(rows.front(), (std::vector<std::string>{"country", "date", "city", "count", "simulated"}));
     rows.erase(rows.begin());
 
-    // Each day: its country row, then its city rows, which must be the detail reply piece by piece.
+    // Each day: its country row, then its city rows, which must be the detail reply piece by piece; what
+    // the rows leave of the country's figure is the piece of the cities below the threshold.
     std::map<std::pair<std::string, std::string>, std::string> detail;  // (country, date) -> detail reply
+    std::map<std::pair<std::string, std::string>, long long> rest;
     std::vector<std::string> days;
     std::string total;
     for (const auto& r : rows) {
@@ -141,10 +149,12 @@ TEST_P(PublishedTest, OpenDataAgreesWithTheCountReplies) {
         if (city.empty()) {
             days.push_back(country + " " + r[1] + " " + r[3] + " " + r[4]);
             total = r[3];
+            rest[{country, day}] = std::stoll(total);
             EXPECT_EQ(Count(country, "Nowhere", day), total + "|<5");
             d = r[4] == "true" ? "SIMULATION" : "";
             continue;
         }
+        rest[{country, day}] -= std::stoll(r[3]);
         EXPECT_EQ(Count(country, city, day), total + "|" + r[3]);
         if (!d.empty()) d += "|";
         d += city + ":" + r[3];
@@ -153,8 +163,12 @@ TEST_P(PublishedTest, OpenDataAgreesWithTheCountReplies) {
                         "Côte d'Ivoire 2021-09-14 7515 true", "Côte d'Ivoire 2030-06-14 0 false",
                         "Côte d'Ivoire 2030-06-15 8 false", "France 2021-09-14 28045 true",
                         "France 2030-06-14 3 false", "France 2030-06-15 20 false"}));
-    for (const auto& [key, reply] : detail)
+    for (auto [key, reply] : detail) {
+        if (const long long others = rest[key]; others > 0)
+            reply += (reply.empty() ? "" : "|") + ("Other cities (each below 5):" + std::to_string(others));
         EXPECT_EQ(Detail(key.first, key.second), reply) << key.first << " " << key.second;
+    }
+    EXPECT_EQ(Count("France", "Lyon"), "20|<5");
     EXPECT_NE(csv.body.find("\r\nFrance,2030-06-15,\"Saint-Denis, \"\"93\"\"\",6,false\r\n"),
               std::string::npos);
     EXPECT_NE(csv.body.find("\r\nFrance,2030-06-15,\"'=Vote\",5,false\r\n"), std::string::npos);
@@ -251,7 +265,15 @@ TEST_P(PublishedTest, OpenDataFiltersAndStreamsLongReplies) {
 
 TEST_P(PublishedTest, DashboardPageAndItsFigures) {
     Start();
+    // Named by none, the page opens on the country with the most participants today, then by name.
+    const auto opensOn = [&] {
+        const auto body = Get(port(), "/tolvane/dashboard/live.json").body;
+        const auto at = body.find(R"("country":")");
+        return at == std::string::npos ? body : body.substr(at + 11, body.find('"', at + 11) - at - 11);
+    };
+    EXPECT_EQ(opensOn(), "Côte d'Ivoire");  // nobody yet
     Participate("France", {{"Paris", 6}, {"Lyon", 1}});
+    EXPECT_EQ(opensOn(), "France");
     const auto page = Get(port(), "/tolvane/dashboard/");
     EXPECT_EQ(page.status, 200);
     EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
@@ -269,17 +291,19 @@ TEST_P(PublishedTest, DashboardPageAndItsFigures) {
     EXPECT_EQ(
         Get(port(), "/tolvane/dashboard/live.json?country=France").body,
         R"({"countries":["Côte d'Ivoire","France"],"today":"2030-06-15","country":"France","day":"2030-06-15",)"
-        R"("simulated":false,"total":7,"below":5,"cities":[["Paris",6],["Lyon","<5"]],)"
+        R"("simulated":false,"total":7,"below":5,"cities":[["Paris",6]],"others":1,)"
         R"("history":[["2021-09-14",28045,true],["2030-06-15",7,false]]})");
-    // Another day; the first open country when none is named; the latest protest day when today is none.
+    // Another day; the latest protest day when today is none.
     EXPECT_NE(
         Get(port(), "/tolvane/dashboard/live.json?country=France&day=2021-09-14")
             .body.find(
                 R"("day":"2021-09-14","simulated":true,"total":28045,"below":5,"cities":[["Paris",12480],)"),
         std::string::npos);
-    EXPECT_NE(Get(port(), "/tolvane/dashboard/live.json")
+    EXPECT_NE(Get(port(), "/tolvane/dashboard/live.json?country=C%C3%B4te%20d%27Ivoire")
                   .body.find(R"("country":"Côte d'Ivoire","day":"2030-06-15")"),
               std::string::npos);
+    Participate("Côte d'Ivoire", {{"Abidjan", 7}});  // as many as France: by name
+    EXPECT_EQ(opensOn(), "Côte d'Ivoire");
     Admin(*store_, {"day", "remove", "France", kToday});
     Eventually(
         [&] {

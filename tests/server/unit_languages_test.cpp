@@ -1,8 +1,8 @@
 // Every language file the server publishes has the keys of the app's built-in English texts, one text
-// each, in the shapes the app relies on (texts it joins with numbers, the seven day names whose first two
-// characters head the calendar's columns, the twelve month names, the donation labels that travel in an
-// address unescaped), and every language a phone can report but "Unknown" has its file; those of the
-// dashboard have the keys of its English file.
+// each, in the shapes the app relies on (texts it joins with numbers, the seven short day names that head
+// the calendar's columns, the twelve month names, the donation labels that travel in an address
+// unescaped), and every language a phone can report but "Unknown" has its file; those of the dashboard
+// have the keys of its English file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/calendar/CalendarPopup.h"
 #include "app/core/LanguageClass.h"
 #include "platform/linux/system_language.h"
 #include "platform/text.h"
@@ -57,18 +58,17 @@ TEST(LanguageFiles, KeepTheKeysAndShapesOfTheBuiltInEnglish) {
              {"CP_Paypal_Donate_Web_Title", "CP_Paypal_Donate_Web_text", "CP_Paypal_Donate_Web_Amount"})
             EXPECT_EQ(text[key].find_first_of("&%#?"), std::string::npos) << name << " " << key;
 
+        // The seven short forms of the language, which head the calendar's columns as they are: none cut
+        // (Turkish "Pzt" is not "Pz"), none empty, no two alike (Hungarian "Sze" and "Szo", not "Sz").
         const auto days = tolvane::Split(text["CP_Days"], ',');
         ASSERT_EQ(days.size(), 7u) << name;
-        std::set<std::string> heads;
-        for (const auto& day : days) {
-            EXPECT_FALSE(day.empty()) << name;
-            heads.insert(tolvane::ClipUtf16(day, 2));
-        }
+        EXPECT_EQ(tolvane::WeekdayHeadings(text["CP_Days"]), days) << name << ": " << text["CP_Days"];
+        EXPECT_EQ(std::count(days.begin(), days.end(), ""), 0) << name;
+        EXPECT_EQ(std::set<std::string>(days.begin(), days.end()).size(), 7u)
+            << name << ": " << text["CP_Days"];
         const auto months = tolvane::Split(text["CP_Months"], ',');
         EXPECT_EQ(months.size(), 12u) << name << ": " << text["CP_Months"];
         EXPECT_EQ(std::count(months.begin(), months.end(), ""), 0) << name;
-        // Hungarian's usual short forms name Wednesday and Saturday alike ("Sz"); its columns say which.
-        EXPECT_EQ(heads.size(), name == "Hungarian" ? 6u : 7u) << name << ": " << text["CP_Days"];
     }
     std::set<std::string> expected;
     for (const std::string& language : tolvane::LanguageNames())
@@ -91,8 +91,9 @@ TEST(LanguageFiles, DashboardFilesKeepTheKeysOfItsEnglishFile) {
             EXPECT_FALSE(entries[i].second.empty()) << name << " " << entries[i].first;
             EXPECT_EQ(entries[i].second.find('|'), std::string::npos) << name << " " << entries[i].first;
             // The page puts the threshold in place of {n}.
-            if (entries[i].first == "DB_Small")
-                EXPECT_NE(entries[i].second.find("<{n}"), std::string::npos) << name;
+            if (entries[i].first == "DB_Small" || entries[i].first == "DB_Others")
+                EXPECT_NE(entries[i].second.find("{n}"), std::string::npos)
+                    << name << " " << entries[i].first;
         }
     }
     EXPECT_GE(files, 2);

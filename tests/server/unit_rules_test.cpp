@@ -2,10 +2,15 @@
 // the settings checks, the counts in memory and the reply encoders.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+#include <set>
+
 #include "app/pages.h"
 #include "core/allowance.h"
 #include "core/catalog.h"
 #include "core/count_book.h"
+#include "core/day_figures.h"
 #include "core/protest_service.h"
 
 namespace tolvane::server {
@@ -105,10 +110,12 @@ PublishedData Sample() {
 
 TEST(Catalog, WritesTheListFilesAndKnowsWhichDaysCount) {
     const Catalog c(Sample());
-    EXPECT_EQ(*c.File("countries.txt"), "France\nCôte d'Ivoire");
+    // Côte d'Ivoire is open without a day: an empty date file would close the app there, so it is not
+    // listed until it has one.
+    EXPECT_EQ(*c.File("countries.txt"), "France");
     EXPECT_EQ(*c.File("manifsFrance.txt"), "14/09/2021\n15/06/2030\n22/06/2030");
     EXPECT_EQ(*c.File("manifsvillesFrance.txt"), "Paris\nLyon");
-    EXPECT_EQ(*c.File("manifsCôte d Ivoire.txt"), "");
+    EXPECT_EQ(c.File("manifsCôte d Ivoire.txt"), nullptr);
     EXPECT_EQ(c.File("manifsCôte d'Ivoire.txt"), nullptr);  // callers look names up in key form
     const auto* france = c.Country("France");
     ASSERT_NE(france, nullptr);
@@ -172,10 +179,13 @@ TEST(Pages, HandshakeAndCountReplies) {
     EXPECT_EQ(page::Count({3, 0, vague}), "3|<5");  // the country figure stays whole
     EXPECT_EQ(page::Count({12, 5, vague}), "12|5");
     const Day d{2030, 6, 15};
-    EXPECT_EQ(page::Detail({d, true, 10, {{"Paris", 10}}, exact}), "SIMULATION|Paris:10");
-    EXPECT_EQ(page::Detail({d, false, 0, {}, exact}), "");
-    EXPECT_EQ(page::Detail({d, false, 3, {{"L'Haÿ", 2}, {"Le Mans", 1}}, exact}), "L'Haÿ:2|Le Mans:1");
-    EXPECT_EQ(page::Detail({d, false, 9, {{"Lyon", 5}, {"L'Haÿ", 4}}, vague}), "Lyon:5|L'Haÿ:<5");
+    EXPECT_EQ(page::Detail(Publish(d, true, {{"Paris", 10}}, exact)), "SIMULATION|Paris:10");
+    EXPECT_EQ(page::Detail(Publish(d, false, {}, exact)), "");
+    EXPECT_EQ(page::Detail(Publish(d, false, {{"Le Mans", 1}, {"L'Haÿ", 2}}, exact)), "L'Haÿ:2|Le Mans:1");
+    EXPECT_EQ(page::Detail(Publish(d, false, {{"L'Haÿ", 4}, {"Lyon", 5}, {"Albi", 1}}, vague)),
+              "Lyon:5|Other cities (each below 5):5");
+    EXPECT_EQ(page::Detail(Publish(d, true, {{"Albi", 1}}, vague)),
+              "SIMULATION|Other cities (each below 5):1");
 }
 
 TEST(Spellings, KeyFormsArePublishedAsSpelled) {
@@ -218,11 +228,84 @@ TEST(SmallCounts, ThresholdSettingAndOrder) {
     set.settings[setting::kSmallCounts] = "3";
     EXPECT_EQ(Catalog(set).Small().Text(2), "<3");
     EXPECT_EQ(Catalog(set).Small().Text(3), "3");
-    // Hidden figures sort by name alone: 4 before 1 would tell which village had more.
+    // The hidden cities leave the list and are counted together; the rest most first, then by name.
     CityFigures cities{{"Brest", 1}, {"Lyon", 9}, {"Albi", 4}, {"Caen", 5}, {"Nice", 9}, {"Agen", 2}};
-    SmallCounts().Sort(cities);
-    EXPECT_EQ(cities,
-              (CityFigures{{"Lyon", 9}, {"Nice", 9}, {"Caen", 5}, {"Agen", 2}, {"Albi", 4}, {"Brest", 1}}));
+    EXPECT_EQ(SmallCounts().Group(cities), 7);
+    EXPECT_EQ(cities, (CityFigures{{"Lyon", 9}, {"Nice", 9}, {"Caen", 5}}));
+}
+
+// Everything published about one country and day: the per-city reply and the count reply of every city
+// an onlooker may ask about. The dashboard and the open data publish the same figures.
+const char* const kPlaces[] = {"Albi", "Brest", "Caen", "Dole"};
+
+std::vector<std::string> Published(const std::vector<std::int64_t>& world, SmallCounts small) {
+    CityFigures cities;
+    for (std::size_t i = 0; i < world.size(); ++i)
+        if (world[i] > 0) cities.emplace_back(kPlaces[i], world[i]);  // a city is listed once it has someone
+    const DayFigures day = Publish(Day{2030, 6, 15}, false, cities, small);
+    std::vector<std::string> out{page::Detail(day)};
+    for (const std::int64_t n : world) out.push_back(page::Count({day.total, n, small}));
+    return out;
+}
+
+// Calls f with every way to share `left` participants among world[i] and the places after it.
+void EachWorld(std::vector<std::int64_t>& world, std::size_t i, std::int64_t left,
+               const std::function<void()>& f) {
+    if (i + 1 == world.size()) {
+        world[i] = left;
+        return f();
+    }
+    for (std::int64_t n = 0; n <= left; ++n) {
+        world[i] = n;
+        EachWorld(world, i + 1, left - n, f);
+    }
+}
+
+// For a day's true figures (nobody took part in the last place), every other day that publishes the
+// same: a hidden city must have at least two possible figures among them, and every claim must be true.
+void ExpectNothingFollows(const std::vector<std::int64_t>& truth, SmallCounts small) {
+    const auto seen = Published(truth, small);
+    std::int64_t total = 0;
+    for (auto n : truth) total += n;
+    std::vector<std::set<std::int64_t>> possible(truth.size());
+    std::vector<std::int64_t> world(truth.size());
+    EachWorld(world, 0, total, [&] {
+        if (Published(world, small) != seen) return;
+        for (std::size_t i = 0; i < world.size(); ++i) possible[i].insert(world[i]);
+    });
+    std::string day;
+    for (auto n : truth) day += std::to_string(n) + " ";
+    day += "below " + std::to_string(small.threshold()) + ": " + seen[0];
+    for (std::size_t i = 0; i < truth.size(); ++i) {
+        ASSERT_TRUE(possible[i].count(truth[i])) << day;
+        if (truth[i] > 0 && small.Hidden(truth[i]))
+            EXPECT_GT(possible[i].size(), 1u) << "city " << i << ": " << day;
+        // The country's figure is exact, and no city is said to be below N when it is not: neither by
+        // "<N" nor by being left to the piece of the cities below N.
+        const std::string& count = seen[i + 1];
+        EXPECT_EQ(count.substr(0, count.find('|')), std::to_string(total)) << day;
+        if (count.find("|<") != std::string::npos)
+            EXPECT_LT(truth[i], small.threshold()) << "city " << i << ": " << day;
+        if (truth[i] > 0 && seen[0].find(std::string(kPlaces[i]) + ":") == std::string::npos)
+            EXPECT_LT(truth[i], small.threshold()) << "city " << i << ": " << day;
+    }
+}
+
+TEST(SmallCounts, NoHiddenFigureFollowsFromWhatIsPublished) {
+    // France 35 - Paris 32 = Lyon 3; Côte d'Ivoire 14 - Abidjan 12 = Bouaké 2; two villages of one
+    // participant each in a country of 2; a country whose only city is small.
+    ExpectNothingFollows({32, 3, 0}, SmallCounts());
+    ExpectNothingFollows({12, 2, 0}, SmallCounts());
+    ExpectNothingFollows({1, 1, 0}, SmallCounts());
+    ExpectNothingFollows({3, 0}, SmallCounts());
+    std::mt19937 random(29);
+    for (int i = 0; i < 200; ++i) {
+        const std::int64_t threshold = std::uniform_int_distribution<int>(0, 7)(random);
+        std::vector<std::int64_t> truth(std::uniform_int_distribution<int>(1, 3)(random));
+        for (auto& n : truth) n = std::uniform_int_distribution<int>(1, 8)(random);
+        truth.push_back(0);  // somewhere else in the country, where nobody took part
+        ExpectNothingFollows(truth, SmallCounts(threshold));
+    }
 }
 
 TEST(Pages, GeoAnswerPutsTheKeysOnLinesFiveToSevenWithCleanValues) {

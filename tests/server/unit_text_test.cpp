@@ -86,6 +86,44 @@ TEST(Text, NamesLettersAndEscapes) {
     }
 }
 
+// What a contact message keeps of its fields: text with its line breaks and tabs, and a prefix that ends
+// on a whole character.
+TEST(Text, ContactFieldsAreCleanedAndCut) {
+    struct Controls {
+        std::string text;
+        const char* kept;
+    } controls[] = {
+        {"Ding\a dong", "Ding dong"},
+        {std::string("a\0b", 3), "ab"},
+        {"tab\tline\nCR\r", "tab\tline\nCR\r"},
+        {"\x1b[31mred\x7f", "[31mred"},
+        {"next\xC2\x85line\xC2\x9F", "nextline"},    // the controls above DEL, U+0080 to U+009F
+        {"\xC2\xA0é\xC2\xA0", "\xC2\xA0é\xC2\xA0"},  // U+00A0 and "é" are text
+        {"\x01\x02", ""},
+    };
+    for (const auto& c : controls) EXPECT_EQ(WithoutControls(c.text), c.kept) << c.text;
+
+    std::string e101;
+    for (int i = 0; i < 101; ++i) e101 += "é";
+    struct Clip {
+        std::string text;
+        std::size_t bytes;
+        std::string kept;
+    } clips[] = {
+        {e101, 200, e101.substr(0, 200)},
+        {"a" + e101, 200, "a" + e101.substr(0, 198)},  // "é" at bytes 199 and 200 does not fit
+        {"\xF0\x9F\x98\x80", 3, ""},
+        {"\xF0\x9F\x98\x80", 4, "\xF0\x9F\x98\x80"},
+        {"short", 200, "short"},
+        {"", 0, ""},
+    };
+    for (const auto& c : clips) {
+        const std::string kept = ClipUtf8(c.text, c.bytes);
+        EXPECT_EQ(kept, c.kept) << c.text << " to " << c.bytes;
+        EXPECT_TRUE(ValidUtf8(kept));
+    }
+}
+
 TEST(Form, DecodesFieldsInOrder) {
     auto f = Form::Parse("idUser=AB12&idCountry=C%C3%B4te+d%27Ivoire&idCity=&idDate=15%2F06%2F2030&&flag");
     ASSERT_TRUE(f);

@@ -10,7 +10,7 @@
 namespace tolvane::support_test {
 namespace {
 
-TEST(DonationAmount, AcceptsFromTheMinimumAndWritesTheParsedNumberBack) {
+TEST(DonationAmount, AcceptsFromTheMinimumAndWritesTheTypedSumInPlainDecimals) {
     struct Case {
         const char* typed;
         std::optional<const char*> sent;  // nullopt: refused
@@ -24,10 +24,13 @@ TEST(DonationAmount, AcceptsFromTheMinimumAndWritesTheParsedNumberBack) {
         {"00", std::nullopt},
         {"abc", std::nullopt},
         {"-1", std::nullopt},
+        {"-0.5e1", std::nullopt},
         {" 2.50 ", "2.5"},
         {"1e1", "10"},
         {"05", "5"},
         {"5.0", "5"},
+        {"5.", "5"},
+        {".5", "0.5"},
         {"10", "10"},
         {"+7.25", "7.25"},
         {"2,50", "2.5"},
@@ -36,14 +39,29 @@ TEST(DonationAmount, AcceptsFromTheMinimumAndWritesTheParsedNumberBack) {
         {"0,49", std::nullopt},
         {"1,000.5", std::nullopt},
         {"1,2,3", std::nullopt},
-        {"12345678", "1.234568E+07"},
+        {"5E-1", "0.5"},
+        {"0.0005e3", "0.5"},
+        {"25e-2", std::nullopt},
+        {"4.9999999e-1", std::nullopt},
+        {"1.5E+2", "150"},
+        // Never the exponent form, never rounded to the seven digits of a 32-bit float: the page shows and
+        // charges what the address says, and "1.234568E+07" is neither the sum typed nor a sum at all.
+        {"12345678", "12345678"},
+        {"111128122812", "111128122812"},
+        {"1234567.89", "1234567.89"},
+        {"7.123456789", "7.123456789"},
+        {"000100.0100", "100.01"},
+        {"3e38", "300000000000000000000000000000000000000"},
+        {"1e39", std::nullopt},  // beyond what the form reads as a number
+        {"50000000000000000000e-20", "0.5"},
+        {"5e000000000000000000000000000001", "50"},
     };
     for (const Case& c : cases) {
-        std::optional<float> amount = AcceptedDonation(c.typed);
+        std::optional<std::string> amount = AcceptedDonation(c.typed);
         SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
         ASSERT_EQ(amount.has_value(), c.sent.has_value());
         if (amount) {
-            EXPECT_EQ(FormatGeneral(*amount), *c.sent);
+            EXPECT_EQ(*amount, *c.sent);
         }
     }
 }

@@ -51,7 +51,9 @@ WindowFrame {
             id: grid
             Layout.fillWidth: true
             columns: 7
-            columnSpacing: 2
+            // The cells share the width whole (their faces keep a gap of their own), so that a day is
+            // 40 wide or more on a 320-pixel screen.
+            columnSpacing: 0
             rowSpacing: 2
             Repeater {
                 model: 7
@@ -64,6 +66,11 @@ WindowFrame {
                     font.pixelSize: Theme.small
                     font.bold: true
                     color: Theme.ink
+                    // A heading is one word: a long one (Urdu's Thursday, on a 320-pixel screen) is drawn
+                    // smaller rather than broken.
+                    wrapMode: Text.NoWrap
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 9
                 }
             }
             Repeater {

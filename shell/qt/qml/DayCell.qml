@@ -27,6 +27,9 @@ Button {
     Accessible.role: Accessible.Button
     padding: 0
     implicitHeight: Theme.target
+    // The grid puts no space between the cells: the face stands 1 pixel in on each side instead.
+    leftInset: 1
+    rightInset: 1
 
     contentItem: Item {
         Text {

@@ -31,11 +31,13 @@ SPanel {
             font.bold: true
         }
         // The body takes the height between the title and the foot; when the window is too low for it (a
-        // phone on its side) it scrolls there.
+        // phone on its side) it scrolls there. Its scroll bar lies in the right margin, so the body keeps
+        // its whole width whether it scrolls or not.
         Flickable {
             id: scroller
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.rightMargin: -Theme.pad
             readonly property bool scrolls: column.implicitHeight > height + 0.5
             contentWidth: width
             contentHeight: column.height
@@ -58,7 +60,9 @@ SPanel {
             }
             ColumnLayout {
                 id: column
-                width: scroller.width - (scroller.scrolls ? 12 : 0)
+                // In a right-to-left window the margin with the scroll bar is on the left.
+                x: scroller.LayoutMirroring.enabled ? Theme.pad : 0
+                width: scroller.width - Theme.pad
                 height: Math.max(scroller.height, implicitHeight)
                 spacing: Theme.gap
             }
