@@ -42,14 +42,15 @@ class FailureLog {
         if (!failing_) return std::nullopt;
         failing_ = false;
         std::string line = plural_ + " succeed again";
-        if (untold_ > 0) line += " (" + std::to_string(untold_) + " more failed before; the last: " + last_ + ")";
+        if (untold_ > 0)
+            line += " (" + std::to_string(untold_) + " more failed before; the last: " + last_ + ")";
         return line;
     }
 
   private:
     std::string Tell(Clock::time_point now) {
-        std::string line = std::to_string(untold_) + " more " + plural_ + " failed since the last line (the last: " +
-                           last_ + ")";
+        std::string line = std::to_string(untold_) + " more " + plural_ +
+                           " failed since the last line (the last: " + last_ + ")";
         told_ = now;
         untold_ = 0;
         return line;

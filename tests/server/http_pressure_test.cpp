@@ -224,6 +224,28 @@ TEST_P(PressureTest, OutOfDescriptorsTheServerWaitsAndClosesIdleConnectionsFirst
     EXPECT_EQ(Get(port(), "/tolvane/countries.txt").status, 200);
 }
 
+TEST_P(PressureTest, OutOfDescriptorsSilentConnectionsGiveWayBeforeKeptAliveOnes) {
+#ifdef TOLVANE_SANITIZED
+    GTEST_SKIP() << "out of descriptors, the sanitizer runtime reports false errors";
+#endif
+    constexpr int kLimit = 96;
+    server_ = std::make_unique<ServerProcess>(
+        *store_, std::vector<std::string>{"--today", kToday, "--connections-per-address", "0"},
+        std::vector<std::string>{"/usr/bin/prlimit",
+                                 "--nofile=" + std::to_string(kLimit) + ":" + std::to_string(kLimit), "--"});
+    Connection kept(port());
+    ASSERT_TRUE(kept.Request());
+    // Silent connections take every descriptor and more wait behind them: the oldest are closed, so that
+    // a new client is served, and the kept-alive client keeps its connection.
+    std::vector<std::unique_ptr<Connection>> silent;
+    for (int i = kLimit - OpenDescriptors(server_->pid()) + 20; i > 0; --i)
+        silent.push_back(std::make_unique<Connection>(port()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Get(port(), "/tolvane/countries.txt").status, 200);
+    EXPECT_TRUE(kept.Request());
+    EXPECT_TRUE(silent.front()->ClosedByServer());
+}
+
 TEST_P(PressureTest, AConnectionIsClosedWhenItKeepsTheServerWaitingPastItsTimeout) {
     Start({"--connection-timeout-seconds", "1"});
     // Each request moves the deadline: requests half a second apart keep a connection open past it.

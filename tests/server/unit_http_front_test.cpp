@@ -128,8 +128,9 @@ struct Certificate {
     Certificate() {
         char name[] = "/tmp/tolvane-front-XXXXXX";
         dir = mkdtemp(name);
-        const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost -keyout '" +
-                                    dir + "/k.pem' -out '" + dir + "/c.pem' 2>/dev/null";
+        const std::string command =
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost -keyout '" + dir +
+            "/k.pem' -out '" + dir + "/c.pem' 2>/dev/null";
         ok = std::system(command.c_str()) == 0;
     }
     ~Certificate() { std::filesystem::remove_all(dir); }
@@ -147,13 +148,16 @@ TEST(HttpFront, NewTlsConnectionsAreDealtOverEveryThreadAndShakenThere) {
     constexpr int kThreads = 4;
     std::mutex mutex;
     std::set<std::thread::id> threads;
-    Front front(kThreads, {}, [&](Request r, HttpServer::Respond respond) {
-        {
-            std::lock_guard lock(mutex);
-            threads.insert(std::this_thread::get_id());
-        }
-        Echo(std::move(r), std::move(respond));
-    }, certificate.files());
+    Front front(
+        kThreads, {},
+        [&](Request r, HttpServer::Respond respond) {
+            {
+                std::lock_guard lock(mutex);
+                threads.insert(std::this_thread::get_id());
+            }
+            Echo(std::move(r), std::move(respond));
+        },
+        certificate.files());
 
     // Short connections each in its handshake at once, as on a busy day: each must land on a thread of
     // its own, where one thread took them all while each held fewer than eight.
