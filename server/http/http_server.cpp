@@ -175,7 +175,8 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         worker_.silent.push_back(*this);
         ++worker_.silentCount;
         silent_ = true;
-        Expire();
+        const auto& limits = shared_->limits;
+        expiry_ = Clock::now() + std::min(limits.silentTimeout, limits.timeout);
         Watch();
         if constexpr (kTls) {
             // A client that fails the handshake (plain HTTP on this port, a refused certificate) or does
@@ -225,10 +226,10 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     }
 
     // The connection's one deadline. Moving it is only a store: the single timer wait of a connection
-    // looks at it when it fires and waits again if it has moved, so that a request costs no timer work.
+    // looks at it when it fires and waits again if it has moved, so that a request costs no timer work. A
+    // silent connection keeps the deadline it was given at its start.
     void Expire() {
-        const auto& limits = shared_->limits;
-        expiry_ = Clock::now() + (silent_ ? std::min(limits.silentTimeout, limits.timeout) : limits.timeout);
+        if (!silent_) expiry_ = Clock::now() + shared_->limits.timeout;
     }
     void Watch() {
         watch_.expires_at(std::min(expiry_, Clock::now() + shared_->limits.timeout));
