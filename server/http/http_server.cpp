@@ -64,7 +64,7 @@ class ReplyMemory {
     std::atomic<std::size_t> held_{0};
 };
 
-// Open connections per client address, shared by every context.
+// Open connections per client (an address prefix), shared by every context.
 class AddressCounts {
   public:
     bool Enter(const std::string& address, int cap) {
