@@ -97,6 +97,12 @@ struct Shared {
     std::optional<net::ssl::context> tls;  // set: every connection begins with a TLS handshake
 };
 
+using Clock = std::chrono::steady_clock;
+
+// A silent connection is shed only once it has had this long to send its request: one just accepted is
+// as likely a new client as one of a flood, and a phone's request can take a slow round trip to come.
+constexpr std::chrono::seconds kSilentBeforeShed{1};
+
 // What the descriptor shortage needs of a connection, whatever stream it runs on. The hook puts it on its
 // context's list of silent or of idle connections (never both) without an allocation, and takes it off
 // when it is destroyed.
@@ -105,6 +111,7 @@ class Connection
   public:
     virtual void Close() = 0;
     void LeaveIdle() { unlink(); }
+    const Clock::time_point born = Clock::now();
 
   protected:
     ~Connection() = default;
@@ -115,7 +122,9 @@ struct Worker {
     // Of those, TLS connections still in their handshake, the costly part of a short connection: each
     // counts as a thread's fill in the dealing, so that new connections spread over every thread at once.
     std::atomic<int> handshaking{0};
-    std::atomic<int> silentCount{0};  // connections on the silent list, for the acceptor's choice
+    // Connections not yet heard, counted up by the acceptor (before they are on the list below, so that a
+    // shortage right after a burst of accepts sees them) and down by the connection.
+    std::atomic<int> silentCount{0};
     // Connections that have not sent a first request header, oldest first, closed first when descriptors
     // run short; then kept-alive connections waiting for their next request. Touched only on this
     // context's thread; declared before the context, whose end destroys sessions.
@@ -142,7 +151,6 @@ bool Folded(std::string_view header) {
 }
 
 using TlsStream = beast::ssl_stream<tcp::socket>;
-using Clock = std::chrono::steady_clock;
 
 // One connection, over a plain TCP socket or a TLS stream on top of one.
 template <class Stream>
@@ -173,8 +181,6 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         beast::error_code ec;
         tcp_().set_option(tcp::no_delay(true), ec);
         worker_.silent.push_back(*this);
-        ++worker_.silentCount;
-        silent_ = true;
         const auto& limits = shared_->limits;
         expiry_ = Clock::now() + std::min(limits.silentTimeout, limits.timeout);
         Watch();
@@ -516,7 +522,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     bool head_ = false;
     bool chunked_ = false;
     bool answered_ = true;
-    bool silent_ = false;  // on the worker's silent list
+    bool silent_ = true;  // counted by the acceptor in the worker's silentCount, then on its silent list
     bool shaken_ = false;
     std::size_t held_ = 0;  // this reply's share of HttpLimits::replyBytes
     unsigned version_ = 11;
@@ -586,6 +592,7 @@ struct HttpServer::Impl {
         std::string client = AddressPrefix(peer, limits.prefixes);
         if (!shared->counts.Enter(client, capped ? limits.connectionsPerAddress : 0)) return;  // closes it
         ++target.open;
+        ++target.silentCount;
         if (shared->tls) ++target.handshaking;
         net::post(target.io, [socket = std::move(socket), peer = std::move(peer), client = std::move(client),
                               &target, shared = shared]() mutable {
@@ -601,17 +608,18 @@ struct HttpServer::Impl {
     }
 
     // Retrying a failed accept at once would spin a core and starve the open connections. Descriptors are
-    // taken back first from the silent connections, the older half of them on each thread, and only when
-    // there are none from the kept-alive ones that wait for a next request; the accept is retried after a
-    // pause.
+    // taken back first from the silent connections, the older half of those that have been silent for a
+    // second on each thread (while all are younger, none), and only when there are none at all from the
+    // kept-alive ones that wait for a next request; the accept is retried after a pause.
     void ShortOfDescriptors() {
         int silent = 0;
         for (auto& w : workers) silent += w->silentCount.load(std::memory_order_relaxed);
         for (auto& w : workers)
             net::post(w->io, [&w, silent] {
-                Worker::List& list = silent > 0 ? w->silent : w->idle;
                 std::vector<Connection*> doomed;
-                for (Connection& c : list) doomed.push_back(&c);
+                const auto old = Clock::now() - kSilentBeforeShed;
+                for (Connection& c : silent > 0 ? w->silent : w->idle)
+                    if (silent == 0 || c.born <= old) doomed.push_back(&c);
                 if (silent > 0) doomed.resize((doomed.size() + 1) / 2);
                 for (Connection* c : doomed) c->Close();
             });

@@ -18,8 +18,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A store of commits and syncs only: the writer reads nothing else.
+class WritesOnlyStore : public Store {
+  public:
+    std::vector<CountRow> LoadCounts(std::optional<DayRange>) override { return {}; }
+    PublishedData LoadPublished() override { return {}; }
+    bool Publish(const AdminChange&) override { return false; }
+    std::vector<ContactMessage> ReadContacts(int, std::int64_t) override { return {}; }
+    std::optional<ContactMessage> ClaimUnmailed(std::int64_t, std::int64_t) override { return {}; }
+    void MarkMailed(std::int64_t, std::int64_t) override {}
+};
+
 // Counts commits and holds every sync until the test lets it go.
-class GatedStore final : public Store {
+class GatedStore final : public WritesOnlyStore {
   public:
     std::vector<WriteOutcome> CommitBatch(std::span<const WriteOp> ops) override {
         std::lock_guard lock(mutex_);
@@ -38,12 +49,6 @@ class GatedStore final : public Store {
             throw StoreError("too many open files");
         }
     }
-    std::vector<CountRow> LoadCounts(std::optional<DayRange>) override { return {}; }
-    PublishedData LoadPublished() override { return {}; }
-    bool Publish(const AdminChange&) override { return false; }
-    std::vector<ContactMessage> ReadContacts(int, std::int64_t) override { return {}; }
-    std::optional<ContactMessage> ClaimUnmailed(std::int64_t, std::int64_t) override { return {}; }
-    void MarkMailed(std::int64_t, std::int64_t) override {}
     std::string Describe() const override { return "gated"; }
 
     // failing: the disk loses the writes; notNow: so many syncs cannot run, then they can.
@@ -167,19 +172,13 @@ std::int64_t FileSize(const std::string& path) {
 }
 
 // Every commit fails while the disk is full.
-class FullDiskStore final : public Store {
+class FullDiskStore final : public WritesOnlyStore {
   public:
     std::vector<WriteOutcome> CommitBatch(std::span<const WriteOp> ops) override {
         if (full) throw StoreError("database or disk is full");
         return std::vector<WriteOutcome>(ops.size(), WriteOutcome::Saved);
     }
     void Sync() override {}
-    std::vector<CountRow> LoadCounts(std::optional<DayRange>) override { return {}; }
-    PublishedData LoadPublished() override { return {}; }
-    bool Publish(const AdminChange&) override { return false; }
-    std::vector<ContactMessage> ReadContacts(int, std::int64_t) override { return {}; }
-    std::optional<ContactMessage> ClaimUnmailed(std::int64_t, std::int64_t) override { return {}; }
-    void MarkMailed(std::int64_t, std::int64_t) override {}
     std::string Describe() const override { return "full"; }
     std::atomic<bool> full{true};
 };
