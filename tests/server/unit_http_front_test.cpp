@@ -169,7 +169,7 @@ TEST(HttpFront, NewTlsConnectionsAreDealtOverEveryThreadAndShakenThere) {
         beast::get_lowest_layer(*streams.back())
             .connect({net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(front.port())});
     }
-    std::this_thread::sleep_for(100ms);  // every connection accepted before any handshake begins
+    std::this_thread::sleep_for(300ms);  // every connection accepted before any handshake begins
     for (auto& stream : streams) {
         stream->handshake(net::ssl::stream_base::client);
         http::request<http::empty_body> request(http::verb::get, "/x", 11);
