@@ -31,7 +31,7 @@ void LanguageClass::Awake() {
     // then, and the messages of a start that ends early, are in the phone's language too.
     const std::string language = platform().device.SystemLanguage();
     std::string kept;
-    if (platform().files.ReadAll(KeptFile(platform().files, language), kept)) {
+    if (platform().files.ReadAll(KeptFile(platform().files, language), kept) == FileRead::Read) {
         for (auto& [key, text] : ParseLanguageFile(kept)) LaLangue[key] = std::move(text);
         ++revision_;
         AccountClass::Compte.Language = language;

@@ -33,7 +33,7 @@ bool KeepLastShown(Files& files, const std::string& day, const LastShown& shown)
 
 std::optional<LastShown> LastShownOn(Files& files, const std::string& day) {
     std::string content;
-    if (!files.ReadAll(FilePath(files), content)) return std::nullopt;
+    if (files.ReadAll(FilePath(files), content) != FileRead::Read) return std::nullopt;
     return ParseLastShown(content, day);
 }
 

@@ -103,7 +103,8 @@ TEST_F(LanguageTest, TheLastFileIsKeptForAStartWithoutTheNetwork) {
     StartupWorld offline;
     offline.fake.device.language = "French";
     std::string kept;
-    ASSERT_TRUE(fake.files.ReadAll(JoinPath(fake.files.PersistentDataPath(), "language-French.txt"), kept));
+    ASSERT_EQ(fake.files.ReadAll(JoinPath(fake.files.PersistentDataPath(), "language-French.txt"), kept),
+              FileRead::Read);
     offline.fake.files.WriteAll(JoinPath(offline.fake.files.PersistentDataPath(), "language-French.txt"),
                                 kept);
     offline.fake.http.SetDefault(FakeReply::Unreachable());
