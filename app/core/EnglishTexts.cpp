@@ -80,9 +80,6 @@ std::span<const std::pair<const char*, const char*>> LanguageClass::EnglishTexts
         {"CP_VideoNotReady", "Video is Loading. Please wait."},
         {"CP_VideoReadError", "The ad did not finish due to an error."},
         {"CP_VideoReadFinished", "Thank you for your participation."},
-        {"CP_ErrorDataFile_Close",
-         "Tolvane cannot read its data on this phone. Nothing has been changed. Application will close. "
-         "Please check the phone's storage, then restart the app."},
         // The state file's toasts, the minutes of the refresh popup (it begins with a space, as it follows a
         // number), the message for a request that got no answer at all, and the month names for a phone
         // whose clock has none in its language.
@@ -97,6 +94,9 @@ std::span<const std::pair<const char*, const char*>> LanguageClass::EnglishTexts
         {"CP_ErrorNoNetwork", "No network connection. Check your mobile data or Wi-Fi, then try again."},
         {"CP_Months",
          "January,February,March,April,May,June,July,August,September,October,November,December"},
+        {"CP_ErrorDataFile_Close",
+         "Tolvane cannot read its data on this phone. Nothing has been changed. Application will close. "
+         "Please check the phone's storage, then restart the app."},
         // Texts the shells draw themselves: the share sheet, the video's skip button, the accessible names
         // of buttons that show only a sign, the pending-request state, the web app's closing screen (with
         // its retry and how to allow the location in the browser), the calendar's legend, a page that is

@@ -16,9 +16,10 @@ class LanguageClass : public Controller {
 
     // The text of a key (the built-in table holds every key the app looks up; an unknown key gives "").
     static std::string Text(const std::string& key);
-    // The built-in English entries, key and text, in table order: the 59 texts of the windows, then the
-    // texts the shells draw themselves (keys "CP_Share_…", "CP_Video_…", "CP_Name_…", "CP_Legend_…",
-    // "CP_Sending", "CP_Loading", "CP_App_Closed").
+    // The built-in English entries, key and text, in table order: the texts of the windows (their toasts
+    // and the month names included), then the texts the shells draw themselves (keys "CP_Share_…",
+    // "CP_Video_…", "CP_Name_…", "CP_Legend_…", "CP_Location_Allow…", "CP_Sending", "CP_Loading",
+    // "CP_App_Closed", "CP_Try_Again", …).
     static std::span<const std::pair<const char*, const char*>> EnglishTexts();
     // Adds the built-in English entries.
     static void CreateEnglishText();

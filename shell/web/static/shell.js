@@ -190,18 +190,20 @@
         $('legend-protest-day').textContent = texts.CP_Legend_ProtestDay || '';
         $('legend-today').textContent = texts.CP_Legend_Today || '';
         drawBusy(changes.pending, dirty);
-        // Only for a request the person started: the start-up's own requests are behind its mask.
+        // Not for the start-up's own requests, before anything was pressed: its mask says it is busy.
         const sending = $('sending');
         sending.textContent = texts.CP_Sending;
-        sending.hidden = !(changes.pending && pressed?.waited);
+        sending.hidden = !(changes.pending && pressedOnce);
         followTop();
-        if (dirty.size) placeToast();
+        placeToast();
         if (changes.quit) end();
     }
 
     // --- The pressed button while the request it started is on its way -------------------------------
     let pressed = null;  // { node, at, waited }
+    let pressedOnce = false;
     function press(node) {
+        pressedOnce = true;
         if (pressed?.waited) { const n = pressed.node; pressed = null; unbusy(n); }
         pressed = { node, at: performance.now(), waited: false };
     }
@@ -377,19 +379,20 @@
         placeToast();
         setTimeout(() => p.remove(), TOAST_MS);
     }
-    // A toast covers no control: it goes to the lowest band of the screen that nothing to touch in the
-    // window on top crosses, else the lowest that crosses only a scrolling text, else the top. It moves
-    // when the window under it changes.
+    // A toast covers no control: it goes to the lowest band of the screen that nothing to touch nor to read
+    // in the window on top crosses, else the lowest that crosses no control nor scrolling text, else the
+    // lowest that crosses no control, else the top. It moves when the window under it changes.
     // A band is free where the toast fits between the controls that cross it: centred on the screen if it
     // can be, else in the middle of the free stretch nearest the centre; where no stretch holds the toast,
     // it tries again narrower (and so taller).
     const TOAST_PAD = 16, TOAST_NARROW = 200;
     function placeToast() {
         const box = $('toasts'), p = box.firstElementChild;
-        if (!p || !top) return;
+        if (!p || !top || ended) return;
         const shown = (n) => n.getAttribute('aria-hidden') !== 'true' && n.getClientRects().length > 0;
         const controls = [...top.querySelectorAll('button, input, textarea'), ...$('frames').querySelectorAll('iframe'), $('sending')];
         const scrolls = [...top.querySelectorAll('[data-scroll]')];
+        const labels = [...top.querySelectorAll('.label')];
         const rects = (nodes) => nodes.filter(shown).map((n) => n.getBoundingClientRect())
             .map((r) => ({ left: r.left - 4, right: r.right + 4, top: r.top - 4, bottom: r.bottom + 4 }));
         const centre = innerWidth / 2;
@@ -410,7 +413,7 @@
         for (const narrow of [false, true]) {
             p.style.maxWidth = narrow ? `${TOAST_NARROW}px` : '';
             const { width: w, height: h } = p.getBoundingClientRect();
-            for (const list of [rects([...controls, ...scrolls]), rects(controls)])
+            for (const list of [rects([...controls, ...scrolls, ...labels]), rects([...controls, ...scrolls]), rects(controls)])
                 for (let y = innerHeight - TOAST_PAD - h; y >= TOAST_PAD; y -= 4) {
                     const c = fitAt(y, h, w, list);
                     if (c === null) continue;
@@ -422,7 +425,6 @@
         p.style.maxWidth = '';
         box.style.top = `${TOAST_PAD}px`;
     }
-    addEventListener('resize', () => placeToast());
 
     let wantAwake = false, lock = null;
     async function wakeLock(on) {
@@ -508,7 +510,7 @@
         Object.assign(f.node.style, { left: px(l), top: `${top}px`,
                                       width: `calc(100% - ${px(l + r)})`, height: `calc(100% - ${top}px - ${px(b)})` });
     }
-    addEventListener('resize', () => { for (const f of frames.values()) placeFrame(f); });
+    new ResizeObserver(() => { for (const f of frames.values()) placeFrame(f); }).observe(document.documentElement);
     const webview = {
         create([id]) {
             const node = document.createElement('iframe');

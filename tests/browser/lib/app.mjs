@@ -53,12 +53,14 @@ export function useServerAndBrowser() {
 }
 
 // A phone with the app open; `ready` waits until the participation button can be pressed. With `quick`
-// the page's clock jumps over the start-up's own waits (its mask, its pauses) instead of sitting them out.
+// the page's clock jumps over the start-up's own waits (its mask, its pauses) instead of sitting them out;
+// `init` runs in the page before its own scripts.
 export async function open(options = {}, ready = true) {
-    const { permissions = [], quick = false, ...rest } = options;
+    const { permissions = [], quick = false, init, ...rest } = options;
     const context = await phoneContext(env.browser, rest);
     if (permissions.length) await context.grantPermissions(permissions, { origin: env.server.origin });
     if (quick) await context.clock.install();
+    if (init) await context.addInitScript(init);
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));

@@ -6,7 +6,8 @@
 // Runs in the page; answers the broken rules, one line each.
 function brokenRules() {
     const problems = [];
-    const topPanel = [...document.querySelectorAll('#app > .panel')].find((p) => !p.hidden && !p.inert);
+    const closed = document.getElementById('closed');
+    const topPanel = closed && !closed.hidden ? closed : [...document.querySelectorAll('#app > .panel')].find((p) => !p.hidden && !p.inert);
     if (!topPanel) return ['no window on top'];
     const shown = (n) => n.getClientRects().length > 0 && n.getAttribute('aria-hidden') !== 'true' &&
         getComputedStyle(n).visibility !== 'hidden';
@@ -14,12 +15,11 @@ function brokenRules() {
     const controls = [...topPanel.querySelectorAll('button, input, textarea, [data-scroll]'),
                       ...(topPanel.classList.contains('web') ? document.querySelectorAll('#frames iframe') : [])]
         .filter(shown);
-    const texts = [...topPanel.querySelectorAll('.label, button')].filter((n) => shown(n) && n.textContent.trim());
+    const texts = [...topPanel.querySelectorAll('p, h2, label, button')].filter((n) => shown(n) && n.textContent.trim());
     const scrolls = (a) => /(auto|scroll)/.test(getComputedStyle(a).overflowY) && a.scrollHeight > a.clientHeight + 1;
     const meets = (a, b) => Math.min(a.right, b.right) - Math.max(a.left, b.left) > 1 &&
         Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 1;
     const box = (r) => `${Math.round(r.left)},${Math.round(r.top)} ${Math.round(r.width)}x${Math.round(r.height)}`;
-    const scrolled = [topPanel, ...topPanel.querySelectorAll('*')].map((n) => [n, n.scrollTop]);
 
     // Overlaps, as the window first shows.
     const rects = controls.map((n) => [n, n.getBoundingClientRect()]);
@@ -33,14 +33,20 @@ function brokenRules() {
     }
 
     // Brought into sight the way a swipe would, each must then lie inside the screen and inside whatever
-    // clips it; a text taller than the region that scrolls it need only lie across it.
+    // clips it; a text taller than the region that scrolls it need only lie across it. A box that clips
+    // without scrolling (overflow hidden) can be moved by a script, not by a finger: it must not have had to.
     for (const n of new Set([...controls, ...texts])) {
+        const ancestors = [];
+        for (let a = n.parentElement; a; a = a.parentElement) ancestors.push([a, a.scrollTop, a.scrollLeft]);
         n.scrollIntoView({ block: 'nearest', inline: 'nearest' });
         const r = n.getBoundingClientRect();
-        let clip = { left: 0, top: 0, right: innerWidth, bottom: innerHeight }, tall = false;
-        for (let a = n.parentElement; a && a !== document.documentElement; a = a.parentElement) {
+        let clip = { left: 0, top: 0, right: innerWidth, bottom: innerHeight }, tall = false, forced = null;
+        for (const [a, y, x] of ancestors) {
+            if (a === document.documentElement) break;
             const s = getComputedStyle(a);
             if (s.overflowX === 'visible' && s.overflowY === 'visible') continue;
+            if ((a.scrollTop !== y && !/(auto|scroll)/.test(s.overflowY)) || (a.scrollLeft !== x && !/(auto|scroll)/.test(s.overflowX)))
+                forced = a;
             const ar = a.getBoundingClientRect();
             const left = ar.left + a.clientLeft, top = ar.top + a.clientTop;
             clip = { left: Math.max(clip.left, left), top: Math.max(clip.top, top),
@@ -49,13 +55,14 @@ function brokenRules() {
         }
         const inside = r.left >= clip.left - 1 && r.right <= clip.right + 1 && r.top >= clip.top - 1 &&
             (r.bottom <= clip.bottom + 1 || (tall && r.top < clip.bottom));
-        if (!inside) problems.push(`${name(n)} (${box(r)}) out of sight (${box({ ...clip, width: clip.right - clip.left, height: clip.bottom - clip.top })})`);
+        if (forced) problems.push(`${name(n)} (${box(r)}) out of sight, under the edge of ${name(forced)}, which does not scroll`);
+        else if (!inside) problems.push(`${name(n)} (${box(r)}) out of sight (${box({ ...clip, width: clip.right - clip.left, height: clip.bottom - clip.top })})`);
         // Its own text fits it (a scrolling text scrolls instead).
         if (!n.dataset.scroll && n.tagName !== 'TEXTAREA' &&
             (n.scrollWidth > n.clientWidth + 1 || (n.tagName === 'BUTTON' && n.scrollHeight > n.clientHeight + 1)))
             problems.push(`${name(n)} cut: its text needs ${n.scrollWidth}x${n.scrollHeight}, has ${n.clientWidth}x${n.clientHeight}`);
+        for (const [a, y, x] of ancestors) if (a.scrollTop !== y || a.scrollLeft !== x) { a.scrollTop = y; a.scrollLeft = x; }
     }
-    for (const [n, y] of scrolled) if (n.scrollTop !== y) n.scrollTop = y;
     return problems;
 }
 
