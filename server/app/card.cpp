@@ -26,22 +26,26 @@ cairo_status_t Append(void* closure, const unsigned char* data, unsigned int len
 std::string CardSvg(const CardTexts& texts, const CountryMap* map, const CityFigures& cities,
                     const MapTexts& mapTexts) {
     const std::string font = "font-family=\"Noto Sans, Noto Sans CJK SC, sans-serif\"";
-    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1200\" height=\"630\" viewBox=\"0 0 1200 630\">"
-                      "<rect width=\"1200\" height=\"630\" fill=\"#f4f5f7\"/>"
-                      "<rect x=\"24\" y=\"24\" width=\"1152\" height=\"582\" rx=\"18\" fill=\"#fff\"/>";
+    std::string out =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1200\" height=\"630\" viewBox=\"0 0 1200 630\">"
+        "<rect width=\"1200\" height=\"630\" fill=\"#f4f5f7\"/>"
+        "<rect x=\"24\" y=\"24\" width=\"1152\" height=\"582\" rx=\"18\" fill=\"#fff\"/>";
     out += "<g " + font + " fill=\"#1c2330\">";
     out += "<text x=\"70\" y=\"110\" font-size=\"40\" font-weight=\"bold\" fill=\"#1b5e20\">Tolvane</text>";
-    out += "<text x=\"70\" y=\"200\" font-size=\"58\" font-weight=\"bold\">" + XmlText(Fit(texts.country, 40)) +
-           "</text>";
+    out += "<text x=\"70\" y=\"200\" font-size=\"58\" font-weight=\"bold\">" +
+           XmlText(Fit(texts.country, 40)) + "</text>";
     out += "<text x=\"70\" y=\"260\" font-size=\"36\" fill=\"#5b6475\">" + XmlText(texts.date) + "</text>";
-    out += "<text x=\"70\" y=\"400\" font-size=\"120\" font-weight=\"bold\">" + XmlText(texts.figure) + "</text>";
-    out += "<text x=\"74\" y=\"460\" font-size=\"38\" fill=\"#5b6475\">" + XmlText(Fit(texts.participants, 60)) +
+    out += "<text x=\"70\" y=\"400\" font-size=\"120\" font-weight=\"bold\">" + XmlText(texts.figure) +
            "</text>";
+    out += "<text x=\"74\" y=\"460\" font-size=\"38\" fill=\"#5b6475\">" +
+           XmlText(Fit(texts.participants, 60)) + "</text>";
     if (!texts.simulation.empty())
-        out += "<rect x=\"70\" y=\"500\" width=\"420\" height=\"64\" rx=\"8\" fill=\"#fef3c7\" stroke=\"#b45309\" "
-               "stroke-width=\"3\" stroke-dasharray=\"10 6\"/><text x=\"92\" y=\"544\" font-size=\"34\" "
-               "font-weight=\"bold\" fill=\"#78350f\">" +
-               XmlText(Fit(texts.simulation, 40)) + "</text>";
+        out +=
+            "<rect x=\"70\" y=\"500\" width=\"420\" height=\"64\" rx=\"8\" fill=\"#fef3c7\" "
+            "stroke=\"#b45309\" "
+            "stroke-width=\"3\" stroke-dasharray=\"10 6\"/><text x=\"92\" y=\"544\" font-size=\"34\" "
+            "font-weight=\"bold\" fill=\"#78350f\">" +
+            XmlText(Fit(texts.simulation, 40)) + "</text>";
     out += "</g>";
     if (map) {
         out += "<svg x=\"640\" y=\"50\" width=\"500\" height=\"530\" viewBox=\"-20 -20 ";
@@ -69,7 +73,8 @@ std::optional<std::string> RenderPng(const std::string& svg, int width, int heig
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height), cairo_surface_destroy);
     std::unique_ptr<cairo_t, void (*)(cairo_t*)> cairo(cairo_create(surface.get()), cairo_destroy);
     const RsvgRectangle viewport{0, 0, double(width), double(height)};
-    if (!rsvg_handle_render_document(handle.get(), cairo.get(), &viewport, &failure)) return fail("not rendered");
+    if (!rsvg_handle_render_document(handle.get(), cairo.get(), &viewport, &failure))
+        return fail("not rendered");
     std::string png;
     if (cairo_surface_write_to_png_stream(surface.get(), Append, &png) != CAIRO_STATUS_SUCCESS)
         return fail("PNG not written");

@@ -66,7 +66,8 @@ struct Box {
         minLon = std::min(minLon, lon), maxLon = std::max(maxLon, lon);
     }
     bool Within(const Box& outer) const {
-        return minLat >= outer.minLat && maxLat <= outer.maxLat && minLon >= outer.minLon && maxLon <= outer.maxLon;
+        return minLat >= outer.minLat && maxLat <= outer.maxLat && minLon >= outer.minLon &&
+               maxLon <= outer.maxLon;
     }
 };
 
@@ -74,11 +75,13 @@ struct Box {
 // which keeps shapes true around that latitude, for any country that is not a continent. A country across
 // the 180th meridian is drawn in one piece. The map frames the country's largest piece of land and what
 // lies near it (Corsica with France): a territory on another ocean would shrink the country to a speck.
-CountryMap Project(const std::vector<const geo::BorderRing*>& all, const std::vector<const geo::PlaceRecord*>& places) {
+CountryMap Project(const std::vector<const geo::BorderRing*>& all,
+                   const std::vector<const geo::PlaceRecord*>& places) {
     double minLon = 180, maxLon = -180;
     for (const auto* ring : all)
         for (const auto& v : ring->vertices)
-            minLon = std::min(minLon, v.longitude / geo::kUnitsPerDegree), maxLon = std::max(maxLon, v.longitude / geo::kUnitsPerDegree);
+            minLon = std::min(minLon, v.longitude / geo::kUnitsPerDegree),
+            maxLon = std::max(maxLon, v.longitude / geo::kUnitsPerDegree);
     const bool wraps = maxLon - minLon > 180;
     auto longitude = [wraps](int32_t units) {
         const double lon = units / geo::kUnitsPerDegree;
@@ -117,7 +120,8 @@ CountryMap Project(const std::vector<const geo::BorderRing*>& all, const std::ve
     const double spanX = std::max((maxLon - minLon) * shrink, 1e-9), spanY = std::max(maxLat - minLat, 1e-9);
     const double scale = CountryMaps::kMapSize / std::max(spanX, spanY);
     auto project = [&](int32_t lat, int32_t lon) {
-        return Point{(longitude(lon) - minLon) * shrink * scale, (maxLat - lat / geo::kUnitsPerDegree) * scale};
+        return Point{(longitude(lon) - minLon) * shrink * scale,
+                     (maxLat - lat / geo::kUnitsPerDegree) * scale};
     };
 
     CountryMap map;
@@ -130,8 +134,10 @@ CountryMap Project(const std::vector<const geo::BorderRing*>& all, const std::ve
         const auto kept = Simplify(points, CountryMaps::kTolerance);
         // An islet smaller than the tolerance would be a speck.
         double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
-        for (const Point& p : kept) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-        if (kept.size() < 3 || (x1 - x0 < CountryMaps::kTolerance && y1 - y0 < CountryMaps::kTolerance)) continue;
+        for (const Point& p : kept)
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        if (kept.size() < 3 || (x1 - x0 < CountryMaps::kTolerance && y1 - y0 < CountryMaps::kTolerance))
+            continue;
         for (std::size_t i = 0; i < kept.size(); ++i) {
             map.outline += i ? 'L' : 'M';
             AppendNumber(map.outline, kept[i].x);
@@ -204,7 +210,8 @@ std::string MapBody(const CountryMap& map, const CityFigures& cities, bool simul
     for (const auto& [name, n] : cities) {
         const auto town = map.towns.find(NameKey(name));
         if (town == map.towns.end() || n <= 0) continue;
-        drawn.push_back({&name, n, town->second, std::max(smallest, largest * std::sqrt(double(n) / double(most)))});
+        drawn.push_back(
+            {&name, n, town->second, std::max(smallest, largest * std::sqrt(double(n) / double(most)))});
     }
     std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.r > b.r; });
     out += "<g class=\"cities\" fill=\"" + std::string(colour) + "\" fill-opacity=\"0.55\" stroke=\"#fff\"";
@@ -240,7 +247,9 @@ std::string MapBody(const CountryMap& map, const CityFigures& cities, bool simul
     if (simulated) {
         out += "<text class=\"simulation\" x=\"0\" y=\"";
         AppendNumber(out, type * 1.4);
-        out += "\" font-family=\"Noto Sans, sans-serif\" font-style=\"italic\" font-weight=\"bold\" font-size=\"";
+        out +=
+            "\" font-family=\"Noto Sans, sans-serif\" font-style=\"italic\" font-weight=\"bold\" "
+            "font-size=\"";
         AppendNumber(out, type * 1.4);
         out += "\" fill=\"#b45309\">" + XmlText(texts.simulation) + "</text>";
     }
