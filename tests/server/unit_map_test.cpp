@@ -24,8 +24,9 @@ geo::BorderRing Square(uint16_t country, double lat0, double lon0, double side, 
     for (int e = 0; e < 4; ++e)
         for (int i = 0; i < perEdge; ++i) {
             const double f = double(i) / perEdge;
-            ring.vertices.push_back(At(lat0 + side * (corners[e][0] + f * (corners[e + 1][0] - corners[e][0])),
-                                       lon0 + side * (corners[e][1] + f * (corners[e + 1][1] - corners[e][1]))));
+            ring.vertices.push_back(
+                At(lat0 + side * (corners[e][0] + f * (corners[e + 1][0] - corners[e][0])),
+                   lon0 + side * (corners[e][1] + f * (corners[e + 1][1] - corners[e][1]))));
         }
     return ring;
 }
@@ -47,8 +48,8 @@ geo::PlaceTable Table() {
     geo::PlaceTable t;
     t.countries = {{"TL", "Testland"}, {"NL", "Northland"}};
     t.rings = {Square(0, 0, 0, 10), Square(0, 0, 100, 0.5, 4), Square(1, 55, 20, 10)};
-    t.places = {Town("Alpha", 5, 5, 20000), Town(kOdd, 2, 2, 15000), Town("Beta", 1, 1, 100),
-                Town("Beta", 8, 8, 50000), Town("Gamma", 6, 6, 90000, true), Town("Far", 0.2, 100.2, 30000)};
+    t.places = {Town("Alpha", 5, 5, 20000), Town(kOdd, 2, 2, 15000),          Town("Beta", 1, 1, 100),
+                Town("Beta", 8, 8, 50000),  Town("Gamma", 6, 6, 90000, true), Town("Far", 0.2, 100.2, 30000)};
     return t;
 }
 
@@ -91,7 +92,8 @@ TEST(CountryMap, CirclesFollowTheFiguresOfThePlacedCitiesOnly) {
     const CountryMaps maps(Table());
     const CountryMap& map = *maps.Of("Testland");
     const MapTexts texts{"Testland <today>", "Circles & areas", "Simulation"};
-    const std::string svg = MapSvg(map, {{"Alpha", 100}, {"Beta", 25}, {kOdd, 25}, {"Nowhere", 40}}, false, texts);
+    const std::string svg =
+        MapSvg(map, {{"Alpha", 100}, {"Beta", 25}, {kOdd, 25}, {"Nowhere", 40}}, false, texts);
     const auto circles = Circles(svg);
     ASSERT_EQ(circles.size(), 3u) << svg;
     // Alpha, the largest, first; its area four times Beta's.
@@ -136,7 +138,8 @@ TEST(Card, RendersAPngOfItsSizeThatShowsTheFigure) {
     EXPECT_NE(render("1,523", "Simulation"), card);
     // Without borders for the country the card has no map, and still renders.
     std::string error;
-    EXPECT_TRUE(RenderPng(CardSvg({"Atlantis", "", "1", "", ""}, nullptr, {}, words), 1200, 630, &error)) << error;
+    EXPECT_TRUE(RenderPng(CardSvg({"Atlantis", "", "1", "", ""}, nullptr, {}, words), 1200, 630, &error))
+        << error;
 
     EXPECT_FALSE(RenderPng("<svg xmlns=\"http://www.w3.org/2000/svg\"><text>", 10, 10, &error));
     EXPECT_FALSE(error.empty());
