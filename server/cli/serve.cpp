@@ -219,8 +219,10 @@ int Serve(int argc, char** argv) {
         Housekeeper housekeeper(writer, clock, keepContactDays);
         ProtestService service(catalog, counts, writer, {newUsers, contacts, allContacts}, mailer, clock);
         auto languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
-        Router routes(service, catalog, std::move(languages), lookup,
-                      RouterConfig{basePath, publicBase, o.All("trusted-proxy"), webApp});
+        Router routes(
+            service, catalog, std::move(languages), lookup,
+            RouterConfig{basePath, publicBase, o.All("trusted-proxy"), webApp,
+                         geocoder ? std::make_shared<const CountryMaps>(geocoder->Table()) : nullptr});
         router = &routes;
         refresher.Start();
 

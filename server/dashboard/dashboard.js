@@ -80,6 +80,7 @@
     $("participants").textContent = t("DB_Participants");
     $("chart-title").textContent = t("DB_Chart");
     $("table-title").textContent = t("DB_Cities");
+    $("map-heading").textContent = t("DB_Map");
     $("history-title").textContent = t("DB_History");
     $("breakdown-title").textContent = t("DB_Breakdown");
     $("day-label").textContent = t("DB_Day");
@@ -232,6 +233,24 @@
     box.append(chart);
   }
 
+  // The server's map of the day (the same as map.svg), shown in the page so that it takes its type. The
+  // table stays the accessible form of the figures; the map's title and description say what it shows.
+  // A country the server has no outline for has no map.
+  async function map(data) {
+    const q = new URLSearchParams({ country: data.country, lang: lang });
+    try {
+      const r = await fetch(base + "dashboard/map.svg?" + q.toString(), { cache: "no-store" });
+      if (!r.ok) throw new Error(String(r.status));
+      const drawing = new DOMParser().parseFromString(await r.text(), "image/svg+xml").documentElement;
+      if (drawing.namespaceURI !== SVG || drawing.localName !== "svg") throw new Error("not a map");
+      $("map").replaceChildren(document.importNode(drawing, true));
+      $("map-card").hidden = false;
+    } catch (e) {
+      $("map").replaceChildren();
+      $("map-card").hidden = true;
+    }
+  }
+
   function dayChoice(data) {
     const select = $("day-choice");
     const days = data.history.map((d) => d[0]);
@@ -267,6 +286,7 @@
     $("total").textContent = number.format(data.total);
     simulatedMark($("simulated"), data.simulated);
     bars($("bars"), data.cities);
+    map(data);
     cityTable($("cities"), data);
     $("small-note").textContent = data.below > 1 ? t("DB_Small").replaceAll("{n}", number.format(data.below)) : "";
     history($("history"), data.history);
