@@ -13,15 +13,29 @@
 namespace tolvane::server {
 namespace {
 
-// The languages the page speaks, by the code the browser names and the language file that holds them.
+// The languages the page speaks: every language the app has, by the code the browser names (a BCP 47
+// tag, as Intl takes it) and the name of its files: "dashboard/NAME.txt" holds the page's texts,
+// "NAME.txt" the app's, whose month names write dates where the browser's Intl lacks the language. The
+// app writes the same four from right to left.
 struct PageLanguage {
     const char* code;
-    const char* file;
+    const char* name;
+    bool rtl = false;
 };
-constexpr PageLanguage kLanguages[] = {{"en", "dashboard/English.txt"},
-                                       {"fr", "dashboard/French.txt"},
-                                       {"de", "dashboard/German.txt"},
-                                       {"es", "dashboard/Spanish.txt"}};
+constexpr PageLanguage kLanguages[] = {
+    {"en", "English"},   {"fr", "French"},     {"de", "German"},          {"es", "Spanish"},
+    {"af", "Afrikaans"}, {"ar", "Arabic", true}, {"eu", "Basque"},        {"be", "Belarusian"},
+    {"bn", "Bengali"},   {"bg", "Bulgarian"},  {"my", "Burmese"},         {"ca", "Catalan"},
+    {"zh", "Chinese"},   {"zh-Hans", "ChineseSimplified"}, {"zh-Hant", "ChineseTraditional"},
+    {"cs", "Czech"},     {"da", "Danish"},     {"nl", "Dutch"},           {"et", "Estonian"},
+    {"fo", "Faroese"},   {"fi", "Finnish"},    {"el", "Greek"},           {"he", "Hebrew", true},
+    {"hi", "Hindi"},     {"hu", "Hungarian"},  {"is", "Icelandic"},       {"id", "Indonesian"},
+    {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},          {"lv", "Latvian"},
+    {"lt", "Lithuanian"}, {"nb", "Norwegian"}, {"fa", "Persian", true},   {"pl", "Polish"},
+    {"pt", "Portuguese"}, {"ro", "Romanian"},  {"ru", "Russian"},         {"sh", "SerboCroatian"},
+    {"sk", "Slovak"},    {"sl", "Slovenian"},  {"sw", "Swahili"},         {"sv", "Swedish"},
+    {"th", "Thai"},      {"tr", "Turkish"},    {"uk", "Ukrainian"},       {"ur", "Urdu", true},
+    {"vi", "Vietnamese"}};
 
 // How the server writes numbers and dates in the map's titles and on the card, where it has no Intl: the
 // thousands separator and the date's order and separator (dd/mm/yyyy unless listed).
@@ -68,15 +82,23 @@ void ForEachText(std::string_view rest, Each each) {
     }
 }
 
-// {"en":{"DB_Title":"…",…},…}: the page's texts, from every language file of it there is.
+// {"en":{"dir":"ltr","months":"January,…","texts":{"DB_Title":"…",…}},…}: the page's texts, from every
+// language file of it there is.
 std::string Texts(const LanguageFiles& languages) {
     std::string out = "{";
     for (const auto& lang : kLanguages) {
-        const std::string* file = languages.Get(lang.file);
+        const std::string* file = languages.Get(std::string("dashboard/") + lang.name + ".txt");
         if (!file) continue;
         if (out.size() > 1) out += ',';
         AppendJsonString(out, lang.code, true);
-        out += ":{";
+        out += lang.rtl ? ":{\"dir\":\"rtl\"" : ":{\"dir\":\"ltr\"";
+        if (const std::string* app = languages.Get(std::string(lang.name) + ".txt"))
+            ForEachText(*app, [&](std::string_view key, std::string_view text) {
+                if (key != "CP_Months") return;
+                out += ",\"months\":";
+                AppendJsonString(out, text, true);
+            });
+        out += ",\"texts\":{";
         bool first = true;
         ForEachText(*file, [&](std::string_view key, std::string_view text) {
             if (!first) out += ',';
@@ -85,7 +107,7 @@ std::string Texts(const LanguageFiles& languages) {
             out += ':';
             AppendJsonString(out, text, true);
         });
-        out += '}';
+        out += "}}";
     }
     return out + "}";
 }
@@ -123,8 +145,10 @@ Dashboard::Dashboard(const ProtestService& service, CatalogCache& catalog, const
     : service_(service), catalog_(catalog), base_(basePath), publicBase_(publicBase), maps_(maps) {
     page_ = Replace(Replace(std::string(DashboardAsset("index.html")), "@BASE@", HtmlEscape(basePath)),
                     "@TEXTS@", Texts(languages));
+    embed_ = Replace(Replace(std::string(DashboardAsset("embed.html")), "@BASE@", HtmlEscape(basePath)),
+                     "@TEXTS@", Texts(languages));
     for (const auto& lang : kLanguages)
-        if (const std::string* file = languages.Get(lang.file))
+        if (const std::string* file = languages.Get(std::string("dashboard/") + lang.name + ".txt"))
             ForEachText(*file, [&](std::string_view key, std::string_view text) {
                 texts_[lang.code][std::string(key)] = std::string(text);
             });
@@ -171,13 +195,22 @@ std::optional<Response> Dashboard::Serve(std::string_view name, std::string_view
             Replace(page_, "@META@", Meta(query)),
             "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
             "img-src 'self' data:; frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
+    // The counter that other sites put in a frame: the one page any site may frame. It keeps no cookie
+    // and no storage, and runs only its own script.
+    if (name == "dashboard/embed")
+        return reply::Page(embed_,
+                           "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
+                           "img-src 'self' data:; frame-ancestors *; base-uri 'none'; form-action 'none'");
     if (name == "dashboard/live.json") return Live(query);
     if (name == "dashboard/map.svg") return Map(query);
     if (name == "dashboard/card.png") return Card(query);
     if (name == "dashboard/dashboard.css")
         return reply::Text(std::string(DashboardAsset("dashboard.css")), "text/css; charset=utf-8");
-    if (name == "dashboard/dashboard.js")
-        return reply::Text(std::string(DashboardAsset("dashboard.js")), "text/javascript; charset=utf-8");
+    for (const char* script : {"dashboard.js", "words.js", "embed.js"})
+        if (name == std::string("dashboard/") + script)
+            return reply::Text(std::string(DashboardAsset(script)), "text/javascript; charset=utf-8");
+    if (name == "dashboard/embed.css")
+        return reply::Text(std::string(DashboardAsset("embed.css")), "text/css; charset=utf-8");
     return std::nullopt;
 }
 

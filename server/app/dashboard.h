@@ -27,8 +27,9 @@ class Dashboard {
     Dashboard(const ProtestService& service, CatalogCache& catalog, const LanguageFiles& languages,
               std::string_view basePath, std::string_view publicBase, const CountryMaps* maps);
 
-    // "dashboard", "dashboard/", its style sheet and script, "dashboard/live.json", "dashboard/map.svg"
-    // and "dashboard/card.png"; nullopt for any other name.
+    // "dashboard", "dashboard/", its style sheet and scripts, "dashboard/live.json", "dashboard/map.svg",
+    // "dashboard/card.png" and the counter to embed, "dashboard/embed" with its own style sheet and
+    // script; nullopt for any other name.
     std::optional<Response> Serve(std::string_view name, std::string_view query) const;
 
     // The figures of one open country ("country", the first open one when absent) on one day ("day",
@@ -67,7 +68,7 @@ class Dashboard {
 
     const ProtestService& service_;
     CatalogCache& catalog_;
-    std::string page_;
+    std::string page_, embed_;
     std::string base_, publicBase_;
     const CountryMaps* maps_;
     // By language code, the page's texts.

@@ -8,14 +8,12 @@
   const BARS = 20;
   const SVG = "http://www.w3.org/2000/svg";
   const base = document.body.dataset.base;
-  const texts = JSON.parse(document.getElementById("texts").textContent);
-  const params = new URLSearchParams(location.search);
-  const lang = pickLanguage();
-  // Numbers and dates in the browser's own variant of the language (en-GB, fr-CA), if it has one.
-  const locale = (navigator.languages || []).find((l) => String(l).toLowerCase().startsWith(lang)) || lang;
-  const number = new Intl.NumberFormat(locale);
-  const longDate = new Intl.DateTimeFormat(locale, { dateStyle: "long", timeZone: "UTC" });
-  const shortDate = new Intl.DateTimeFormat(locale, { dateStyle: "short", timeZone: "UTC" });
+  const W = TolvaneWords;
+  const params = W.params;
+  const lang = W.lang;
+  const t = W.t;
+  const number = { format: W.number };
+  const longDate = W.longDate, shortDate = W.shortDate;
   const $ = (id) => document.getElementById(id);
 
   let country = params.get("country") || "";
@@ -23,22 +21,8 @@
   let live = null;     // the last answer for today
   let other = null;    // the last answer for the chosen day, when it is another day
 
-  function pickLanguage() {
-    const asked = params.get("lang");
-    if (asked && texts[asked]) return asked;
-    for (const l of navigator.languages || [navigator.language || "en"]) {
-      const code = String(l).slice(0, 2).toLowerCase();
-      if (texts[code]) return code;
-    }
-    return "en";
-  }
-
-  function t(key) {
-    return (texts[lang] && texts[lang][key]) || (texts.en && texts.en[key]) || key;
-  }
-
   function day(iso, format) {
-    return format.format(new Date(iso + "T00:00:00Z"));
+    return format(iso);
   }
 
   function html(tag, attributes, text) {
@@ -74,7 +58,6 @@
   }
 
   function staticTexts() {
-    document.documentElement.lang = lang;
     document.title = "Tolvane · " + t("DB_Title");
     $("title").textContent = t("DB_Title");
     $("participants").textContent = t("DB_Participants");
@@ -87,6 +70,14 @@
     $("open-data").textContent = t("DB_Open_Data");
     $("licence").textContent = t("DB_Licence");
     $("no-country").textContent = t("DB_No_Country");
+    // Every language in its own name, in a list: the page speaks too many for a row of buttons.
+    const languages = $("languages");
+    languages.setAttribute("aria-label", t("DB_Language"));
+    languages.replaceChildren(...Object.entries(W.all).map(([code, l]) => {
+      const o = html("option", { value: code, lang: code, dir: l.dir }, l.texts.DB_Language_Name || code);
+      o.selected = code === lang;
+      return o;
+    }));
   }
 
   function navigation(data) {
@@ -96,7 +87,6 @@
       return a;
     }));
     choices($("countries"), data.countries.map((name) => [name, { country: name, lang: lang }, name === data.country]));
-    choices($("languages"), Object.keys(texts).map((code) => [code.toUpperCase(), { country: country, lang: code }, code === lang]));
   }
 
   function simulatedMark(element, simulated) {
@@ -303,7 +293,7 @@
         other = await fetchJson(liveUrl(chosenDay));
       render();
       $("error").hidden = true;
-      $("updated").textContent = t("DB_Updated") + " " + new Date().toLocaleTimeString(locale);
+      $("updated").textContent = t("DB_Updated") + " " + W.time(new Date());
     } catch (e) {
       $("error").textContent = t("DB_Error");
       $("error").hidden = false;
@@ -323,6 +313,10 @@
       }
     }
     breakdown();
+  });
+
+  $("languages").addEventListener("change", (event) => {
+    location.href = link({ country: country, lang: event.target.value });
   });
 
   let resizing = 0;
