@@ -298,8 +298,7 @@ std::string Dashboard::Meta(std::string_view query) const {
            tag("property", "og:type", "website") + tag("property", "og:image", card) +
            tag("property", "og:image:width", std::to_string(kCardWidth)) +
            tag("property", "og:image:height", std::to_string(kCardHeight)) +
-           tag("property", "og:image:alt", words.title) + tag("name", "twitter:card", "summary_large_image") +
-           tag("name", "description", words.title);
+           tag("property", "og:image:alt", words.title) + tag("name", "twitter:card", "summary_large_image");
 }
 
 std::string Dashboard::Figures(const Catalog& catalog, const PublishedCountry* country,

@@ -3,7 +3,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,15 +10,9 @@
 #include <sstream>
 #include <thread>
 
-#include "app/router.h"
+#include "assembly/server.h"
 #include "cli/commands.h"
 #include "cli/options.h"
-#include "core/batch_writer.h"
-#include "core/housekeeper.h"
-#include "core/refresher.h"
-#include "geocoder/geocoder.h"
-#include "http/http_server.h"
-#include "store/store.h"
 
 namespace tolvane::server {
 namespace {
@@ -52,18 +45,15 @@ std::vector<std::string> Words(const std::string& text) {
     return out;
 }
 
-// Holds the geocoder, or why it could not be loaded.
-Router::Lookup LoadGeocoder(const std::string& path, std::shared_ptr<geo::Geocoder>* keep) {
+// The geocoder, or null when it could not be loaded (and why, on stderr).
+std::shared_ptr<geo::Geocoder> LoadGeocoder(const std::string& path) {
     std::string error;
     std::shared_ptr<geo::Geocoder> g = geo::Geocoder::Load(path, &error);
-    if (!g) {
+    if (!g)
         std::fprintf(stderr,
                      "tolvane-server: the geocoder could not load %s: %s; reverse geocoding answers 503\n",
                      path.c_str(), error.c_str());
-        return {};
-    }
-    *keep = g;
-    return [g](double lat, double lon) { return g->Lookup(lat, lon); };
+    return g;
 }
 
 // Every connection costs a descriptor; the soft limit is often far below what the system allows.
@@ -145,7 +135,6 @@ int Serve(int argc, char** argv) {
     if (tls.certificate.empty() != tls.key.empty())
         throw tls.key.empty() ? o.Bad("tls-cert", "and --tls-key go together")
                               : o.Bad("tls-key", "and --tls-cert go together");
-    const char* scheme = tls.certificate.empty() ? "http" : "https";
     ServerClock clock = ServerClock::System();
     // The web app: the folder given, else the web build's output when there is one.
     std::string webApp = o.Get("web-app", "");
@@ -184,52 +173,34 @@ int Serve(int argc, char** argv) {
             "this server's own secret (allowance.key in its data folder) and servers sharing this "
             "PostgreSQL database each grant it separately; give every one of them the same "
             "--allowance-key-file\n");
+    ServerSetup setup;
+    setup.clock = clock;
+    setup.http = HttpFront{listen.host, listen.port, threads, limits, tls};
+    setup.writers = writers;
+    setup.batch = static_cast<std::size_t>(batch);
+    // A server whose disk lost a write stops rather than answering every write with an error: behind a
+    // proxy the other servers take over, and a restart reads what the disk really holds.
+    setup.onLostWrite = [] { kill(getpid(), SIGTERM); };
     // Servers on one database must hash client addresses with the same secret to share the allowance.
-    const SharedAllowance newUsers{perHour, prefixes, AllowanceSecret(keyFile.value_or(""), *data)};
-    CatalogCache catalog;
-    std::shared_ptr<geo::Geocoder> geocoder;
-    auto lookup = LoadGeocoder(o.Get("geo-data", geo::Geocoder::DefaultDataPath()), &geocoder);
-    // Participants send the names the lookup gave them in key form; the pages spell them as it did.
-    if (geocoder) catalog.SetPlaces(std::make_shared<const Spellings>(SpellingsOf(geocoder->Names())));
-    CountBook counts;
-    Refresher refresher(*store, catalog, counts, clock.today, std::chrono::milliseconds(refreshMs));
-    refresher.LoadAll();
+    setup.newUsers = SharedAllowance{perHour, prefixes, AllowanceSecret(keyFile.value_or(""), *data)};
+    setup.contactsPerHour = contactsPerHour;
+    setup.contactsPerHourAll = contactsPerHourAll;
+    setup.prefixes = prefixes;
+    setup.mailCommand = Words(o.Get("mail-command", ""));
+    setup.keepContactDays = keepContactDays;
+    setup.refreshPeriod = std::chrono::milliseconds(refreshMs);
+    setup.languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
+    setup.places = PlacesOf(LoadGeocoder(o.Get("geo-data", geo::Geocoder::DefaultDataPath())));
+    setup.routes = RouterConfig{basePath, "", o.All("trusted-proxy"), webApp};
+    setup.publicBase = o.Get("public-base");
 
-    // The router is made after the server (it needs the bound port for the public address) and dies first.
-    Router* router = nullptr;
-    HttpServer http(
-        listen.host, listen.port, threads, limits,
-        [&router](Request r, HttpServer::Respond respond) { router->Handle(std::move(r), respond); }, tls);
-    const std::string hostForUrl =
-        listen.host.find(':') != std::string::npos ? "[" + listen.host + "]" : listen.host;
-    std::string publicBase =
-        o.Get("public-base", std::string(scheme) + "://" + hostForUrl + ":" + std::to_string(http.port()));
-    while (publicBase.ends_with("/")) publicBase.pop_back();
-
-    std::atomic<bool> lostWrite{false};
+    bool lostWrite = false;
     {
-        // A server whose disk lost a write stops rather than answering every write with an error: behind a
-        // proxy the other servers take over, and a restart reads what the disk really holds.
-        BatchWriter writer(*store, counts, writers, static_cast<std::size_t>(batch), 100000, [&lostWrite] {
-            lostWrite = true;
-            kill(getpid(), SIGTERM);
-        });
-        Allowance contacts(contactsPerHour, prefixes), allContacts(contactsPerHourAll);
-        Mailer mailer(*store, Words(o.Get("mail-command", "")), clock.now);
-        Housekeeper housekeeper(writer, clock, keepContactDays);
-        ProtestService service(catalog, counts, writer, {newUsers, contacts, allContacts}, mailer, clock);
-        auto languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
-        Router routes(
-            service, catalog, std::move(languages), lookup,
-            RouterConfig{basePath, publicBase, o.All("trusted-proxy"), webApp,
-                         geocoder ? std::make_shared<const CountryMaps>(geocoder->Table()) : nullptr});
-        router = &routes;
-        refresher.Start();
-
-        std::thread waiter([&http, signals, shutdownSeconds] {
+        Server server(std::move(store), std::move(setup));
+        std::thread waiter([&server, signals, shutdownSeconds] {
             int received = 0;
             sigwait(&signals, &received);
-            http.Stop();
+            server.Stop();
             // What is queued is committed on the way out; a store that does not answer must not keep the
             // process from ending. Every acknowledged write is committed already.
             std::thread([shutdownSeconds] {
@@ -240,17 +211,15 @@ int Serve(int argc, char** argv) {
             }).detach();
         });
         if (!webApp.empty())
-            std::printf("tolvane-server: web app %s at %s%sapp/\n", webApp.c_str(), publicBase.c_str(),
-                        basePath.c_str());
-        std::printf("tolvane-server: listening on %s://%s:%u%s (store %s, public address %s)\n", scheme,
-                    hostForUrl.c_str(), static_cast<unsigned>(http.port()), basePath.c_str(),
-                    store->Describe().c_str(), publicBase.c_str());
+            std::printf("tolvane-server: web app %s at %s%sapp/\n", webApp.c_str(),
+                        server.publicBase().c_str(), basePath.c_str());
+        std::printf("tolvane-server: listening on %s%s (store %s, public address %s)\n",
+                    server.address().c_str(), basePath.c_str(), server.store().Describe().c_str(),
+                    server.publicBase().c_str());
         std::fflush(stdout);
-        http.Run();
+        server.Run();
         waiter.join();
-        // What the writer still holds is committed while the service its completions call still exists;
-        // the replies to those requests go nowhere, but the data is kept.
-        writer.Stop();
+        lostWrite = server.lostWrite();
     }
     if (lostWrite) {
         std::fprintf(stderr, "tolvane-server: stopped: the disk did not confirm a write\n");
