@@ -93,23 +93,6 @@ std::string Texts(const LanguageFiles& languages) {
 constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr const char* kSvg = "image/svg+xml; charset=utf-8";
 
-// A query value as a URL carries it: unreserved characters as they are, every other byte as %XX.
-std::string QueryValue(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : text) {
-        if ((c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'z') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string Replace(std::string text, std::string_view mark, std::string_view by) {
     for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
         text.replace(at, mark.size(), by);
@@ -288,7 +271,7 @@ std::string Dashboard::Meta(std::string_view query) const {
         FiguresOf(*asked.catalog, service_.counts(), NameKey(asked.country->name), day);
     const MapTexts words = MapWords(asked.lang, *asked.country, figures);
     std::string card = publicBase_ + base_ + "dashboard/card.png?";
-    card += "country=" + QueryValue(asked.country->name) + "&day=" + day.ToIso() + "&lang=" + asked.lang;
+    card += "country=" + PercentEncode(asked.country->name) + "&day=" + day.ToIso() + "&lang=" + asked.lang;
     auto tag = [](const char* attribute, const char* name, const std::string& content) {
         return std::string("<meta ") + attribute + "=\"" + name + "\" content=\"" + HtmlEscape(content) +
                "\">\n";
