@@ -24,14 +24,13 @@ constexpr PageLanguage kLanguages[] = {{"en", "dashboard/English.txt"},
                                        {"es", "dashboard/Spanish.txt"}};
 
 // How the server writes numbers and dates in the map's titles and on the card, where it has no Intl: the
-// thousands separator and the date's order and separator (dd/mm/yyyy unless listed).
+// thousands separator, and the separator of day, month and year (day first in every language here).
 struct Writing {
     const char* code;
     const char* group;
-    const char* date;  // strftime-like: d, m, y and the separators
+    char date;
 };
-constexpr Writing kWriting[] = {
-    {"en", ",", "d/m/y"}, {"fr", "\u202f", "d/m/y"}, {"de", ".", "d.m.y"}, {"es", ".", "d/m/y"}};
+constexpr Writing kWriting[] = {{"en", ",", '/'}, {"fr", "\u202f", '/'}, {"de", ".", '.'}, {"es", ".", '/'}};
 
 const Writing& WritingOf(std::string_view lang) {
     for (const auto& w : kWriting)
@@ -41,18 +40,15 @@ const Writing& WritingOf(std::string_view lang) {
 
 std::string DateIn(Day day, std::string_view lang) {
     const std::string iso = day.ToIso();  // yyyy-mm-dd
-    std::string out;
-    for (const char c : std::string_view(WritingOf(lang).date)) {
-        if (c == 'd')
-            out += iso.substr(8, 2);
-        else if (c == 'm')
-            out += iso.substr(5, 2);
-        else if (c == 'y')
-            out += iso.substr(0, 4);
-        else
-            out += c;
-    }
-    return out;
+    const char separator = WritingOf(lang).date;
+    return iso.substr(8, 2) + separator + iso.substr(5, 2) + separator + iso.substr(0, 4);
+}
+
+// The day a query shows: the one asked for, else today when it is a protest day, else the latest one.
+Day Shown(const PublishedCountry& country, std::optional<Day> asked, Day today) {
+    if (asked) return *asked;
+    const auto days = PublishedDays(country, today);
+    return days.empty() ? today : days.back();
 }
 
 // Each line "KEY|text" of a language file.
@@ -182,15 +178,6 @@ Response Dashboard::Live(std::string_view query) const {
     return reply::Text(cached.body, kJson);
 }
 
-// The day a query shows: the one asked for, else today when it is a protest day, else the latest one.
-namespace {
-Day Shown(const PublishedCountry& country, std::optional<Day> asked, Day today) {
-    if (asked) return *asked;
-    const auto days = PublishedDays(country, today);
-    return days.empty() ? today : days.back();
-}
-}  // namespace
-
 MapTexts Dashboard::MapWords(const std::string& lang, const PublishedCountry& country,
                              const DayFigures& figures) const {
     MapTexts words;
@@ -298,7 +285,7 @@ std::string Dashboard::Figures(const Catalog& catalog, const PublishedCountry* c
 
     const std::string key = NameKey(country->name);
     const auto days = PublishedDays(*country, today);
-    const Day shown = asked ? *asked : days.empty() ? today : days.back();
+    const Day shown = Shown(*country, asked, today);
     const DayFigures figures = FiguresOf(catalog, service_.counts(), key, shown);
     out += ",\"country\":";
     AppendJsonString(out, country->name);
