@@ -26,7 +26,8 @@ void MapOfADay(benchmark::State& state) {
     }
     if (cities.size() < static_cast<std::size_t>(state.range(0))) return state.SkipWithError("too few towns");
     std::sort(cities.begin(), cities.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    const MapTexts texts{"France, 14/07/2030: 1,234,567 participants", "Each circle is a city.", "Simulation"};
+    const MapTexts texts{"France, 14/07/2030: 1,234,567 participants", "Each circle is a city.",
+                         "Simulation"};
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::string svg = MapSvg(france, cities, false, texts);

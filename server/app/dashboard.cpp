@@ -72,14 +72,13 @@ constexpr PageLanguage kLanguages[] = {{"en", "English"},
                                        {"vi", "Vietnamese"}};
 
 // How the server writes numbers and dates in the map's titles and on the card, where it has no Intl: the
-// thousands separator and the date's order and separator (dd/mm/yyyy unless listed).
+// thousands separator, and the separator of day, month and year (day first in every language here).
 struct Writing {
     const char* code;
     const char* group;
-    const char* date;  // strftime-like: d, m, y and the separators
+    char date;
 };
-constexpr Writing kWriting[] = {
-    {"en", ",", "d/m/y"}, {"fr", "\u202f", "d/m/y"}, {"de", ".", "d.m.y"}, {"es", ".", "d/m/y"}};
+constexpr Writing kWriting[] = {{"en", ",", '/'}, {"fr", "\u202f", '/'}, {"de", ".", '.'}, {"es", ".", '/'}};
 
 const Writing& WritingOf(std::string_view lang) {
     for (const auto& w : kWriting)
@@ -89,18 +88,15 @@ const Writing& WritingOf(std::string_view lang) {
 
 std::string DateIn(Day day, std::string_view lang) {
     const std::string iso = day.ToIso();  // yyyy-mm-dd
-    std::string out;
-    for (const char c : std::string_view(WritingOf(lang).date)) {
-        if (c == 'd')
-            out += iso.substr(8, 2);
-        else if (c == 'm')
-            out += iso.substr(5, 2);
-        else if (c == 'y')
-            out += iso.substr(0, 4);
-        else
-            out += c;
-    }
-    return out;
+    const char separator = WritingOf(lang).date;
+    return iso.substr(8, 2) + separator + iso.substr(5, 2) + separator + iso.substr(0, 4);
+}
+
+// The day a query shows: the one asked for, else today when it is a protest day, else the latest one.
+Day Shown(const PublishedCountry& country, std::optional<Day> asked, Day today) {
+    if (asked) return *asked;
+    const auto days = PublishedDays(country, today);
+    return days.empty() ? today : days.back();
 }
 
 // Each line "KEY|text" of a language file.
@@ -148,23 +144,6 @@ std::string Texts(const LanguageFiles& languages) {
 
 constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr const char* kSvg = "image/svg+xml; charset=utf-8";
-
-// A query value as a URL carries it: unreserved characters as they are, every other byte as %XX.
-std::string QueryValue(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : text) {
-        if ((c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'z') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::string Replace(std::string text, std::string_view mark, std::string_view by) {
     for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
@@ -266,15 +245,6 @@ Response Dashboard::Live(std::string_view query) const {
     return reply::Text(cached.body, kJson);
 }
 
-// The day a query shows: the one asked for, else today when it is a protest day, else the latest one.
-namespace {
-Day Shown(const PublishedCountry& country, std::optional<Day> asked, Day today) {
-    if (asked) return *asked;
-    const auto days = PublishedDays(country, today);
-    return days.empty() ? today : days.back();
-}
-}  // namespace
-
 MapTexts Dashboard::MapWords(const std::string& lang, const PublishedCountry& country,
                              const DayFigures& figures) const {
     MapTexts words;
@@ -355,7 +325,7 @@ std::string Dashboard::Meta(std::string_view query) const {
         FiguresOf(*asked.catalog, service_.counts(), NameKey(asked.country->name), day);
     const MapTexts words = MapWords(asked.lang, *asked.country, figures);
     std::string card = publicBase_ + base_ + "dashboard/card.png?";
-    card += "country=" + QueryValue(asked.country->name) + "&day=" + day.ToIso() + "&lang=" + asked.lang;
+    card += "country=" + PercentEncode(asked.country->name) + "&day=" + day.ToIso() + "&lang=" + asked.lang;
     auto tag = [](const char* attribute, const char* name, const std::string& content) {
         return std::string("<meta ") + attribute + "=\"" + name + "\" content=\"" + HtmlEscape(content) +
                "\">\n";
@@ -365,8 +335,7 @@ std::string Dashboard::Meta(std::string_view query) const {
            tag("property", "og:type", "website") + tag("property", "og:image", card) +
            tag("property", "og:image:width", std::to_string(kCardWidth)) +
            tag("property", "og:image:height", std::to_string(kCardHeight)) +
-           tag("property", "og:image:alt", words.title) + tag("name", "twitter:card", "summary_large_image") +
-           tag("name", "description", words.title);
+           tag("property", "og:image:alt", words.title) + tag("name", "twitter:card", "summary_large_image");
 }
 
 std::string Dashboard::Figures(const Catalog& catalog, const PublishedCountry* country,
@@ -383,7 +352,7 @@ std::string Dashboard::Figures(const Catalog& catalog, const PublishedCountry* c
 
     const std::string key = NameKey(country->name);
     const auto days = PublishedDays(*country, today);
-    const Day shown = asked ? *asked : days.empty() ? today : days.back();
+    const Day shown = Shown(*country, asked, today);
     const DayFigures figures = FiguresOf(catalog, service_.counts(), key, shown);
     out += ",\"country\":";
     AppendJsonString(out, country->name);

@@ -20,6 +20,7 @@
   let chosenDay = "";  // the day of the breakdown; "" until the first answer
   let live = null;     // the last answer for today
   let other = null;    // the last answer for the chosen day, when it is another day
+  let drawing = null;  // the map that came with the last answer for today, if there is one
 
   function day(iso, format) {
     return format(iso);
@@ -223,22 +224,26 @@
     box.append(chart);
   }
 
-  // The server's map of the day (the same as map.svg), shown in the page so that it takes its type. The
-  // table stays the accessible form of the figures; the map's title and description say what it shows.
-  // A country the server has no outline for has no map.
-  async function map(data) {
-    const q = new URLSearchParams({ country: data.country, lang: lang });
+  // The server's map of the day (the same as map.svg), asked for with the figures and shown with them, so
+  // that nothing moves when it arrives; put into the page, so that it takes the page's type. The table
+  // stays the accessible form of the figures; the map's title and description say what it shows. A
+  // country the server has no outline for has no map.
+  async function fetchMap() {
+    const q = new URLSearchParams({ lang: lang });
+    if (country) q.set("country", country);
     try {
       const r = await fetch(base + "dashboard/map.svg?" + q.toString(), { cache: "no-store" });
-      if (!r.ok) throw new Error(String(r.status));
+      if (!r.ok) return null;
       const drawing = new DOMParser().parseFromString(await r.text(), "image/svg+xml").documentElement;
-      if (drawing.namespaceURI !== SVG || drawing.localName !== "svg") throw new Error("not a map");
-      $("map").replaceChildren(document.importNode(drawing, true));
-      $("map-card").hidden = false;
+      return drawing.namespaceURI === SVG && drawing.localName === "svg" ? drawing : null;
     } catch (e) {
-      $("map").replaceChildren();
-      $("map-card").hidden = true;
+      return null;
     }
+  }
+
+  function showMap(drawing) {
+    $("map").replaceChildren(...(drawing ? [document.importNode(drawing, true)] : []));
+    $("map-card").hidden = !drawing;
   }
 
   function dayChoice(data) {
@@ -276,7 +281,7 @@
     $("total").textContent = number.format(data.total);
     simulatedMark($("simulated"), data.simulated);
     bars($("bars"), data.cities);
-    map(data);
+    showMap(drawing);
     cityTable($("cities"), data);
     $("small-note").textContent = data.below > 1 ? t("DB_Small").replaceAll("{n}", number.format(data.below)) : "";
     history($("history"), data.history);
@@ -288,7 +293,7 @@
 
   async function load() {
     try {
-      live = await fetchJson(liveUrl(""));
+      [live, drawing] = await Promise.all([fetchJson(liveUrl("")), fetchMap()]);
       if (live.country !== undefined && chosenDay && chosenDay !== live.day)
         other = await fetchJson(liveUrl(chosenDay));
       render();

@@ -167,7 +167,7 @@ test('a 320-pixel phone, in French', async () => {
     await page.locator('#breakdown tbody tr td', { hasText: '12\u202f480' }).waitFor();
     // Nothing wider than the screen: no sideways scrolling, and the charts fit their boxes.
     assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 320);
-    for (const chart of ['#bars svg', '#history svg']) {
+    for (const chart of ['#bars svg', '#map svg', '#history svg']) {
         const box = await page.locator(chart).boundingBox();
         assert.ok(box.x >= 0 && box.x + box.width <= 320, `${chart}: ${JSON.stringify(box)}`);
     }
