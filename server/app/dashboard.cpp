@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "app/card.h"
 #include "app/dashboard_assets.h"
@@ -113,8 +114,8 @@ void ForEachText(std::string_view rest, Each each) {
 }
 
 // {"en":{"dir":"ltr","months":"January,…","texts":{"DB_Title":"…",…}},…}: the page's texts, from every
-// language file of it there is.
-std::string Texts(const LanguageFiles& languages) {
+// language file of it there is; only the keys named, when some are.
+std::string Texts(const LanguageFiles& languages, std::initializer_list<std::string_view> only = {}) {
     std::string out = "{";
     for (const auto& lang : kLanguages) {
         const std::string* file = languages.Get(std::string("dashboard/") + lang.name + ".txt");
@@ -131,6 +132,7 @@ std::string Texts(const LanguageFiles& languages) {
         out += ",\"texts\":{";
         bool first = true;
         ForEachText(*file, [&](std::string_view key, std::string_view text) {
+            if (only.size() && std::find(only.begin(), only.end(), key) == only.end()) return;
             if (!first) out += ',';
             first = false;
             AppendJsonString(out, key, true);
@@ -158,8 +160,11 @@ Dashboard::Dashboard(const ProtestService& service, CatalogCache& catalog, const
     : service_(service), catalog_(catalog), base_(basePath), publicBase_(publicBase), maps_(maps) {
     page_ = Replace(Replace(std::string(DashboardAsset("index.html")), "@BASE@", HtmlEscape(basePath)),
                     "@TEXTS@", Texts(languages));
-    embed_ = Replace(Replace(std::string(DashboardAsset("embed.html")), "@BASE@", HtmlEscape(basePath)),
-                     "@TEXTS@", Texts(languages));
+    embed_ =
+        Replace(Replace(std::string(DashboardAsset("embed.html")), "@BASE@", HtmlEscape(basePath)), "@TEXTS@",
+                // The counter is framed in other sites' pages: it carries the few texts it shows.
+                Texts(languages, {"DB_Title", "DB_Today", "DB_Latest", "DB_Participants", "DB_Simulation",
+                                  "DB_No_Country", "DB_Error"}));
     for (const auto& lang : kLanguages)
         if (const std::string* file = languages.Get(std::string("dashboard/") + lang.name + ".txt"))
             ForEachText(*file, [&](std::string_view key, std::string_view text) {
