@@ -12,65 +12,61 @@
 #include "http/form.h"
 
 namespace tolvane::server {
-namespace {
 
-// The languages the page speaks: every language the app has, by the code the browser names (a BCP 47
-// tag, as Intl takes it) and the name of its files: "dashboard/NAME.txt" holds the page's texts,
-// "NAME.txt" the app's, whose month names write dates where the browser's Intl lacks the language. The
-// app writes the same four from right to left.
-struct PageLanguage {
-    const char* code;
-    const char* name;
-    bool rtl = false;
-};
-constexpr PageLanguage kLanguages[] = {{"en", "English"},
-                                       {"fr", "French"},
-                                       {"de", "German"},
-                                       {"es", "Spanish"},
-                                       {"af", "Afrikaans"},
-                                       {"ar", "Arabic", true},
-                                       {"eu", "Basque"},
-                                       {"be", "Belarusian"},
-                                       {"bn", "Bengali"},
-                                       {"bg", "Bulgarian"},
-                                       {"my", "Burmese"},
-                                       {"ca", "Catalan"},
-                                       {"zh", "Chinese"},
-                                       {"zh-Hans", "ChineseSimplified"},
-                                       {"zh-Hant", "ChineseTraditional"},
-                                       {"cs", "Czech"},
-                                       {"da", "Danish"},
-                                       {"nl", "Dutch"},
-                                       {"et", "Estonian"},
-                                       {"fo", "Faroese"},
-                                       {"fi", "Finnish"},
-                                       {"el", "Greek"},
-                                       {"he", "Hebrew", true},
-                                       {"hi", "Hindi"},
-                                       {"hu", "Hungarian"},
-                                       {"is", "Icelandic"},
-                                       {"id", "Indonesian"},
-                                       {"it", "Italian"},
-                                       {"ja", "Japanese"},
-                                       {"ko", "Korean"},
-                                       {"lv", "Latvian"},
-                                       {"lt", "Lithuanian"},
-                                       {"nb", "Norwegian"},
-                                       {"fa", "Persian", true},
-                                       {"pl", "Polish"},
-                                       {"pt", "Portuguese"},
-                                       {"ro", "Romanian"},
-                                       {"ru", "Russian"},
-                                       {"sh", "SerboCroatian"},
-                                       {"sk", "Slovak"},
-                                       {"sl", "Slovenian"},
-                                       {"sw", "Swahili"},
-                                       {"sv", "Swedish"},
-                                       {"th", "Thai"},
-                                       {"tr", "Turkish"},
-                                       {"uk", "Ukrainian"},
-                                       {"ur", "Urdu", true},
-                                       {"vi", "Vietnamese"}};
+// The app's languages, by its locale of each written as a BCP 47 tag, and in its order.
+const std::vector<PageLanguage>& PageLanguages() {
+    static const std::vector<PageLanguage> languages = {{"af", "Afrikaans"},
+                                                        {"ar", "Arabic", true},
+                                                        {"eu", "Basque"},
+                                                        {"be", "Belarusian"},
+                                                        {"bg", "Bulgarian"},
+                                                        {"ca", "Catalan"},
+                                                        {"zh", "Chinese"},
+                                                        {"cs", "Czech"},
+                                                        {"da", "Danish"},
+                                                        {"nl", "Dutch"},
+                                                        {"en", "English"},
+                                                        {"et", "Estonian"},
+                                                        {"fo", "Faroese"},
+                                                        {"fi", "Finnish"},
+                                                        {"fr", "French"},
+                                                        {"de", "German"},
+                                                        {"el", "Greek"},
+                                                        {"he", "Hebrew", true},
+                                                        {"hu", "Hungarian"},
+                                                        {"is", "Icelandic"},
+                                                        {"id", "Indonesian"},
+                                                        {"it", "Italian"},
+                                                        {"ja", "Japanese"},
+                                                        {"ko", "Korean"},
+                                                        {"lv", "Latvian"},
+                                                        {"lt", "Lithuanian"},
+                                                        {"nb", "Norwegian"},
+                                                        {"pl", "Polish"},
+                                                        {"pt", "Portuguese"},
+                                                        {"ro", "Romanian"},
+                                                        {"ru", "Russian"},
+                                                        {"sh", "SerboCroatian"},
+                                                        {"sk", "Slovak"},
+                                                        {"sl", "Slovenian"},
+                                                        {"es", "Spanish"},
+                                                        {"sv", "Swedish"},
+                                                        {"th", "Thai"},
+                                                        {"tr", "Turkish"},
+                                                        {"uk", "Ukrainian"},
+                                                        {"vi", "Vietnamese"},
+                                                        {"fa", "Persian", true},
+                                                        {"hi", "Hindi"},
+                                                        {"ur", "Urdu", true},
+                                                        {"bn", "Bengali"},
+                                                        {"my", "Burmese"},
+                                                        {"sw", "Swahili"},
+                                                        {"zh-CN", "ChineseSimplified"},
+                                                        {"zh-TW", "ChineseTraditional"}};
+    return languages;
+}
+
+namespace {
 
 // How the server writes numbers and dates in the map's titles and on the card, where it has no Intl: the
 // thousands separator, and the separator of day, month and year (day first in every language here).
@@ -117,13 +113,13 @@ void ForEachText(std::string_view rest, Each each) {
 // language file of it there is; only the keys named, when some are.
 std::string Texts(const LanguageFiles& languages, std::initializer_list<std::string_view> only = {}) {
     std::string out = "{";
-    for (const auto& lang : kLanguages) {
-        const std::string* file = languages.Get(std::string("dashboard/") + lang.name + ".txt");
+    for (const auto& lang : PageLanguages()) {
+        const std::string* file = languages.Get("dashboard/" + lang.name + ".txt");
         if (!file) continue;
         if (out.size() > 1) out += ',';
         AppendJsonString(out, lang.code, true);
         out += lang.rtl ? ":{\"dir\":\"rtl\"" : ":{\"dir\":\"ltr\"";
-        if (const std::string* app = languages.Get(std::string(lang.name) + ".txt"))
+        if (const std::string* app = languages.Get(lang.name + ".txt"))
             ForEachText(*app, [&](std::string_view key, std::string_view text) {
                 if (key != "CP_Months") return;
                 out += ",\"months\":";
@@ -165,8 +161,8 @@ Dashboard::Dashboard(const ProtestService& service, CatalogCache& catalog, const
                 // The counter is framed in other sites' pages: it carries the few texts it shows.
                 Texts(languages, {"DB_Title", "DB_Today", "DB_Latest", "DB_Participants", "DB_Simulation",
                                   "DB_No_Country", "DB_Error"}));
-    for (const auto& lang : kLanguages)
-        if (const std::string* file = languages.Get(std::string("dashboard/") + lang.name + ".txt"))
+    for (const auto& lang : PageLanguages())
+        if (const std::string* file = languages.Get("dashboard/" + lang.name + ".txt"))
             ForEachText(*file, [&](std::string_view key, std::string_view text) {
                 texts_[lang.code][std::string(key)] = std::string(text);
             });

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "app/country_map.h"
 #include "app/languages.h"
@@ -20,6 +21,17 @@
 #include "http/message.h"
 
 namespace tolvane::server {
+
+// A language the page speaks: the code the browser names (the app's locale of it as a BCP 47 tag: "fr",
+// "zh-TW") and the name of its files: "dashboard/NAME.txt" holds the page's texts, "NAME.txt" the app's,
+// whose month names write dates where the browser's Intl lacks the language. Right to left where the
+// app's texts are.
+struct PageLanguage {
+    std::string code, name;
+    bool rtl = false;
+};
+// Every language of the app.
+const std::vector<PageLanguage>& PageLanguages();
 
 class Dashboard {
   public:

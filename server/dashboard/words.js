@@ -9,8 +9,8 @@ var TolvaneWords = (function () {
   const all = JSON.parse(document.getElementById("texts").textContent);
   const params = new URLSearchParams(location.search);
   // Browser tags whose language the page has under another code, as the app maps a phone's locale.
-  const aliases = { iw: "he", in: "id", no: "nb", nn: "nb", sr: "sh", hr: "sh", bs: "sh",
-                    "zh-cn": "zh-Hans", "zh-sg": "zh-Hans", "zh-tw": "zh-Hant", "zh-hk": "zh-Hant", "zh-mo": "zh-Hant" };
+  const aliases = { iw: "he", in: "id", no: "nb", nn: "nb", sr: "sh", hr: "sh", bs: "sh", "zh-sg": "zh-CN",
+                    "zh-hans": "zh-CN", "zh-hk": "zh-TW", "zh-mo": "zh-TW", "zh-hant": "zh-TW" };
 
   function codeOf(tag) {
     const lower = String(tag).toLowerCase();

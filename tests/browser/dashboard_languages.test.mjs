@@ -103,8 +103,8 @@ test('the language: ?lang= first, then the browser, then English; the list chang
     for (const [locale, query, lang, dir] of [
         ['fr-FR', 'lang=he', 'he', 'rtl'],
         ['fa-IR', '', 'fa', 'rtl'],
-        ['zh-TW', '', 'zh-Hant', 'ltr'],
-        ['zh-CN', '', 'zh-Hans', 'ltr'],
+        ['zh-HK', '', 'zh-TW', 'ltr'],
+        ['zh-CN', '', 'zh-CN', 'ltr'],
         ['nn-NO', '', 'nb', 'ltr'],
         ['hr-HR', '', 'sh', 'ltr'],
         ['ja-JP', 'lang=xx', 'ja', 'ltr'],  // a language the page lacks is passed over

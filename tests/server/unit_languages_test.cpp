@@ -15,6 +15,7 @@
 
 #include "app/calendar/CalendarPopup.h"
 #include "app/core/LanguageClass.h"
+#include "app/dashboard.h"
 #include "platform/linux/system_language.h"
 #include "platform/text.h"
 
@@ -105,6 +106,22 @@ TEST(LanguageFiles, DashboardFilesKeepTheKeysOfItsEnglishFile) {
     for (const std::string& language : tolvane::LanguageNames())
         if (language != "Unknown") app.insert(language);
     EXPECT_EQ(files, app);
+}
+
+// The dashboard speaks the app's languages under the app's locale of each, and writes from right to left
+// where the app does.
+TEST(LanguageFiles, TheDashboardSpeaksTheAppsLanguagesAsTheAppDoes) {
+    std::vector<std::string> names;
+    for (const auto& lang : tolvane::server::PageLanguages()) {
+        names.push_back(lang.name);
+        std::string locale = tolvane::LocaleOfLanguage(lang.name);
+        std::replace(locale.begin(), locale.end(), '_', '-');
+        EXPECT_EQ(lang.code, locale) << lang.name;
+        EXPECT_EQ(lang.rtl, tolvane::IsRightToLeft(lang.name)) << lang.name;
+    }
+    std::vector<std::string> app = tolvane::LanguageNames();
+    app.pop_back();  // "Unknown"
+    EXPECT_EQ(names, app);
 }
 
 }  // namespace
