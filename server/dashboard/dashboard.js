@@ -12,7 +12,7 @@
   const params = W.params;
   const lang = W.lang;
   const t = W.t;
-  const number = { format: W.number };
+  const number = { format: W.number };  // as Intl.NumberFormat's, whatever the browser lacks
   const longDate = W.longDate, shortDate = W.shortDate;
   const $ = (id) => document.getElementById(id);
 
@@ -21,10 +21,6 @@
   let live = null;     // the last answer for today
   let other = null;    // the last answer for the chosen day, when it is another day
   let drawing = null;  // the map that came with the last answer for today, if there is one
-
-  function day(iso, format) {
-    return format(iso);
-  }
 
   function html(tag, attributes, text) {
     const e = document.createElement(tag);
@@ -203,7 +199,7 @@
     const largest = days.reduce((at, d, i) => (d[1] > days[at][1] ? i : at), 0);
     days.forEach(([iso, n, simulated], i) => {
       const g = svg("g");
-      g.append(svg("title", {}, day(iso, longDate) + ": " + number.format(n) +
+      g.append(svg("title", {}, longDate(iso) + ": " + number.format(n) +
                                 (simulated ? " (" + t("DB_Simulation") + ")" : "")));
       g.append(svg("circle", { class: simulated ? "point simulated" : "point", cx: x(i), cy: y(n), r: em * 0.36 }));
       const anchor = days.length === 1 ? "middle" : i === 0 ? "start" : i === days.length - 1 ? "end" : "middle";
@@ -218,7 +214,7 @@
       chart.append(g);
     });
     const edge = (i, anchor) => chart.append(svg("text", { class: "muted", x: x(i), y: height - em, "text-anchor": anchor },
-                                                 day(days[i][0], shortDate)));
+                                                 shortDate(days[i][0])));
     edge(0, days.length === 1 ? "middle" : "start");
     if (days.length > 1) edge(days.length - 1, "end");
     box.append(chart);
@@ -254,7 +250,7 @@
     if (!chosenDay || !days.includes(chosenDay)) chosenDay = data.day;
     const simulated = new Set(data.history.filter((d) => d[2]).map((d) => d[0]));
     select.replaceChildren(...days.map((iso) => {
-      const o = html("option", { value: iso }, day(iso, longDate) + (simulated.has(iso) ? " (" + t("DB_Simulation") + ")" : ""));
+      const o = html("option", { value: iso }, longDate(iso) + (simulated.has(iso) ? " (" + t("DB_Simulation") + ")" : ""));
       o.selected = iso === chosenDay;
       return o;
     }));
@@ -277,7 +273,7 @@
     $("no-country").hidden = hasCountry;
     $("content").hidden = !hasCountry;
     if (!hasCountry) return;
-    $("when").textContent = (data.day === data.today ? t("DB_Today") : t("DB_Latest")) + " · " + day(data.day, longDate);
+    $("when").textContent = (data.day === data.today ? t("DB_Today") : t("DB_Latest")) + " · " + longDate(data.day);
     $("total").textContent = number.format(data.total);
     simulatedMark($("simulated"), data.simulated);
     bars($("bars"), data.cities);
