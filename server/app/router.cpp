@@ -48,7 +48,7 @@ Router::Router(ProtestService& service, CatalogCache& catalog, LanguageFiles lan
       languages_(std::move(languages)),
       lookup_(std::move(lookup)),
       config_(std::move(config)),
-      dashboard_(service_, catalog_, languages_, config_.basePath),
+      dashboard_(service_, catalog_, languages_, config_.basePath, config_.publicBase, config_.maps.get()),
       webApp_(config_.webApp) {}
 
 std::string Router::OwnGeoTemplate() const {

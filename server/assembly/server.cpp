@@ -6,8 +6,11 @@ Places PlacesOf(std::shared_ptr<geo::Geocoder> geocoder) {
     if (!geocoder) return {};
     // Participants send the names the lookup gave them in key form; the pages spell them as it did.
     auto spellings = std::make_shared<const Spellings>(SpellingsOf(geocoder->Names()));
+    // The geocoder's own table, kept by the maps as long as they live.
+    auto maps = std::make_shared<const CountryMaps>(
+        std::shared_ptr<const geo::PlaceTable>(geocoder, &geocoder->Table()));
     return {[g = std::move(geocoder)](double lat, double lon) { return g->Lookup(lat, lon); },
-            std::move(spellings)};
+            std::move(spellings), std::move(maps)};
 }
 
 Server::Server(std::unique_ptr<Store> store, ServerSetup setup)
@@ -40,6 +43,7 @@ Server::Server(std::unique_ptr<Store> store, ServerSetup setup)
                                                 Allowances{setup.newUsers, *contacts_, *allContacts_},
                                                 *mailer_, setup.clock);
     setup.routes.publicBase = publicBase_;
+    setup.routes.maps = std::move(setup.places.maps);
     router_ = std::make_unique<Router>(*service_, catalog_, std::move(setup.languages),
                                        std::move(setup.places.lookup), std::move(setup.routes));
     if (setup.background) refresher_->Start();

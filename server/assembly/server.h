@@ -33,8 +33,9 @@ namespace tolvane::server {
 struct Places {
     Router::Lookup lookup;                       // empty: the geocoding route answers 503
     std::shared_ptr<const Spellings> spellings;  // null: names the published data lacks stay in key form
+    std::shared_ptr<const CountryMaps> maps;     // null: the dashboard has no map
 };
-// The lookup and the spellings of a loaded geocoder; a null one gives neither.
+// The lookup, the spellings and the maps of a loaded geocoder; a null one gives none.
 Places PlacesOf(std::shared_ptr<geo::Geocoder> geocoder);
 
 struct HttpFront {
