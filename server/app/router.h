@@ -23,7 +23,12 @@ struct RouterConfig {
     std::string publicBase;              // "http://host:port", the address clients reach us at
     std::vector<std::string> trustedProxies;
     std::string webApp;  // the built web app's folder, served under basePath + "app/"; "" for none
+    // Why the server cannot serve now ("" when it can), for basePath + "health"; empty: always healthy.
+    std::function<std::string()> health;
 };
+
+// The path of the health check under the base path: 200 "ok", or 503 and the reason.
+inline constexpr const char* kHealthPath = "health";
 
 // The path of the reverse-geocoding answer under the base path.
 inline constexpr const char* kGeocodePath = "geocode";

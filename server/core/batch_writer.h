@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,11 @@ class BatchWriter {
     // failed to sync); it must not block.
     void Submit(WriteOp op, Done done);
 
+    // Why writes are not being taken now, for the health check: "" while they are. Thread-safe and cheap
+    // (no store call): it tells what the last commit met, so a store that failed while no write came is
+    // found at the next write (the housekeeper writes every minute).
+    std::string Trouble();
+
   private:
     struct Pending {
         WriteOp op;
@@ -74,6 +80,7 @@ class BatchWriter {
     // Once a sync has failed, nothing committed can be trusted to be on the disk: every later write fails
     // until the server is restarted (and reads what the disk really holds).
     bool broken_ = false;
+    bool lastCommitFailed_ = false;  // guarded by mutex_ as well
     std::vector<std::thread> threads_;
 
     std::mutex syncMutex_;
