@@ -194,10 +194,7 @@ int Serve(int argc, char** argv) {
     setup.routes = RouterConfig{basePath, "", o.All("trusted-proxy"), webApp, {}};
     setup.publicBase = o.Get("public-base");
     // A SQLite store writes to this machine's disk; PostgreSQL watches its own.
-    if (!postgres) {
-        const std::string file = storeUrl.starts_with("sqlite:") ? storeUrl.substr(7) : storeUrl;
-        setup.diskFolder = file.empty() ? *data : std::filesystem::absolute(file).parent_path().string();
-    }
+    if (!postgres) setup.diskFolder = std::filesystem::absolute(SqlitePath(storeUrl, *data)).parent_path();
 
     bool lostWrite = false;
     {
