@@ -117,8 +117,7 @@ void Copy(const Db& from, const std::string& to) {
             if (rc != SQLITE_DONE) Fail(std::string("the copy failed: ") + sqlite3_errmsg(copy.get()));
             // A single file, whatever the store's journal: nothing of the copy is left in a log beside it.
             copy.Column("PRAGMA journal_mode=DELETE");
-            if (const std::string problem = Problem(copy); !problem.empty())
-                Fail("the copy is " + problem);
+            if (const std::string problem = Problem(copy); !problem.empty()) Fail("the copy is " + problem);
         }
         SyncFile(partial);
         if (rename(partial.c_str(), to.c_str()) != 0)

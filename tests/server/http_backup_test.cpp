@@ -27,15 +27,16 @@ CommandResult AdminOn(const std::string& data, const std::vector<std::string>& w
 class BackupTest : public ServerTest {
   protected:
     std::string Confirm(int port, int user) {
-        return Post(port, "/tolvane/manif_confirm.php",
-                    {{"idUser", User(user)}, {"idCountry", "France"}, {"idCity", "Paris"}, {"idDate", kToday}})
+        return Post(
+                   port, "/tolvane/manif_confirm.php",
+                   {{"idUser", User(user)}, {"idCountry", "France"}, {"idCity", "Paris"}, {"idDate", kToday}})
             .body;
     }
     // The city count of Paris today as the server at port publishes it.
     static std::string ParisCount(int port) {
-        const std::string reply =
-            Post(port, "/tolvane/manif_number.php", {{"idCountry", "France"}, {"idCity", "Paris"}, {"idDate", kToday}})
-                .body;
+        const std::string reply = Post(port, "/tolvane/manif_number.php",
+                                       {{"idCountry", "France"}, {"idCity", "Paris"}, {"idDate", kToday}})
+                                      .body;
         return reply.substr(reply.find('|') + 1);
     }
 };
@@ -114,8 +115,9 @@ TEST(BackupRefusals, EachRefusalSaysWhyAndTouchesNothing) {
 
     { std::ofstream(dir + "/text.db") << "not a database at all, but long enough to be read as one......"; }
     MakeDatabase(dir + "/foreign.db", "CREATE TABLE t (x INTEGER)");
-    MakeDatabase(dir + "/later.db", "CREATE TABLE schema_migrations (version BIGINT PRIMARY KEY); "
-                                    "INSERT INTO schema_migrations VALUES (1), (999)");
+    MakeDatabase(dir + "/later.db",
+                 "CREATE TABLE schema_migrations (version BIGINT PRIMARY KEY); "
+                 "INSERT INTO schema_migrations VALUES (1), (999)");
     struct Case {
         const char* file;
         const char* says;
@@ -158,12 +160,15 @@ TEST(PostgresBackup, DumpAndRestoreWithPostgresToolsKeepTheCounts) {
     {
         ServerProcess server(store, {"--today", kToday});
         for (const char* user : {"P1", "P2", "P3"}) {
-            ASSERT_EQ(Post(server.port(), "/tolvane/manif_add.php", {{"idUser", user}, {"idCountry", "France"}}).body,
-                      "saved");
-            ASSERT_EQ(Post(server.port(), "/tolvane/manif_confirm.php",
-                           {{"idUser", user}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}})
-                          .body,
-                      "saved");
+            ASSERT_EQ(
+                Post(server.port(), "/tolvane/manif_add.php", {{"idUser", user}, {"idCountry", "France"}})
+                    .body,
+                "saved");
+            ASSERT_EQ(
+                Post(server.port(), "/tolvane/manif_confirm.php",
+                     {{"idUser", user}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}})
+                    .body,
+                "saved");
         }
         // Backed up while the server runs.
         const auto r = RunServerCommand({"admin", "--store", url, "backup", store.data() + "/x"});
@@ -173,8 +178,10 @@ TEST(PostgresBackup, DumpAndRestoreWithPostgresToolsKeepTheCounts) {
         ASSERT_EQ(std::system(("pg_dump --format=custom --file='" + dump + "' '" + url + "'").c_str()), 0);
         TestStore restored(StoreKind::Postgres);
         const std::string into = restored.Args().at(3);
-        ASSERT_EQ(std::system(("pg_restore --no-owner --exit-on-error --dbname='" + into + "' '" + dump + "'").c_str()),
-                  0);
+        ASSERT_EQ(
+            std::system(
+                ("pg_restore --no-owner --exit-on-error --dbname='" + into + "' '" + dump + "'").c_str()),
+            0);
         ServerProcess again(restored, {"--today", kToday});
         EXPECT_EQ(Post(again.port(), "/tolvane/manif_number.php",
                        {{"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}})
