@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "core/batch_writer.h"
+#include "empty_store.h"
 
 namespace tolvane::server {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Counts commits and holds every sync until the test lets it go.
-class GatedStore final : public Store {
+class GatedStore final : public EmptyStore {
   public:
     std::vector<WriteOutcome> CommitBatch(std::span<const WriteOp> ops) override {
         std::lock_guard lock(mutex_);
@@ -38,13 +39,6 @@ class GatedStore final : public Store {
             throw StoreError("too many open files");
         }
     }
-    std::vector<CountRow> LoadCounts(std::optional<DayRange>) override { return {}; }
-    PublishedData LoadPublished() override { return {}; }
-    bool Publish(const AdminChange&) override { return false; }
-    std::vector<ContactMessage> ReadContacts(int, std::int64_t) override { return {}; }
-    std::optional<ContactMessage> ClaimUnmailed(std::int64_t, std::int64_t) override { return {}; }
-    void MarkMailed(std::int64_t, std::int64_t) override {}
-    std::string Describe() const override { return "gated"; }
 
     // failing: the disk loses the writes; notNow: so many syncs cannot run, then they can.
     void Open(bool failing, int notNow = 0) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "assembly/server.h"
+#include "empty_store.h"
 
 namespace tolvane::server {
 namespace {
@@ -44,7 +45,7 @@ TEST(Server, WhatTheWriterHoldsAtTheStopIsCommittedAndAnswered) {
 }
 
 // A store that can be told to refuse commits or to lose its syncs, as a full disk or a dead database do.
-class FailingStore final : public Store {
+class FailingStore final : public EmptyStore {
   public:
     struct Faults {
         std::atomic<bool> refuse{false}, lose{false};
@@ -57,13 +58,6 @@ class FailingStore final : public Store {
     void Sync() override {
         if (faults_->lose) throw LostWriteError("input/output error");
     }
-    std::vector<CountRow> LoadCounts(std::optional<DayRange>) override { return {}; }
-    PublishedData LoadPublished() override { return {}; }
-    bool Publish(const AdminChange&) override { return false; }
-    std::vector<ContactMessage> ReadContacts(int, std::int64_t) override { return {}; }
-    std::optional<ContactMessage> ClaimUnmailed(std::int64_t, std::int64_t) override { return {}; }
-    void MarkMailed(std::int64_t, std::int64_t) override {}
-    std::string Describe() const override { return "failing"; }
 
   private:
     std::shared_ptr<Faults> faults_;
