@@ -69,6 +69,10 @@ struct ServerSetup {
     RouterConfig routes;  // its publicBase is the one below
     // The address clients reach us at (a final "/" is dropped); none: the HTTP front's own.
     std::optional<std::string> publicBase;
+    // The health check answers 503 while the disk holding this folder has less room than minFreeDisk
+    // ("": the disk is not watched, as for a store on another machine's PostgreSQL).
+    std::string diskFolder;
+    std::uint64_t minFreeDisk = std::uint64_t{64} << 20;
 };
 
 class Server {
@@ -95,6 +99,9 @@ class Server {
     std::string address() const;
     const std::string& publicBase() const { return publicBase_; }
     bool lostWrite() const { return lostWrite_; }
+    // Why the server should not be sent requests now, "" when it may: what the health route answers.
+    // Asks nothing of the database, so that a proxy may ask several times a second.
+    std::string Health();
 
   private:
     // Declared in the order they are made; the destructor takes them down in reverse, spelled out there.
@@ -105,6 +112,8 @@ class Server {
     std::optional<HttpFront> front_;
     std::unique_ptr<HttpServer> http_;
     std::string publicBase_;
+    std::string diskFolder_;
+    std::uint64_t minFreeDisk_;
     std::atomic<bool> lostWrite_{false};
     std::unique_ptr<BatchWriter> writer_;
     std::unique_ptr<Allowance> contacts_;
