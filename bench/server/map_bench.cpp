@@ -1,5 +1,5 @@
 // The dashboard's map of a day with many cities, from memory as the server makes map.svg: the shipped
-// geocoder's France, and range(0) of its towns each with a figure.
+// geocoder's France, and range(0) of its towns each with a figure; and the making of every country's map.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,7 +16,7 @@ void MapOfADay(benchmark::State& state) {
     std::string error;
     const auto geocoder = geo::Geocoder::Load(geo::Geocoder::DefaultDataPath(), &error);
     if (!geocoder) return state.SkipWithError(error.c_str());
-    const CountryMaps maps(geocoder->Table());
+    const CountryMaps maps(std::make_shared<const geo::PlaceTable>(geocoder->Table()));
     const CountryMap& france = *maps.Of("France");
     CityFigures cities;
     std::mt19937 random(1);
@@ -37,6 +37,19 @@ void MapOfADay(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(MapOfADay)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Every country's outline and towns, made once on the first map a server is asked for.
+void MakeTheMaps(benchmark::State& state) {
+    std::string error;
+    const auto geocoder = geo::Geocoder::Load(geo::Geocoder::DefaultDataPath(), &error);
+    if (!geocoder) return state.SkipWithError(error.c_str());
+    const auto table = std::make_shared<const geo::PlaceTable>(geocoder->Table());
+    for (auto _ : state) {
+        const CountryMaps maps(table);
+        benchmark::DoNotOptimize(maps.Of("France"));
+    }
+}
+BENCHMARK(MakeTheMaps)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tolvane::server

@@ -163,7 +163,10 @@ CountryMap Project(const std::vector<const geo::BorderRing*>& all,
 
 }  // namespace
 
-CountryMaps::CountryMaps(const geo::PlaceTable& table) {
+CountryMaps::CountryMaps(std::shared_ptr<const geo::PlaceTable> table) : table_(std::move(table)) {}
+
+void CountryMaps::Make() const {
+    const geo::PlaceTable& table = *table_;
     std::vector<std::vector<const geo::BorderRing*>> rings(table.countries.size());
     std::vector<std::vector<const geo::PlaceRecord*>> places(table.countries.size());
     for (const auto& ring : table.rings) rings[ring.country].push_back(&ring);
@@ -173,6 +176,7 @@ CountryMaps::CountryMaps(const geo::PlaceTable& table) {
 }
 
 const CountryMap* CountryMaps::Of(std::string_view country) const {
+    std::call_once(made_, [this] { Make(); });
     const auto at = maps_.find(NameKey(country));
     return at == maps_.end() ? nullptr : &at->second;
 }

@@ -4,6 +4,8 @@
 // starts; a map is then only text put together from memory.
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,14 +31,19 @@ class CountryMaps {
     // map a thousand pixels wide, the largest the dashboard draws it.
     static constexpr double kTolerance = 0.8;
 
-    CountryMaps() = default;
-    explicit CountryMaps(const geo::PlaceTable& table);
+    // The maps are made from the table when one is first asked for (a tenth of a second for the shipped
+    // table), so that a server nobody asks for a map starts as fast as before.
+    explicit CountryMaps(std::shared_ptr<const geo::PlaceTable> table);
     // The country of that name (as the catalog or the geocoder spells it); nullptr when the table has no
-    // borders for it.
+    // borders for it. Safe from many threads at once.
     const CountryMap* Of(std::string_view country) const;
 
   private:
-    std::unordered_map<std::string, CountryMap> maps_;  // by NameKey
+    void Make() const;
+
+    std::shared_ptr<const geo::PlaceTable> table_;
+    mutable std::once_flag made_;
+    mutable std::unordered_map<std::string, CountryMap> maps_;  // by NameKey
 };
 
 struct MapTexts {

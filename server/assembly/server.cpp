@@ -6,7 +6,9 @@ Places PlacesOf(std::shared_ptr<geo::Geocoder> geocoder) {
     if (!geocoder) return {};
     // Participants send the names the lookup gave them in key form; the pages spell them as it did.
     auto spellings = std::make_shared<const Spellings>(SpellingsOf(geocoder->Names()));
-    auto maps = std::make_shared<const CountryMaps>(geocoder->Table());
+    // The geocoder's own table, kept by the maps as long as they live.
+    auto maps = std::make_shared<const CountryMaps>(
+        std::shared_ptr<const geo::PlaceTable>(geocoder, &geocoder->Table()));
     return {[g = std::move(geocoder)](double lat, double lon) { return g->Lookup(lat, lon); },
             std::move(spellings), std::move(maps)};
 }

@@ -62,7 +62,7 @@ std::vector<std::pair<double, double>> Circles(const std::string& svg) {
 }
 
 TEST(CountryMap, KeepsTheShapeAndFindsTownsByName) {
-    const CountryMaps maps(Table());
+    const CountryMaps maps(std::make_shared<const geo::PlaceTable>(Table()));
     ASSERT_EQ(maps.Of("Atlantis"), nullptr);
     const CountryMap* test = maps.Of("Testland");
     ASSERT_NE(test, nullptr);
@@ -89,7 +89,7 @@ TEST(CountryMap, KeepsTheShapeAndFindsTownsByName) {
 }
 
 TEST(CountryMap, CirclesFollowTheFiguresOfThePlacedCitiesOnly) {
-    const CountryMaps maps(Table());
+    const CountryMaps maps(std::make_shared<const geo::PlaceTable>(Table()));
     const CountryMap& map = *maps.Of("Testland");
     const MapTexts texts{"Testland <today>", "Circles & areas", "Simulation"};
     const std::string svg =
@@ -117,7 +117,7 @@ uint32_t BigEndian(const std::string& png, std::size_t at) {
 }
 
 TEST(Card, RendersAPngOfItsSizeThatShowsTheFigure) {
-    const CountryMaps maps(Table());
+    const CountryMaps maps(std::make_shared<const geo::PlaceTable>(Table()));
     const CityFigures cities = {{"Alpha", 1200}, {kOdd, 300}};
     const MapTexts words{"", "", "Simulation"};
     auto render = [&](const std::string& figure, const std::string& simulation) {
