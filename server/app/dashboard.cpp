@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "app/card.h"
 #include "app/dashboard_assets.h"
@@ -11,17 +12,61 @@
 #include "http/form.h"
 
 namespace tolvane::server {
-namespace {
 
-// The languages the page speaks, by the code the browser names and the language file that holds them.
-struct PageLanguage {
-    const char* code;
-    const char* file;
-};
-constexpr PageLanguage kLanguages[] = {{"en", "dashboard/English.txt"},
-                                       {"fr", "dashboard/French.txt"},
-                                       {"de", "dashboard/German.txt"},
-                                       {"es", "dashboard/Spanish.txt"}};
+// The app's languages, by its locale of each written as a BCP 47 tag, and in its order.
+const std::vector<PageLanguage>& PageLanguages() {
+    static const std::vector<PageLanguage> languages = {{"af", "Afrikaans"},
+                                                        {"ar", "Arabic", true},
+                                                        {"eu", "Basque"},
+                                                        {"be", "Belarusian"},
+                                                        {"bg", "Bulgarian"},
+                                                        {"ca", "Catalan"},
+                                                        {"zh", "Chinese"},
+                                                        {"cs", "Czech"},
+                                                        {"da", "Danish"},
+                                                        {"nl", "Dutch"},
+                                                        {"en", "English"},
+                                                        {"et", "Estonian"},
+                                                        {"fo", "Faroese"},
+                                                        {"fi", "Finnish"},
+                                                        {"fr", "French"},
+                                                        {"de", "German"},
+                                                        {"el", "Greek"},
+                                                        {"he", "Hebrew", true},
+                                                        {"hu", "Hungarian"},
+                                                        {"is", "Icelandic"},
+                                                        {"id", "Indonesian"},
+                                                        {"it", "Italian"},
+                                                        {"ja", "Japanese"},
+                                                        {"ko", "Korean"},
+                                                        {"lv", "Latvian"},
+                                                        {"lt", "Lithuanian"},
+                                                        {"nb", "Norwegian"},
+                                                        {"pl", "Polish"},
+                                                        {"pt", "Portuguese"},
+                                                        {"ro", "Romanian"},
+                                                        {"ru", "Russian"},
+                                                        {"sh", "SerboCroatian"},
+                                                        {"sk", "Slovak"},
+                                                        {"sl", "Slovenian"},
+                                                        {"es", "Spanish"},
+                                                        {"sv", "Swedish"},
+                                                        {"th", "Thai"},
+                                                        {"tr", "Turkish"},
+                                                        {"uk", "Ukrainian"},
+                                                        {"vi", "Vietnamese"},
+                                                        {"fa", "Persian", true},
+                                                        {"hi", "Hindi"},
+                                                        {"ur", "Urdu", true},
+                                                        {"bn", "Bengali"},
+                                                        {"my", "Burmese"},
+                                                        {"sw", "Swahili"},
+                                                        {"zh-CN", "ChineseSimplified"},
+                                                        {"zh-TW", "ChineseTraditional"}};
+    return languages;
+}
+
+namespace {
 
 // How the server writes numbers and dates in the map's titles and on the card, where it has no Intl: the
 // thousands separator, and the separator of day, month and year (day first in every language here).
@@ -64,24 +109,33 @@ void ForEachText(std::string_view rest, Each each) {
     }
 }
 
-// {"en":{"DB_Title":"…",…},…}: the page's texts, from every language file of it there is.
-std::string Texts(const LanguageFiles& languages) {
+// {"en":{"dir":"ltr","months":"January,…","texts":{"DB_Title":"…",…}},…}: the page's texts, from every
+// language file of it there is; only the keys named, when some are.
+std::string Texts(const LanguageFiles& languages, std::initializer_list<std::string_view> only = {}) {
     std::string out = "{";
-    for (const auto& lang : kLanguages) {
-        const std::string* file = languages.Get(lang.file);
+    for (const auto& lang : PageLanguages()) {
+        const std::string* file = languages.Get("dashboard/" + lang.name + ".txt");
         if (!file) continue;
         if (out.size() > 1) out += ',';
         AppendJsonString(out, lang.code, true);
-        out += ":{";
+        out += lang.rtl ? ":{\"dir\":\"rtl\"" : ":{\"dir\":\"ltr\"";
+        if (const std::string* app = languages.Get(lang.name + ".txt"))
+            ForEachText(*app, [&](std::string_view key, std::string_view text) {
+                if (key != "CP_Months") return;
+                out += ",\"months\":";
+                AppendJsonString(out, text, true);
+            });
+        out += ",\"texts\":{";
         bool first = true;
         ForEachText(*file, [&](std::string_view key, std::string_view text) {
+            if (only.size() && std::find(only.begin(), only.end(), key) == only.end()) return;
             if (!first) out += ',';
             first = false;
             AppendJsonString(out, key, true);
             out += ':';
             AppendJsonString(out, text, true);
         });
-        out += '}';
+        out += "}}";
     }
     return out + "}";
 }
@@ -102,8 +156,13 @@ Dashboard::Dashboard(const ProtestService& service, CatalogCache& catalog, const
     : service_(service), catalog_(catalog), base_(basePath), publicBase_(publicBase), maps_(maps) {
     page_ = Replace(Replace(std::string(DashboardAsset("index.html")), "@BASE@", HtmlEscape(basePath)),
                     "@TEXTS@", Texts(languages));
-    for (const auto& lang : kLanguages)
-        if (const std::string* file = languages.Get(lang.file))
+    embed_ =
+        Replace(Replace(std::string(DashboardAsset("embed.html")), "@BASE@", HtmlEscape(basePath)), "@TEXTS@",
+                // The counter is framed in other sites' pages: it carries the few texts it shows.
+                Texts(languages, {"DB_Title", "DB_Today", "DB_Latest", "DB_Participants", "DB_Simulation",
+                                  "DB_No_Country", "DB_Error"}));
+    for (const auto& lang : PageLanguages())
+        if (const std::string* file = languages.Get("dashboard/" + lang.name + ".txt"))
             ForEachText(*file, [&](std::string_view key, std::string_view text) {
                 texts_[lang.code][std::string(key)] = std::string(text);
             });
@@ -150,13 +209,22 @@ std::optional<Response> Dashboard::Serve(std::string_view name, std::string_view
             Replace(page_, "@META@", Meta(query)),
             "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
             "img-src 'self' data:; frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
+    // The counter that other sites put in a frame: the one page any site may frame. It keeps no cookie
+    // and no storage, and runs only its own script.
+    if (name == "dashboard/embed")
+        return reply::Page(embed_,
+                           "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
+                           "img-src 'self' data:; frame-ancestors *; base-uri 'none'; form-action 'none'");
     if (name == "dashboard/live.json") return Live(query);
     if (name == "dashboard/map.svg") return Map(query);
     if (name == "dashboard/card.png") return Card(query);
     if (name == "dashboard/dashboard.css")
         return reply::Text(std::string(DashboardAsset("dashboard.css")), "text/css; charset=utf-8");
-    if (name == "dashboard/dashboard.js")
-        return reply::Text(std::string(DashboardAsset("dashboard.js")), "text/javascript; charset=utf-8");
+    for (const char* script : {"dashboard.js", "words.js", "embed.js"})
+        if (name == std::string("dashboard/") + script)
+            return reply::Text(std::string(DashboardAsset(script)), "text/javascript; charset=utf-8");
+    if (name == "dashboard/embed.css")
+        return reply::Text(std::string(DashboardAsset("embed.css")), "text/css; charset=utf-8");
     return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "app/country_map.h"
 #include "app/languages.h"
@@ -21,14 +22,26 @@
 
 namespace tolvane::server {
 
+// A language the page speaks: the code the browser names (the app's locale of it as a BCP 47 tag: "fr",
+// "zh-TW") and the name of its files: "dashboard/NAME.txt" holds the page's texts, "NAME.txt" the app's,
+// whose month names write dates where the browser's Intl lacks the language. Right to left where the
+// app's texts are.
+struct PageLanguage {
+    std::string code, name;
+    bool rtl = false;
+};
+// Every language of the app.
+const std::vector<PageLanguage>& PageLanguages();
+
 class Dashboard {
   public:
     // maps may be null (no geocoder): the page then has no map and its card none either.
     Dashboard(const ProtestService& service, CatalogCache& catalog, const LanguageFiles& languages,
               std::string_view basePath, std::string_view publicBase, const CountryMaps* maps);
 
-    // "dashboard", "dashboard/", its style sheet and script, "dashboard/live.json", "dashboard/map.svg"
-    // and "dashboard/card.png"; nullopt for any other name.
+    // "dashboard", "dashboard/", its style sheet and scripts, "dashboard/live.json", "dashboard/map.svg",
+    // "dashboard/card.png" and the counter to embed, "dashboard/embed" with its own style sheet and
+    // script; nullopt for any other name.
     std::optional<Response> Serve(std::string_view name, std::string_view query) const;
 
     // The figures of one open country ("country", the first open one when absent) on one day ("day",
@@ -67,7 +80,7 @@ class Dashboard {
 
     const ProtestService& service_;
     CatalogCache& catalog_;
-    std::string page_;
+    std::string page_, embed_;
     std::string base_, publicBase_;
     const CountryMaps* maps_;
     // By language code, the page's texts.

@@ -8,14 +8,12 @@
   const BARS = 20;
   const SVG = "http://www.w3.org/2000/svg";
   const base = document.body.dataset.base;
-  const texts = JSON.parse(document.getElementById("texts").textContent);
-  const params = new URLSearchParams(location.search);
-  const lang = pickLanguage();
-  // Numbers and dates in the browser's own variant of the language (en-GB, fr-CA), if it has one.
-  const locale = (navigator.languages || []).find((l) => String(l).toLowerCase().startsWith(lang)) || lang;
-  const number = new Intl.NumberFormat(locale);
-  const longDate = new Intl.DateTimeFormat(locale, { dateStyle: "long", timeZone: "UTC" });
-  const shortDate = new Intl.DateTimeFormat(locale, { dateStyle: "short", timeZone: "UTC" });
+  const W = TolvaneWords;
+  const params = W.params;
+  const lang = W.lang;
+  const t = W.t;
+  const number = { format: W.number };  // as Intl.NumberFormat's, whatever the browser lacks
+  const longDate = W.longDate, shortDate = W.shortDate;
   const $ = (id) => document.getElementById(id);
 
   let country = params.get("country") || "";
@@ -23,24 +21,6 @@
   let live = null;     // the last answer for today
   let other = null;    // the last answer for the chosen day, when it is another day
   let drawing = null;  // the map that came with the last answer for today, if there is one
-
-  function pickLanguage() {
-    const asked = params.get("lang");
-    if (asked && texts[asked]) return asked;
-    for (const l of navigator.languages || [navigator.language || "en"]) {
-      const code = String(l).slice(0, 2).toLowerCase();
-      if (texts[code]) return code;
-    }
-    return "en";
-  }
-
-  function t(key) {
-    return (texts[lang] && texts[lang][key]) || (texts.en && texts.en[key]) || key;
-  }
-
-  function day(iso, format) {
-    return format.format(new Date(iso + "T00:00:00Z"));
-  }
 
   function html(tag, attributes, text) {
     const e = document.createElement(tag);
@@ -75,7 +55,6 @@
   }
 
   function staticTexts() {
-    document.documentElement.lang = lang;
     document.title = "Tolvane · " + t("DB_Title");
     $("title").textContent = t("DB_Title");
     $("participants").textContent = t("DB_Participants");
@@ -88,6 +67,14 @@
     $("open-data").textContent = t("DB_Open_Data");
     $("licence").textContent = t("DB_Licence");
     $("no-country").textContent = t("DB_No_Country");
+    // Every language in its own name, in a list: the page speaks too many for a row of buttons.
+    const languages = $("languages");
+    languages.setAttribute("aria-label", t("DB_Language"));
+    languages.replaceChildren(...Object.entries(W.all).map(([code, l]) => {
+      const o = html("option", { value: code, lang: code, dir: l.dir }, l.texts.DB_Language_Name || code);
+      o.selected = code === lang;
+      return o;
+    }));
   }
 
   function navigation(data) {
@@ -97,7 +84,6 @@
       return a;
     }));
     choices($("countries"), data.countries.map((name) => [name, { country: name, lang: lang }, name === data.country]));
-    choices($("languages"), Object.keys(texts).map((code) => [code.toUpperCase(), { country: country, lang: code }, code === lang]));
   }
 
   function simulatedMark(element, simulated) {
@@ -213,7 +199,7 @@
     const largest = days.reduce((at, d, i) => (d[1] > days[at][1] ? i : at), 0);
     days.forEach(([iso, n, simulated], i) => {
       const g = svg("g");
-      g.append(svg("title", {}, day(iso, longDate) + ": " + number.format(n) +
+      g.append(svg("title", {}, longDate(iso) + ": " + number.format(n) +
                                 (simulated ? " (" + t("DB_Simulation") + ")" : "")));
       g.append(svg("circle", { class: simulated ? "point simulated" : "point", cx: x(i), cy: y(n), r: em * 0.36 }));
       const anchor = days.length === 1 ? "middle" : i === 0 ? "start" : i === days.length - 1 ? "end" : "middle";
@@ -228,7 +214,7 @@
       chart.append(g);
     });
     const edge = (i, anchor) => chart.append(svg("text", { class: "muted", x: x(i), y: height - em, "text-anchor": anchor },
-                                                 day(days[i][0], shortDate)));
+                                                 shortDate(days[i][0])));
     edge(0, days.length === 1 ? "middle" : "start");
     if (days.length > 1) edge(days.length - 1, "end");
     box.append(chart);
@@ -264,7 +250,7 @@
     if (!chosenDay || !days.includes(chosenDay)) chosenDay = data.day;
     const simulated = new Set(data.history.filter((d) => d[2]).map((d) => d[0]));
     select.replaceChildren(...days.map((iso) => {
-      const o = html("option", { value: iso }, day(iso, longDate) + (simulated.has(iso) ? " (" + t("DB_Simulation") + ")" : ""));
+      const o = html("option", { value: iso }, longDate(iso) + (simulated.has(iso) ? " (" + t("DB_Simulation") + ")" : ""));
       o.selected = iso === chosenDay;
       return o;
     }));
@@ -287,7 +273,7 @@
     $("no-country").hidden = hasCountry;
     $("content").hidden = !hasCountry;
     if (!hasCountry) return;
-    $("when").textContent = (data.day === data.today ? t("DB_Today") : t("DB_Latest")) + " · " + day(data.day, longDate);
+    $("when").textContent = (data.day === data.today ? t("DB_Today") : t("DB_Latest")) + " · " + longDate(data.day);
     $("total").textContent = number.format(data.total);
     simulatedMark($("simulated"), data.simulated);
     bars($("bars"), data.cities);
@@ -308,7 +294,7 @@
         other = await fetchJson(liveUrl(chosenDay));
       render();
       $("error").hidden = true;
-      $("updated").textContent = t("DB_Updated") + " " + new Date().toLocaleTimeString(locale);
+      $("updated").textContent = t("DB_Updated") + " " + W.time(new Date());
     } catch (e) {
       $("error").textContent = t("DB_Error");
       $("error").hidden = false;
@@ -328,6 +314,10 @@
       }
     }
     breakdown();
+  });
+
+  $("languages").addEventListener("change", (event) => {
+    location.href = link({ country: country, lang: event.target.value });
   });
 
   let resizing = 0;
