@@ -190,10 +190,8 @@ int Serve(int argc, char** argv) {
     setup.keepContactDays = keepContactDays;
     setup.refreshPeriod = std::chrono::milliseconds(refreshMs);
     setup.languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
-    const auto geocoder = LoadGeocoder(o.Get("geo-data", geo::Geocoder::DefaultDataPath()));
-    setup.places = PlacesOf(geocoder);
-    setup.routes = RouterConfig{basePath, "", o.All("trusted-proxy"), webApp,
-                                geocoder ? std::make_shared<const CountryMaps>(geocoder->Table()) : nullptr};
+    setup.places = PlacesOf(LoadGeocoder(o.Get("geo-data", geo::Geocoder::DefaultDataPath())));
+    setup.routes = RouterConfig{basePath, "", o.All("trusted-proxy"), webApp};
     setup.publicBase = o.Get("public-base");
 
     bool lostWrite = false;
