@@ -13,6 +13,7 @@ namespace tolvane::server {
 struct CardTexts {
     std::string country, date, figure, participants;  // as they are to be read, in the card's language
     std::string simulation;                           // empty for a day that was counted
+    bool rightToLeft = false;                         // the texts on the right, the map on the left
 };
 
 inline constexpr int kCardWidth = 1200, kCardHeight = 630;

@@ -77,6 +77,12 @@ struct Writing {
 };
 constexpr Writing kWriting[] = {{"en", ",", '/'}, {"fr", "\u202f", '/'}, {"de", ".", '.'}, {"es", ".", '/'}};
 
+bool RightToLeft(std::string_view lang) {
+    for (const auto& l : PageLanguages())
+        if (l.code == lang) return l.rtl;
+    return false;
+}
+
 const Writing& WritingOf(std::string_view lang) {
     for (const auto& w : kWriting)
         if (lang == w.code) return w;
@@ -297,9 +303,12 @@ Response Dashboard::Card(std::string_view query) const {
         const DayFigures figures =
             FiguresOf(*asked.catalog, service_.counts(), NameKey(asked.country->name), day);
         const MapTexts words = MapWords(asked.lang, *asked.country, figures);
-        const CardTexts texts{asked.country->name, DateIn(day, asked.lang),
-                              GroupedNumber(figures.total, words.group), Text(asked.lang, "DB_Participants"),
-                              figures.simulated ? words.simulation : ""};
+        const CardTexts texts{asked.country->name,
+                              DateIn(day, asked.lang),
+                              GroupedNumber(figures.total, words.group),
+                              Text(asked.lang, "DB_Participants"),
+                              figures.simulated ? words.simulation : "",
+                              RightToLeft(asked.lang)};
         std::string error;
         auto png =
             RenderPng(CardSvg(texts, maps_ ? maps_->Of(asked.country->name) : nullptr, figures.cities, words),

@@ -240,6 +240,17 @@
   function showMap(drawing) {
     $("map").replaceChildren(...(drawing ? [document.importNode(drawing, true)] : []));
     $("map-card").hidden = !drawing;
+    labelSize();
+  }
+
+  // The map is drawn in its own units, so that its names would shrink with it on a phone: they are set
+  // in the page's chart type at whatever size the map is shown.
+  function labelSize() {
+    const drawing = $("map").querySelector("svg"), labels = $("map").querySelector("svg .labels");
+    if (!drawing || !labels || !$("map").clientWidth) return;
+    const units = fontSize($("map")) * drawing.viewBox.baseVal.width / $("map").clientWidth;
+    labels.setAttribute("font-size", units);
+    labels.setAttribute("stroke-width", units / 5);
   }
 
   function dayChoice(data) {
@@ -327,6 +338,7 @@
       if (live && live.country !== undefined) {
         bars($("bars"), live.cities);
         history($("history"), live.history);
+        labelSize();
       }
     }, 150);
   });

@@ -120,9 +120,9 @@ TEST(Card, RendersAPngOfItsSizeThatShowsTheFigure) {
     const CountryMaps maps(std::make_shared<const geo::PlaceTable>(Table()));
     const CityFigures cities = {{"Alpha", 1200}, {kOdd, 300}};
     const MapTexts words{"", "", "Simulation"};
-    auto render = [&](const std::string& figure, const std::string& simulation) {
+    auto render = [&](const std::string& figure, const std::string& simulation, bool rtl = false) {
         std::string error;
-        auto png = RenderPng(CardSvg({kOdd, "14/07/2030", figure, "participants", simulation},
+        auto png = RenderPng(CardSvg({kOdd, "14/07/2030", figure, "participants", simulation, rtl},
                                      maps.Of("Testland"), cities, words),
                              kCardWidth, kCardHeight, &error);
         EXPECT_TRUE(png) << error;
@@ -136,6 +136,7 @@ TEST(Card, RendersAPngOfItsSizeThatShowsTheFigure) {
     EXPECT_LT(card.size(), 150u * 1024);
     EXPECT_NE(render("1,524", ""), card);
     EXPECT_NE(render("1,523", "Simulation"), card);
+    EXPECT_NE(render("1,523", "", true), card);  // the texts on the right
     // Without borders for the country the card has no map, and still renders.
     std::string error;
     EXPECT_TRUE(RenderPng(CardSvg({"Atlantis", "", "1", "", ""}, nullptr, {}, words), 1200, 630, &error))
