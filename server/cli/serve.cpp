@@ -87,6 +87,8 @@ int Serve(int argc, char** argv) {
                                    "connections-per-address",
                                    "reply-timeout-ms",
                                    "connection-timeout-seconds",
+                                   "silent-timeout-seconds",
+                                   "reply-memory-mb",
                                    "contacts-per-hour",
                                    "contacts-per-hour-all",
                                    "keep-contacts-days",
@@ -129,6 +131,10 @@ int Serve(int argc, char** argv) {
         o.Int("reply-timeout-ms", static_cast<int>(limits.replyTimeout.count()), 1, 3600000));
     limits.timeout = std::chrono::seconds(
         o.Int("connection-timeout-seconds", static_cast<int>(limits.timeout.count()), 1, 3600));
+    limits.silentTimeout = std::chrono::seconds(
+        o.Int("silent-timeout-seconds", static_cast<int>(limits.silentTimeout.count()), 1, 3600));
+    limits.replyBytes = static_cast<std::size_t>(o.Int("reply-memory-mb", 256, 0, 1000000)) << 20;
+    limits.prefixes = prefixes;
     limits.uncapped = o.All("trusted-proxy");
     std::string basePath = o.Get("base-path", "/tolvane/");
     if (!basePath.starts_with("/") || !basePath.ends_with("/tolvane/"))
@@ -202,8 +208,10 @@ int Serve(int argc, char** argv) {
     setup.refreshPeriod = std::chrono::milliseconds(refreshMs);
     setup.languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
     setup.places = PlacesOf(LoadGeocoder(o.Get("geo-data", geo::Geocoder::DefaultDataPath())));
-    setup.routes = RouterConfig{basePath, "", o.All("trusted-proxy"), webApp};
+    setup.routes = RouterConfig{basePath, "", o.All("trusted-proxy"), webApp, {}};
     setup.publicBase = o.Get("public-base");
+    // A SQLite store writes to this machine's disk; PostgreSQL watches its own.
+    if (!postgres) setup.diskFolder = std::filesystem::absolute(SqlitePath(storeUrl, *data)).parent_path();
 
     bool lostWrite = false;
     {

@@ -143,11 +143,24 @@ std::vector<std::optional<WriteOutcome>> BatchWriter::Commit(std::vector<Pending
             if (done[i] == WriteOutcome::Saved) saved.push_back(&std::get<Participation>(ops[i]));
         }
         counts_.Add(saved);
+        if (auto line = failures_.Succeeded()) std::fprintf(stderr, "tolvane-server: %s\n", line->c_str());
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "tolvane-server: a batch of %zu writes failed: %s\n", batch.size(), e.what());
+        if (auto line =
+                failures_.Failed("a batch of " + std::to_string(batch.size()) + " writes failed: " + e.what(),
+                                 e.what(), FailureLog::Clock::now()))
+            std::fprintf(stderr, "tolvane-server: %s\n", line->c_str());
         std::fill(outcomes.begin(), outcomes.end(), std::nullopt);
     }
     return outcomes;
+}
+
+std::string BatchWriter::Trouble() {
+    // The store's own message stays in the log: it names files and hosts, and the check is public.
+    std::lock_guard lock(mutex_);
+    if (broken_) return "a write did not reach the disk; the server takes no write until it is restarted";
+    if (failures_.failing()) return "the store did not take the last batch of writes";
+    if (queue_.size() >= maxQueued_) return "too many writes are waiting for the store";
+    return "";
 }
 
 }  // namespace tolvane::server

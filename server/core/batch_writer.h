@@ -14,10 +14,12 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "core/count_book.h"
+#include "core/failure_log.h"
 #include "store/store.h"
 
 namespace tolvane::server {
@@ -45,6 +47,11 @@ class BatchWriter {
     // Thread-safe. done runs on a syncer thread (or at once when the queue is full or the store has
     // failed to sync); it must not block.
     void Submit(WriteOp op, Done done);
+
+    // Why writes are not being taken now, for the health check: "" while they are. Thread-safe and cheap
+    // (no store call): it tells what the last commit met, so a store that failed while no write came is
+    // found at the next write (the housekeeper writes every minute).
+    std::string Trouble();
 
   private:
     struct Pending {
@@ -74,6 +81,7 @@ class BatchWriter {
     // Once a sync has failed, nothing committed can be trusted to be on the disk: every later write fails
     // until the server is restarted (and reads what the disk really holds).
     bool broken_ = false;
+    FailureLog failures_{"batches"};
     std::vector<std::thread> threads_;
 
     std::mutex syncMutex_;

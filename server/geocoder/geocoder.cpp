@@ -209,6 +209,8 @@ std::vector<std::string> Geocoder::Names() const {
     return names;
 }
 
+const PlaceTable& Geocoder::Table() const { return index_->table; }
+
 std::optional<Place> Geocoder::Lookup(double latitude, double longitude) const {
     if (!std::isfinite(latitude) || !std::isfinite(longitude) || latitude < -90 || latitude > 90 ||
         longitude < -180 || longitude > 180) {

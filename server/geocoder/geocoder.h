@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "table.h"
+
 namespace tolvane::geo {
 
 struct Place {
@@ -31,6 +33,8 @@ class Geocoder {
     std::optional<Place> Lookup(double latitude, double longitude) const;
     // Every name a lookup can answer: the country names, then the place names, as the table spells them.
     std::vector<std::string> Names() const;
+    // The table the geocoder was loaded from: its countries, places and border rings.
+    const PlaceTable& Table() const;
 
     ~Geocoder();
     Geocoder(const Geocoder&) = delete;
