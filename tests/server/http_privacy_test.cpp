@@ -100,13 +100,7 @@ TEST_P(PrivacyTest, NoByteOfADeletedLinkOrMessageIsLeftInTheFiles) {
         if (after.find(link) == std::string::npos && after.find("PRIVmessage") == std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_EQ(after.find(link), std::string::npos)
-        << server_->log() << pathBefore << " -> "
-        << (store_->postgres()
-                ? store_->QueryOne("SELECT pg_relation_filepath('participations')") + " " +
-                      store_->QueryOne("SELECT string_agg(query || ':' || state || ':' || "
-                                       "coalesce(wait_event, ''), ' ; ') FROM pg_stat_activity")
-                : "");
+    EXPECT_EQ(after.find(link), std::string::npos) << server_->log();
     EXPECT_EQ(after.find("PRIVmessage"), std::string::npos);
     EXPECT_EQ(Count("France", "Vierzon", "15/06/2030"), "3|3");  // the counts stay
     EXPECT_EQ(Register("PRIVgone1"), "saved");                   // the users stay, seen
