@@ -85,8 +85,6 @@ TEST_P(PrivacyTest, NoByteOfADeletedLinkOrMessageIsLeftInTheFiles) {
     // row, kept, does not; PostgreSQL: only the links' own files are searched.
     const std::string link = store_->postgres() ? "PRIVgone" : "2030-06-15PRIVgone";
     const std::string before = StoreFiles(*store_);
-    const std::string pathBefore =
-        store_->postgres() ? store_->QueryOne("SELECT pg_relation_filepath('participations')") : "";
     ASSERT_NE(before.find(link), std::string::npos) << "the search must find the rows while they are there";
     ASSERT_NE(before.find("PRIVmessage"), std::string::npos);
 
