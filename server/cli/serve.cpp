@@ -86,6 +86,9 @@ int Serve(int argc, char** argv) {
                                    "writers",
                                    "batch",
                                    "new-users-per-hour",
+                                   "new-users-per-hour-ipv4-24",
+                                   "new-users-per-hour-ipv6-56",
+                                   "new-users-per-hour-ipv6-48",
                                    "trusted-proxy",
                                    "mail-command",
                                    "languages",
@@ -175,7 +178,13 @@ int Serve(int argc, char** argv) {
             "PostgreSQL database each grant it separately; give every one of them the same "
             "--allowance-key-file\n");
     // Servers on one database must hash client addresses with the same secret to share the allowance.
-    const SharedAllowance newUsers{perHour, prefixes, AllowanceSecret(keyFile.value_or(""), *data)};
+    // A large allocation holds many client prefixes; these bound what all of them together may make.
+    const std::vector<SharedAllowance::Wider> wider{
+        {24, false, o.Int("new-users-per-hour-ipv4-24", 2000, 0, 1000000000)},
+        {56, true, o.Int("new-users-per-hour-ipv6-56", 400, 0, 1000000000)},
+        {48, true, o.Int("new-users-per-hour-ipv6-48", 2000, 0, 1000000000)},
+    };
+    const SharedAllowance newUsers{perHour, prefixes, AllowanceSecret(keyFile.value_or(""), *data), wider};
     CatalogCache catalog;
     std::shared_ptr<geo::Geocoder> geocoder;
     auto lookup = LoadGeocoder(o.Get("geo-data", geo::Geocoder::DefaultDataPath()), &geocoder);

@@ -48,7 +48,7 @@ void ProtestService::Register(std::string_view user, std::string_view country, c
     const auto& allowance = allowances_.newUsers;
     writer_.Submit(
         NewUser{std::string(user), key, allowance.perHour > 0 ? allowance.Key(client) : std::string(),
-                std::max(allowance.perHour, 0), clock_.now()},
+                std::max(allowance.perHour, 0), clock_.now(), allowance.WiderClaims(client)},
         [reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
             if (!outcome) return reply(Result::Failed);
             reply(*outcome == WriteOutcome::UserRefused ? Result::NotSaved : Result::Saved);

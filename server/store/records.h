@@ -12,6 +12,12 @@
 
 namespace tolvane::server {
 
+// One allowance a new id draws on: its key in the store and its figure per hour.
+struct AllowanceClaim {
+    std::string key;
+    int perHour = 0;
+};
+
 // Country and city names in these records are in their key form (apostrophes as blanks, see NameKey).
 struct NewUser {
     std::string id;
@@ -23,6 +29,9 @@ struct NewUser {
     std::string allowanceKey;
     int perHour = 0;
     std::int64_t createdAt = 0;  // Unix seconds
+    // The allowances of the wider prefixes the client's lies in (a /48 holds 65,536 /64s): each is taken
+    // too, and the id is made only when every one of them has room.
+    std::vector<AllowanceClaim> wider = {};
 };
 
 struct Participation {

@@ -291,25 +291,42 @@ std::vector<WriteOutcome> SqlStore::ApplyInTransaction(std::span<const WriteOp> 
                     },
                     [&](const std::vector<std::string>& row) { (*book_)[row.at(1)].Add(row.at(2)); });
             }
-            // First the allowances of the new ids, in the order of their keys and before any user row, so
-            // that batches of several servers lock the same rows in the same order. An id that exists costs
-            // nothing.
+            // First the allowances of the new ids, before any user row: every row this batch takes is
+            // refilled (and so locked) in the order of its key, so that batches of several servers lock
+            // the same rows in the same order. An id that exists costs nothing; a new one takes one from
+            // its client's prefix and from each wider prefix, or from none when one of them is spent.
             std::vector<std::optional<WriteOutcome>> decided(ops.size());
             std::vector<std::size_t> limited;
-            for (const std::size_t i : order)
-                if (const auto* u = std::get_if<NewUser>(&ops[i]); u && u->perHour > 0) limited.push_back(i);
-            std::stable_sort(limited.begin(), limited.end(), [&](std::size_t a, std::size_t b) {
-                return std::get<NewUser>(ops[a]).allowanceKey < std::get<NewUser>(ops[b]).allowanceKey;
-            });
-            for (const std::size_t i : limited) {
-                const auto& u = std::get<NewUser>(ops[i]);
-                if (!c.Run(sql::kUserExists, {u.id}).rows.empty()) {
+            std::map<std::string, std::pair<std::int64_t, int>> rows;  // key: (time, per hour)
+            for (const std::size_t i : order) {
+                const auto* u = std::get_if<NewUser>(&ops[i]);
+                if (!u || u->perHour <= 0) continue;
+                if (!c.Run(sql::kUserExists, {u->id}).rows.empty()) {
                     decided[i] = WriteOutcome::UserExisted;
                     continue;
                 }
-                c.Run(sql::kRefillAllowance, {u.allowanceKey, u.createdAt, std::int64_t{u.perHour}});
-                if (c.Run(sql::kTakeAllowance, {u.allowanceKey}).changed == 0)
+                limited.push_back(i);
+                rows.try_emplace(u->allowanceKey, u->createdAt, u->perHour);
+                for (const auto& w : u->wider) rows.try_emplace(w.key, u->createdAt, w.perHour);
+            }
+            for (const auto& [key, row] : rows)
+                c.Run(sql::kRefillAllowance, {key, row.first, std::int64_t{row.second}});
+            auto takenBy = [](const NewUser& u) {
+                std::vector<std::string> keys{u.allowanceKey};
+                for (const auto& w : u.wider) keys.push_back(w.key);
+                return keys;
+            };
+            auto giveBack = [&](const std::vector<std::string>& keys, std::size_t count) {
+                for (std::size_t k = 0; k < count; ++k) c.Run(sql::kGiveBackAllowance, {keys[k]});
+            };
+            for (const std::size_t i : limited) {
+                const auto keys = takenBy(std::get<NewUser>(ops[i]));
+                std::size_t taken = 0;
+                while (taken < keys.size() && c.Run(sql::kTakeAllowance, {keys[taken]}).changed > 0) ++taken;
+                if (taken < keys.size()) {
+                    giveBack(keys, taken);
                     decided[i] = WriteOutcome::UserRefused;
+                }
             }
             // Counts are added once per (country, day, city) and batch, not once per participation.
             CountsAdded added;
@@ -327,7 +344,10 @@ std::vector<WriteOutcome> SqlStore::ApplyInTransaction(std::span<const WriteOp> 
                                 c.Run(sql::kInsertUser, {u.id, u.country, u.createdAt - u.createdAt % 86400});
                             if (r.changed > 0) return WriteOutcome::UserCreated;
                             // Made meanwhile by another batch: what this one took is not used.
-                            if (u.perHour > 0) c.Run(sql::kGiveBackAllowance, {u.allowanceKey});
+                            if (u.perHour > 0) {
+                                const auto keys = takenBy(u);
+                                giveBack(keys, keys.size());
+                            }
                             return WriteOutcome::UserExisted;
                         },
                         [&](const Participation& p) {

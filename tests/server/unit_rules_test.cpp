@@ -84,9 +84,47 @@ TEST(ClientAddress, BelievesForwardedForOnlyFromTrustedProxies) {
         {"10.0.0.1", "198.51.100.1, 10.0.0.2", "198.51.100.1"},  // through two proxies
         {"10.0.0.1", "10.0.0.2", "10.0.0.2"},
         {"10.0.0.1", "198.51.100.1,,", "10.0.0.1"},  // damaged: trust nothing in it
+        // The forms proxies write are the bare address, so that a port or a zone makes no new client.
+        {"10.0.0.1", "198.51.100.7:4711", "198.51.100.7"},
+        {"10.0.0.1", "[2001:db8:1::7]", "2001:db8:1::7"},
+        {"10.0.0.1", "[2001:DB8:1:0::7]:443", "2001:db8:1::7"},
+        {"10.0.0.1", "fe80::7%eth0", "fe80::7"},
+        {"10.0.0.1", "[fe80::7%25eth0]:80", "fe80::7"},
+        {"10.0.0.1", "198.51.100.1, 10.0.0.2:8080", "198.51.100.1"},
+        // What is no address counts as the proxy that wrote it, never as a client of its own.
+        {"10.0.0.1", "unknown7", "10.0.0.1"},
+        {"10.0.0.1", "198.51.100.1, _hidden", "10.0.0.1"},
+        {"10.0.0.1", "unknown, 10.0.0.2", "10.0.0.2"},
+        {"10.0.0.1", "198.51.100.7:", "10.0.0.1"},
+        {"10.0.0.1", "198.51.100.7:80x", "10.0.0.1"},
+        {"10.0.0.1", "2001:db8::7:80", "2001:db8::7:80"},  // an IPv6 address, not one with a port
+        {"10.0.0.1", "[2001:db8::7", "10.0.0.1"},
+        {"10.0.0.1", "[198.51.100.7]", "10.0.0.1"},
+        {"10.0.0.1", "198.051.100.7", "10.0.0.1"},
+        {"10.0.0.1", "fe80::7%", "10.0.0.1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ClientAddress(c.peer, c.forwarded, proxies), c.client) << c.forwarded;
+}
+
+TEST(ClientAddress, ForwardedEntriesOfOneClientShareItsAllowance) {
+    // One client behind a trusted proxy, writing itself in every form, 120 times each way: against an
+    // allowance of 100, each way takes 100.
+    const std::vector<std::string> proxies{"10.0.0.1"};
+    const auto t0 = Allowance::Clock::time_point{} + std::chrono::hours(1000);
+    const std::function<std::string(int)> forms[] = {
+        [](int i) { return "198.51.100.7:" + std::to_string(i); },
+        [](int i) { return "unknown" + std::to_string(i); },
+        [](int i) { return "[2001:db8:1::" + std::to_string(i) + "]:443"; },
+        [](int i) { return "2001:db8:1::" + std::to_string(i) + "%eth0"; },
+    };
+    for (const auto& form : forms) {
+        Allowance allowance(100);
+        int taken = 0;
+        for (int i = 0; i < 120; ++i)
+            taken += allowance.Take(ClientAddress("10.0.0.1", form(i), proxies), t0);
+        EXPECT_EQ(taken, 100) << form(0);
+    }
 }
 
 TEST(GoodName, RefusesWhatWouldBreakTheReplies) {
