@@ -189,7 +189,12 @@ int Serve(int argc, char** argv) {
     std::shared_ptr<geo::Geocoder> geocoder;
     auto lookup = LoadGeocoder(o.Get("geo-data", geo::Geocoder::DefaultDataPath()), &geocoder);
     // Participants send the names the lookup gave them in key form; the pages spell them as it did.
-    if (geocoder) catalog.SetPlaces(std::make_shared<const Spellings>(SpellingsOf(geocoder->Names())));
+    if (geocoder) {
+        catalog.SetPlaces(std::make_shared<const Spellings>(SpellingsOf(geocoder->Names())));
+        auto towns = std::make_shared<KnownPlaces>();
+        for (const auto& [country, place] : geocoder->Places()) towns->Add(country, place);
+        catalog.SetTowns(std::move(towns));
+    }
     CountBook counts;
     Refresher refresher(*store, catalog, counts, clock.today, std::chrono::milliseconds(refreshMs));
     refresher.LoadAll();

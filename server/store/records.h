@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -34,10 +35,13 @@ struct NewUser {
     std::vector<AllowanceClaim> wider = {};
 };
 
+// The city of a participation that names no place the server knows: it counts for its country only.
+inline constexpr std::string_view kOtherPlaces = "";
+
 struct Participation {
     std::string user;
     std::string country;
-    std::string city;
+    std::string city;  // a known place in key form, or kOtherPlaces
     Day day;
 };
 
