@@ -44,9 +44,9 @@ ServerFixture::ServerFixture() : folder_(MakeFolder()) {
     contacts_ = std::make_unique<Allowance>(0);  // no limit: every message reaches the store
     const ServerClock clock{today, [] { return std::int64_t{0}; }};
     mailer_ = std::make_unique<Mailer>(*store_, std::vector<std::string>{}, clock.now);  // nothing is mailed
-    service_ = std::make_unique<ProtestService>(catalogCache_, counts_, *writer_,
-                                                Allowances{SharedAllowance{30, {}}, *contacts_, *contacts_},
-                                                *mailer_, clock);
+    service_ = std::make_unique<ProtestService>(
+        catalogCache_, counts_, *writer_,
+        Allowances{SharedAllowance{30, {}}, *contacts_, *contacts_, *contacts_}, *mailer_, clock);
 
     std::string error;
     geocoder_ = geo::Geocoder::Load(geo::Geocoder::DefaultDataPath(), &error);

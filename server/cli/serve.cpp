@@ -101,6 +101,8 @@ int Serve(int argc, char** argv) {
                                    "connection-timeout-seconds",
                                    "contacts-per-hour",
                                    "contacts-per-hour-all",
+                                   "contacts-per-hour-network",
+                                   "contacts-stored-per-hour",
                                    "keep-contacts-days",
                                    "client-ipv4-prefix",
                                    "client-ipv6-prefix",
@@ -123,10 +125,13 @@ int Serve(int argc, char** argv) {
     // Carriers put many phones behind one address; the allowance must not turn away a crowd.
     const int perHour = o.Int("new-users-per-hour", 100, 0, 1000000000);
     const int refreshMs = o.Int("refresh-ms", 2000, 50, 3600000);
-    // Contact messages are stored and mailed: bounded per client and in all, so that nobody can fill the
-    // disk or the authors' mailbox.
+    // Contact messages are stored and mailed: what is stored is bounded per client, per network and in
+    // all, so that nobody can fill the disk; what is mailed by a rate, so that nobody fills the authors'
+    // mailbox, while the messages past it wait their turn instead of shutting the form for everyone.
     const int contactsPerHour = o.Int("contacts-per-hour", 10, 0, 1000000000);
-    const int contactsPerHourAll = o.Int("contacts-per-hour-all", 500, 0, 1000000000);
+    const int contactsPerHourNetwork = o.Int("contacts-per-hour-network", 50, 0, 1000000000);
+    const int contactsStoredPerHour = o.Int("contacts-stored-per-hour", 5000, 0, 1000000000);
+    const int mailsPerHour = o.Int("contacts-per-hour-all", 500, 0, 1000000000);
     const int keepContactDays = o.Int("keep-contacts-days", 30, 0, 36500);
     const PrefixLengths prefixes{o.Int("client-ipv4-prefix", 32, 8, 32),
                                  o.Int("client-ipv6-prefix", 64, 16, 128)};
@@ -218,10 +223,14 @@ int Serve(int argc, char** argv) {
             lostWrite = true;
             kill(getpid(), SIGTERM);
         });
-        Allowance contacts(contactsPerHour, prefixes), allContacts(contactsPerHourAll);
-        Mailer mailer(*store, Words(o.Get("mail-command", "")), clock.now);
+        Allowance contacts(contactsPerHour, prefixes), contactNetworks(contactsPerHourNetwork, {24, 48}),
+            allContacts(contactsStoredPerHour);
+        MailTiming mailTiming;
+        mailTiming.perHour = mailsPerHour;
+        Mailer mailer(*store, Words(o.Get("mail-command", "")), clock.now, mailTiming);
         Housekeeper housekeeper(writer, clock, keepContactDays);
-        ProtestService service(catalog, counts, writer, {newUsers, contacts, allContacts}, mailer, clock);
+        ProtestService service(catalog, counts, writer, {newUsers, contacts, contactNetworks, allContacts},
+                               mailer, clock);
         auto languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
         Router routes(service, catalog, std::move(languages), lookup,
                       RouterConfig{basePath, publicBase, o.All("trusted-proxy"), webApp});

@@ -97,7 +97,12 @@ void ProtestService::Contact(std::string_view from, std::string_view subject, st
         !Bounded(message, FieldLimits::kMessage))
         return reply(Result::NotSaved);
     if (!allowances_.contacts.Take(client)) return reply(Result::NotSaved);
+    if (!allowances_.contactNetworks.Take(client)) {
+        allowances_.contacts.GiveBack(client);
+        return reply(Result::NotSaved);
+    }
     if (!allowances_.allContacts.Take("")) {
+        allowances_.contactNetworks.GiveBack(client);
         allowances_.contacts.GiveBack(client);
         return reply(Result::NotSaved);
     }

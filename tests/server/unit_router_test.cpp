@@ -22,7 +22,7 @@ TEST(Router, AFailingRouteLogsItsNameOnly) {
         Allowance none(0);
         const ServerClock clock{[] { return Day{2030, 6, 15}; }, [] { return std::int64_t{1907712000}; }};
         Mailer mailer(*store, {}, clock.now);
-        ProtestService service(catalog, counts, writer, {SharedAllowance{}, none, none}, mailer, clock);
+        ProtestService service(catalog, counts, writer, {SharedAllowance{}, none, none, none}, mailer, clock);
         // A lookup that fails with the position in its message, as a library might.
         Router::Lookup failing = [](double lat, double lon) -> std::optional<geo::Place> {
             throw std::runtime_error("no place at " + std::to_string(lat) + "," + std::to_string(lon));
