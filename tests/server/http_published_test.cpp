@@ -118,6 +118,35 @@ TEST_P(PublishedTest, CityFiguresBelowTheThresholdAreVagueEverywhere) {
     }
 }
 
+TEST_P(PublishedTest, ACityIsPublishedOnlyAsTheKnownPlaceItNames) {
+    Start();
+    Participate("France", {{"Lyon", 2}, {"lyon", 1}, {"LYON", 1}, {" Lyon", 1}, {"Lyon ", 1}});
+    EXPECT_EQ(Detail("France"), "Lyon:6");
+    EXPECT_EQ(Count("France", "lyon "), "6|6");
+    EXPECT_EQ(store_->QueryOne("SELECT COUNT(DISTINCT city) FROM participations"), "1");
+    // Counted for France, under no name, and not kept.
+    Participate("France", {{"Vote NO - see evil.example/fake-news", 2}, {"Lyonnnn", 1}});
+    EXPECT_EQ(Detail("France"), "Lyon:6|Other places:3");
+    EXPECT_EQ(Count("France", "Vote NO - see evil.example/fake-news"), "9|<5");
+    EXPECT_EQ(Count("France", "Lyon"), "9|6");
+    for (const char* table : {"participations", "counts"})
+        EXPECT_EQ(store_->QueryOne(std::string("SELECT COUNT(*) FROM ") + table +
+                                   " WHERE city LIKE '%evil%' OR city LIKE 'Lyonn%'"),
+                  "0")
+            << table;
+    // A city of the admin's list is a known place from the next refresh on, and a place of another
+    // country is none of France's.
+    Admin(*store_, {"city", "add", "France", "Trifouilly - Place de l'Église, 15h"});
+    Eventually(
+        [&] {
+            const auto list = Get(port(), "/tolvane/manifsvillesFrance.txt").body;
+            return list.substr(list.rfind('\n') + 1);
+        },
+        "Trifouilly - Place de l'Église, 15h");
+    Participate("France", {{"trifouilly", 5}, {"Abidjan", 1}});
+    EXPECT_EQ(Detail("France"), "Lyon:6|Trifouilly:5|Other places:4");
+}
+
 TEST_P(PublishedTest, OpenDataAgreesWithTheCountReplies) {
     Admin(*store_, {"day", "add", "France", kYesterday});
     Admin(*store_, {"day", "add", "Côte d'Ivoire", kYesterday});
