@@ -12,8 +12,12 @@ import { startServer } from './lib/server.mjs';
 
 const screenshots = resolve(import.meta.dirname, '../../docs/screenshots');
 
-// Paris 25, Lyon 8, 23 towns of 5 (more cities than the chart's 20 bars) and a hamlet of 2, too few to show.
-const crowd = [['Paris', 25], ['Lyon', 8], ...Array.from({ length: 23 }, (_, i) => [`Town ${i + 1}`, 5]), ['Hamlet', 2]];
+// Paris 25, Lyon 8, 23 towns of 5 (more cities than the chart's 20 bars) and Albi with 2, too few to show.
+// Places the server knows (a name that is no place would be counted under none).
+const towns = ['Marseille', 'Toulouse', 'Nice', 'Nantes', 'Strasbourg', 'Montpellier', 'Bordeaux', 'Lille', 'Rennes',
+               'Reims', 'Toulon', 'Grenoble', 'Dijon', 'Angers', 'Nîmes', 'Villeurbanne', 'Clermont-Ferrand', 'Le Mans',
+               'Aix-en-Provence', 'Brest', 'Tours', 'Amiens', 'Limoges'];
+const crowd = [['Paris', 25], ['Lyon', 8], ...towns.map((town) => [town, 5]), ['Albi', 2]];
 const people = crowd.reduce((sum, [, n]) => sum + n, 0);
 
 let browser, server, nextUser = 0;
@@ -74,18 +78,18 @@ test('the day, its cities, the bars and the history, refreshed every 30 s', asyn
     assert.equal(await rows.count(), crowd.length);
     assert.deepEqual([await cell(page, 1, 2), await cell(page, 1, 3)], ['Paris', '25']);
     assert.deepEqual([await cell(page, 2, 2), await cell(page, 2, 3)], ['Lyon', '8']);
-    // The hamlet is below the threshold: it is not named, its two are counted in the last, unnumbered row.
+    // Albi is below the threshold: it is not named, its two are counted in the last, unnumbered row.
     assert.deepEqual([await cell(page, crowd.length, 1), await cell(page, crowd.length, 2), await cell(page, crowd.length, 3)],
                      ['', 'Other cities (each below 5)', '2']);
-    assert.equal(await page.locator('#cities', { hasText: 'Hamlet' }).count(), 0);
+    assert.equal(await page.locator('#cities', { hasText: 'Albi' }).count(), 0);
     assert.equal(await page.locator('#small-note').textContent(), 'Cities with fewer than 5 participants are not named: they are counted together.');
 
-    // Twenty bars, the longest Paris's; the hamlet has no figure to draw.
+    // Twenty bars, the longest Paris's; Albi has no figure to draw.
     const bars = page.locator('#bars svg rect.bar');
     assert.equal(await bars.count(), 20);
     const widths = await bars.evaluateAll((all) => all.map((b) => Number(b.getAttribute('width'))));
     assert.ok(widths[0] > widths[1] && widths[1] > widths[2], widths.join(' '));
-    assert.equal(await page.locator('#bars svg title', { hasText: 'Hamlet' }).count(), 0);
+    assert.equal(await page.locator('#bars svg title', { hasText: 'Albi' }).count(), 0);
 
     // The history: the demo's simulated day, hollow and labelled, and today.
     assert.equal(await page.locator('#history svg circle.point').count(), 2);
