@@ -7,11 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/languages.h"
 #include "cli/demo.h"
-#include "core/refresher.h"
 #include "fuzz_check.h"
-#include "store/store.h"
 
 namespace tolvane::fuzz {
 namespace {
@@ -35,39 +32,31 @@ ServerFixture& ServerFixture::Get() {
 
 ServerFixture::ServerFixture() : folder_(MakeFolder()) {
     using namespace server;
-    store_ = OpenStore("", folder_, 4);
-    for (const auto& change : DemoChanges(kServerToday)) store_->Publish(change);
-    const auto today = [] { return kServerToday; };
-    Refresher(*store_, catalogCache_, counts_, today, std::chrono::milliseconds(1000)).LoadAll();
-
-    writer_ = std::make_unique<BatchWriter>(*store_, counts_, 1, 2048);
-    contacts_ = std::make_unique<Allowance>(0);  // no limit: every message reaches the store
-    const ServerClock clock{today, [] { return std::int64_t{0}; }};
-    mailer_ = std::make_unique<Mailer>(*store_, std::vector<std::string>{}, clock.now);  // nothing is mailed
-    service_ = std::make_unique<ProtestService>(
-        catalogCache_, counts_, *writer_,
-        Allowances{SharedAllowance{30, {}}, *contacts_, *contacts_, *contacts_}, *mailer_, clock);
+    auto store = OpenStore("", folder_, 4);
+    for (const auto& change : DemoChanges(kServerToday)) store->Publish(change);
 
     std::string error;
-    geocoder_ = geo::Geocoder::Load(geo::Geocoder::DefaultDataPath(), &error);
-    if (!geocoder_) {
+    auto geocoder = geo::Geocoder::Load(geo::Geocoder::DefaultDataPath(), &error);
+    if (!geocoder) {
         std::fprintf(stderr, "the geocoder did not load: %s\n", error.c_str());
         std::abort();
     }
-    Router::Lookup lookup = [g = geocoder_](double lat, double lon) { return g->Lookup(lat, lon); };
+    ServerSetup setup;
+    setup.clock = {[] { return kServerToday; }, [] { return std::int64_t{0}; }};
+    setup.newUsers.perHour = 30;
+    // The contact allowances and the mail command keep their defaults: every message reaches the store,
+    // and none is mailed.
+    setup.background = false;  // the same input gives the same run
+    setup.languages = LanguageFiles::Load(TOLVANE_LANGUAGES_DIR);
+    setup.places = PlacesOf(std::move(geocoder));
     // 127.0.0.1 is trusted, so the forwarded-for header of a request from it is read too.
-    router_ = std::make_unique<Router>(*service_, catalogCache_, LanguageFiles::Load(TOLVANE_LANGUAGES_DIR),
-                                       std::move(lookup),
-                                       RouterConfig{"/tolvane/", "http://127.0.0.1:8080", {"127.0.0.1"}});
+    setup.routes.trustedProxies = {"127.0.0.1"};
+    setup.publicBase = "http://127.0.0.1:8080";
+    server_ = std::make_unique<Server>(std::move(store), std::move(setup));
 }
 
 ServerFixture::~ServerFixture() {
-    router_.reset();
-    writer_->Stop();  // commits what is queued while the service its completions call still exists
-    service_.reset();
-    writer_.reset();
-    mailer_.reset();
-    store_.reset();
+    server_.reset();
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
 }
@@ -80,7 +69,7 @@ server::Response ServerFixture::Handle(server::Request request) {
         int calls = 0;
     };
     auto wait = std::make_shared<Wait>();
-    router_->Handle(std::move(request), [wait](server::Response r) {
+    router().Handle(std::move(request), [wait](server::Response r) {
         std::lock_guard lock(wait->mutex);
         FUZZ_CHECK(++wait->calls == 1);  // a request gets exactly one reply
         wait->response = std::move(r);

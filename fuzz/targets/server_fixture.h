@@ -10,8 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/router.h"
-#include "core/batch_writer.h"
+#include "assembly/server.h"
 #include "http/message.h"
 
 namespace tolvane::fuzz {
@@ -23,8 +22,8 @@ class ServerFixture {
   public:
     static ServerFixture& Get();
 
-    server::Router& router() { return *router_; }
-    const server::Catalog& catalog() const { return *catalogCache_.Current(); }
+    server::Router& router() { return server_->router(); }
+    const server::Catalog& catalog() const { return server_->catalog(); }
 
     // Hands the request to the router and waits for its one reply; aborts when none comes, or a second.
     server::Response Handle(server::Request request);
@@ -35,15 +34,7 @@ class ServerFixture {
     ServerFixture();
 
     std::string folder_;
-    std::unique_ptr<server::Store> store_;
-    server::CatalogCache catalogCache_;
-    server::CountBook counts_;
-    std::unique_ptr<server::BatchWriter> writer_;
-    std::unique_ptr<server::Allowance> contacts_;
-    std::unique_ptr<server::Mailer> mailer_;
-    std::unique_ptr<server::ProtestService> service_;
-    std::shared_ptr<geo::Geocoder> geocoder_;
-    std::unique_ptr<server::Router> router_;
+    std::unique_ptr<server::Server> server_;
 };
 
 }  // namespace tolvane::fuzz

@@ -4,7 +4,8 @@
 
 namespace tolvane::server {
 
-Options Options::Parse(int argc, char** argv, int first, const std::vector<std::string>& valued) {
+Options Options::Parse(int argc, char** argv, int first, const std::vector<std::string>& valued,
+                       const std::vector<std::string>& repeatable) {
     Options o;
     for (int i = first; i < argc; ++i) {
         const std::string a = argv[i];
@@ -18,7 +19,29 @@ Options Options::Parse(int argc, char** argv, int first, const std::vector<std::
         if (i + 1 >= argc) throw UsageError(a + " needs a value");
         o.values_.emplace(name, argv[++i]);
     }
+    if (auto file = o.Get("config")) {
+        std::vector<std::string> names;
+        std::copy_if(valued.begin(), valued.end(), std::back_inserter(names),
+                     [](const std::string& n) { return n != "config"; });  // no file names another
+        o.FillFrom(ReadConfigFile(*file, names, repeatable));
+    }
     return o;
+}
+
+void Options::FillFrom(const std::vector<ConfigEntry>& entries) {
+    std::vector<std::string> given;
+    for (const auto& [name, value] : values_) given.push_back(name);
+    for (const auto& e : entries) {
+        if (std::find(given.begin(), given.end(), e.name) != given.end()) continue;
+        values_.emplace(e.name, e.value);
+        origins_[e.name] = e.origin;
+    }
+}
+
+UsageError Options::Bad(const std::string& name, const std::string& what) const {
+    const auto origin = origins_.find(name);
+    if (origin == origins_.end()) return UsageError("--" + name + " " + what);
+    return UsageError(origin->second + ": " + name + " " + what);
 }
 
 std::optional<std::string> Options::Get(const std::string& name) const {
@@ -47,8 +70,7 @@ int Options::Int(const std::string& name, int fallback, int min, int max) const 
         if (used == v->size() && n >= min && n <= max) return static_cast<int>(n);
     } catch (...) {
     }
-    throw UsageError("--" + name + " needs a whole number from " + std::to_string(min) + " to " +
-                     std::to_string(max));
+    throw Bad(name, "needs a whole number from " + std::to_string(min) + " to " + std::to_string(max));
 }
 
 }  // namespace tolvane::server

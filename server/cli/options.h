@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/config_file.h"
+
 namespace tolvane::server {
 
 class UsageError : public std::runtime_error {
@@ -18,16 +20,26 @@ class Options {
   public:
     // valued: the option names that take a value. Anything else starting with "--" is a usage error.
     // Words after the first free word are kept as they are, so that admin values may begin with "--".
-    static Options Parse(int argc, char** argv, int first, const std::vector<std::string>& valued);
+    // When "config" is one of them and given, its file (config_file.h) supplies the names the command line
+    // left out: an option on the command line wins over the file, and for one given several times all of
+    // the file's values give way. repeatable: the names the file may give more than once.
+    static Options Parse(int argc, char** argv, int first, const std::vector<std::string>& valued,
+                         const std::vector<std::string>& repeatable = {});
 
     std::optional<std::string> Get(const std::string& name) const;
     std::string Get(const std::string& name, const std::string& fallback) const;
     std::vector<std::string> All(const std::string& name) const;
     int Int(const std::string& name, int fallback, int min, int max) const;
+    // The error for a bad value, told where the value came from: "--name what" for the command line,
+    // "FILE:LINE: name what" for a configuration file.
+    UsageError Bad(const std::string& name, const std::string& what) const;
     const std::vector<std::string>& words() const { return words_; }
 
   private:
+    void FillFrom(const std::vector<ConfigEntry>& entries);
+
     std::multimap<std::string, std::string> values_;
+    std::map<std::string, std::string> origins_;  // name -> "FILE:LINE" of its last value from a file
     std::vector<std::string> words_;
 };
 

@@ -3,7 +3,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,15 +10,9 @@
 #include <sstream>
 #include <thread>
 
-#include "app/router.h"
+#include "assembly/server.h"
 #include "cli/commands.h"
 #include "cli/options.h"
-#include "core/batch_writer.h"
-#include "core/housekeeper.h"
-#include "core/refresher.h"
-#include "geocoder/geocoder.h"
-#include "http/http_server.h"
-#include "store/store.h"
 
 namespace tolvane::server {
 namespace {
@@ -29,9 +22,10 @@ struct Listen {
     std::uint16_t port;
 };
 
-Listen ParseListen(const std::string& text) {
+Listen ParseListen(const Options& o) {
+    const std::string text = o.Get("listen", "127.0.0.1:8080");
     const auto colon = text.rfind(':');
-    if (colon == std::string::npos) throw UsageError("--listen takes HOST:PORT");
+    if (colon == std::string::npos) throw o.Bad("listen", "takes HOST:PORT");
     std::string host = text.substr(0, colon);
     if (host.size() > 1 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     try {
@@ -41,7 +35,7 @@ Listen ParseListen(const std::string& text) {
             return {host, static_cast<std::uint16_t>(port)};
     } catch (...) {
     }
-    throw UsageError("--listen takes HOST:PORT with a port from 0 to 65535");
+    throw o.Bad("listen", "takes HOST:PORT with a port from 0 to 65535");
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -51,18 +45,15 @@ std::vector<std::string> Words(const std::string& text) {
     return out;
 }
 
-// Holds the geocoder, or why it could not be loaded.
-Router::Lookup LoadGeocoder(const std::string& path, std::shared_ptr<geo::Geocoder>* keep) {
+// The geocoder, or null when it could not be loaded (and why, on stderr).
+std::shared_ptr<geo::Geocoder> LoadGeocoder(const std::string& path) {
     std::string error;
     std::shared_ptr<geo::Geocoder> g = geo::Geocoder::Load(path, &error);
-    if (!g) {
+    if (!g)
         std::fprintf(stderr,
                      "tolvane-server: the geocoder could not load %s: %s; reverse geocoding answers 503\n",
                      path.c_str(), error.c_str());
-        return {};
-    }
-    *keep = g;
-    return [g](double lat, double lon) { return g->Lookup(lat, lon); };
+    return g;
 }
 
 // Every connection costs a descriptor; the soft limit is often far below what the system allows.
@@ -110,11 +101,13 @@ int Serve(int argc, char** argv) {
                                    "web-app",
                                    "allowance-key-file",
                                    "tls-cert",
-                                   "tls-key"});
+                                   "tls-key",
+                                   "config"},
+                                  {"trusted-proxy"});
     if (!o.words().empty()) throw UsageError("serve takes no word " + o.words().front());
     const auto data = o.Get("data");
-    if (!data) throw UsageError("serve needs --data DIR");
-    const Listen listen = ParseListen(o.Get("listen", "127.0.0.1:8080"));
+    if (!data) throw UsageError("serve needs --data DIR (or data = DIR in its --config file)");
+    const Listen listen = ParseListen(o);
     const std::string storeUrl = o.Get("store", "");
     const bool postgres = storeUrl.starts_with("postgres");
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -145,21 +138,27 @@ int Serve(int argc, char** argv) {
     limits.uncapped = o.All("trusted-proxy");
     std::string basePath = o.Get("base-path", "/tolvane/");
     if (!basePath.starts_with("/") || !basePath.ends_with("/tolvane/"))
-        throw UsageError("--base-path must begin with / and end with /tolvane/");
+        throw o.Bad("base-path", "must begin with / and end with /tolvane/");
     const TlsFiles tls{o.Get("tls-cert", ""), o.Get("tls-key", "")};
-    if (tls.certificate.empty() != tls.key.empty()) throw UsageError("--tls-cert and --tls-key go together");
-    const char* scheme = tls.certificate.empty() ? "http" : "https";
+    if (tls.certificate.empty() != tls.key.empty())
+        throw tls.key.empty() ? o.Bad("tls-cert", "and --tls-key go together")
+                              : o.Bad("tls-key", "and --tls-cert go together");
     ServerClock clock = ServerClock::System();
     // The web app: the folder given, else the web build's output when there is one.
     std::string webApp = o.Get("web-app", "");
     if (o.Get("web-app") && !std::filesystem::is_regular_file(std::filesystem::path(webApp) / "index.html"))
-        throw UsageError("--web-app needs a folder with index.html (the web build's output, build/web/app)");
+        throw o.Bad("web-app", "needs a folder with index.html (the web build's output, build/web/app)");
     if (!o.Get("web-app") &&
         std::filesystem::is_regular_file(std::filesystem::path(TOLVANE_WEB_APP_DIR) / "index.html"))
         webApp = TOLVANE_WEB_APP_DIR;
+    // A path given that leads nowhere would start a server without its texts or its geocoder.
+    if (auto dir = o.Get("languages"); dir && !std::filesystem::is_directory(*dir))
+        throw o.Bad("languages", "needs a folder of language files: " + *dir);
+    if (auto file = o.Get("geo-data"); file && !std::filesystem::is_regular_file(*file))
+        throw o.Bad("geo-data", "needs the geocoder's data file: " + *file);
     if (auto fixed = o.Get("today")) {
         auto d = Day::FromApp(*fixed);
-        if (!d) throw UsageError("--today takes dd/MM/yyyy");
+        if (!d) throw o.Bad("today", "takes dd/MM/yyyy");
         clock.today = [d = *d] { return d; };
     }
 
@@ -174,7 +173,7 @@ int Serve(int argc, char** argv) {
 
     auto store = OpenStore(storeUrl, *data, writers + 2);
     const auto keyFile = o.Get("allowance-key-file");
-    if (keyFile && keyFile->empty()) throw UsageError("--allowance-key-file needs a file name");
+    if (keyFile && keyFile->empty()) throw o.Bad("allowance-key-file", "needs a file name");
     if (postgres && !keyFile && perHour > 0)
         std::fprintf(
             stderr,
@@ -182,6 +181,14 @@ int Serve(int argc, char** argv) {
             "this server's own secret (allowance.key in its data folder) and servers sharing this "
             "PostgreSQL database each grant it separately; give every one of them the same "
             "--allowance-key-file\n");
+    ServerSetup setup;
+    setup.clock = clock;
+    setup.http = HttpFront{listen.host, listen.port, threads, limits, tls};
+    setup.writers = writers;
+    setup.batch = static_cast<std::size_t>(batch);
+    // A server whose disk lost a write stops rather than answering every write with an error: behind a
+    // proxy the other servers take over, and a restart reads what the disk really holds.
+    setup.onLostWrite = [] { kill(getpid(), SIGTERM); };
     // Servers on one database must hash client addresses with the same secret to share the allowance.
     // A large allocation holds many client prefixes; these bound what all of them together may make.
     const std::vector<SharedAllowance::Wider> wider{
@@ -189,58 +196,27 @@ int Serve(int argc, char** argv) {
         {56, true, o.Int("new-users-per-hour-ipv6-56", 400, 0, 1000000000)},
         {48, true, o.Int("new-users-per-hour-ipv6-48", 2000, 0, 1000000000)},
     };
-    const SharedAllowance newUsers{perHour, prefixes, AllowanceSecret(keyFile.value_or(""), *data), wider};
-    CatalogCache catalog;
-    std::shared_ptr<geo::Geocoder> geocoder;
-    auto lookup = LoadGeocoder(o.Get("geo-data", geo::Geocoder::DefaultDataPath()), &geocoder);
-    // Participants send the names the lookup gave them in key form; the pages spell them as it did.
-    if (geocoder) {
-        catalog.SetPlaces(std::make_shared<const Spellings>(SpellingsOf(geocoder->Names())));
-        auto towns = std::make_shared<KnownPlaces>();
-        for (const auto& [country, place] : geocoder->Places()) towns->Add(country, place);
-        catalog.SetTowns(std::move(towns));
-    }
-    CountBook counts;
-    Refresher refresher(*store, catalog, counts, clock.today, std::chrono::milliseconds(refreshMs));
-    refresher.LoadAll();
+    setup.newUsers = SharedAllowance{perHour, prefixes, AllowanceSecret(keyFile.value_or(""), *data), wider};
+    setup.contactsPerHour = contactsPerHour;
+    setup.contactsPerHourNetwork = contactsPerHourNetwork;
+    setup.contactsStoredPerHour = contactsStoredPerHour;
+    setup.mailsPerHour = mailsPerHour;
+    setup.prefixes = prefixes;
+    setup.mailCommand = Words(o.Get("mail-command", ""));
+    setup.keepContactDays = keepContactDays;
+    setup.refreshPeriod = std::chrono::milliseconds(refreshMs);
+    setup.languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
+    setup.places = PlacesOf(LoadGeocoder(o.Get("geo-data", geo::Geocoder::DefaultDataPath())));
+    setup.routes = RouterConfig{basePath, "", o.All("trusted-proxy"), webApp};
+    setup.publicBase = o.Get("public-base");
 
-    // The router is made after the server (it needs the bound port for the public address) and dies first.
-    Router* router = nullptr;
-    HttpServer http(
-        listen.host, listen.port, threads, limits,
-        [&router](Request r, HttpServer::Respond respond) { router->Handle(std::move(r), respond); }, tls);
-    const std::string hostForUrl =
-        listen.host.find(':') != std::string::npos ? "[" + listen.host + "]" : listen.host;
-    std::string publicBase =
-        o.Get("public-base", std::string(scheme) + "://" + hostForUrl + ":" + std::to_string(http.port()));
-    while (publicBase.ends_with("/")) publicBase.pop_back();
-
-    std::atomic<bool> lostWrite{false};
+    bool lostWrite = false;
     {
-        // A server whose disk lost a write stops rather than answering every write with an error: behind a
-        // proxy the other servers take over, and a restart reads what the disk really holds.
-        BatchWriter writer(*store, counts, writers, static_cast<std::size_t>(batch), 100000, [&lostWrite] {
-            lostWrite = true;
-            kill(getpid(), SIGTERM);
-        });
-        Allowance contacts(contactsPerHour, prefixes), contactNetworks(contactsPerHourNetwork, {24, 48}),
-            allContacts(contactsStoredPerHour);
-        MailTiming mailTiming;
-        mailTiming.perHour = mailsPerHour;
-        Mailer mailer(*store, Words(o.Get("mail-command", "")), clock.now, mailTiming);
-        Housekeeper housekeeper(writer, clock, keepContactDays);
-        ProtestService service(catalog, counts, writer, {newUsers, contacts, contactNetworks, allContacts},
-                               mailer, clock);
-        auto languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
-        Router routes(service, catalog, std::move(languages), lookup,
-                      RouterConfig{basePath, publicBase, o.All("trusted-proxy"), webApp});
-        router = &routes;
-        refresher.Start();
-
-        std::thread waiter([&http, signals, shutdownSeconds] {
+        Server server(std::move(store), std::move(setup));
+        std::thread waiter([&server, signals, shutdownSeconds] {
             int received = 0;
             sigwait(&signals, &received);
-            http.Stop();
+            server.Stop();
             // What is queued is committed on the way out; a store that does not answer must not keep the
             // process from ending. Every acknowledged write is committed already.
             std::thread([shutdownSeconds] {
@@ -251,17 +227,15 @@ int Serve(int argc, char** argv) {
             }).detach();
         });
         if (!webApp.empty())
-            std::printf("tolvane-server: web app %s at %s%sapp/\n", webApp.c_str(), publicBase.c_str(),
-                        basePath.c_str());
-        std::printf("tolvane-server: listening on %s://%s:%u%s (store %s, public address %s)\n", scheme,
-                    hostForUrl.c_str(), static_cast<unsigned>(http.port()), basePath.c_str(),
-                    store->Describe().c_str(), publicBase.c_str());
+            std::printf("tolvane-server: web app %s at %s%sapp/\n", webApp.c_str(),
+                        server.publicBase().c_str(), basePath.c_str());
+        std::printf("tolvane-server: listening on %s%s (store %s, public address %s)\n",
+                    server.address().c_str(), basePath.c_str(), server.store().Describe().c_str(),
+                    server.publicBase().c_str());
         std::fflush(stdout);
-        http.Run();
+        server.Run();
         waiter.join();
-        // What the writer still holds is committed while the service its completions call still exists;
-        // the replies to those requests go nowhere, but the data is kept.
-        writer.Stop();
+        lostWrite = server.lostWrite();
     }
     if (lostWrite) {
         std::fprintf(stderr, "tolvane-server: stopped: the disk did not confirm a write\n");

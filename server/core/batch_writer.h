@@ -22,6 +22,9 @@
 
 namespace tolvane::server {
 
+// Locks: mutex_ guards the queue and broken_, syncMutex_ the committed batches. Each is held alone, never
+// across a commit, a sync or a completion: a commit holds only the counts' gate (shared, see CountBook)
+// and what the store takes below it, and the completions run with no lock of the writer held.
 class BatchWriter {
   public:
     // nullopt: the store failed and nothing of the batch was kept.

@@ -23,6 +23,10 @@
 
 namespace tolvane::server {
 
+// Locks: gate() is taken by the callers, never by the methods here: shared by a writer from the start of
+// its commit to the end of its Add, exclusively by a refresh around its read from the store and its
+// Replace. mutex_ guards the figures for the length of one call, shared by the readers. So the gate comes
+// before mutex_, and nothing is locked while mutex_ is held.
 class CountBook {
   public:
     struct Pair {

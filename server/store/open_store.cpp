@@ -53,7 +53,7 @@ std::function<void()> ParticipationsClaim(const std::string& path) {
 std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& dataDir, int poolSize) {
     if (url.starts_with("postgresql://") || url.starts_with("postgres://")) {
         return std::make_unique<SqlStore>([url] { return ConnectPostgres(url); }, poolSize,
-                                          "postgresql " + DescribePostgres(url));
+                                          "postgresql " + DescribePostgres(url), OncePerDay::ByKey());
     }
     std::string path = url.starts_with("sqlite:") ? url.substr(7) : url;
     if (path.empty()) {
@@ -63,9 +63,11 @@ std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& data
     }
     PrivateFile(path);
     auto file = OpenSqliteFile(path);
-    auto store =
-        std::make_unique<SqlStore>([file] { return ConnectSqlite(file); }, poolSize, "sqlite " + path,
-                                   [file] { SyncSqliteLog(*file); }, ParticipationsClaim(path));
+    // Participations are kept in arrival order, without a key, so that each is appended: the store keeps
+    // the once-per-day rule.
+    auto store = std::make_unique<SqlStore>([file] { return ConnectSqlite(file); }, poolSize,
+                                            "sqlite " + path, OncePerDay::InMemory(ParticipationsClaim(path)),
+                                            [file] { SyncSqliteLog(*file); });
     // Opens the descriptor the log is synced through now, while descriptors are plenty.
     store->Sync();
     return store;

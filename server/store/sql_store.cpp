@@ -98,14 +98,154 @@ ContactMessage ToContact(const std::vector<std::string>& row) {
     return {ToInt(row.at(0)), row.at(1), row.at(2), row.at(3), row.at(4).empty() ? 0 : ToInt(row.at(4))};
 }
 
+// Rows are written in one order in every batch (by kind, then key), so that two batches committing at once
+// never wait on each other's rows in opposite orders. Equal keys keep their order of arrival.
+std::vector<std::size_t> WriteOrder(std::span<const WriteOp> ops) {
+    std::vector<std::size_t> order(ops.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto key = [&](std::size_t i) {
+        return std::visit(Overloaded{[](const NewUser& u) {
+                                         return std::pair<int, std::string_view>{0, u.id};
+                                     },
+                                     [](const Participation& p) {
+                                         return std::pair<int, std::string_view>{1, p.user};
+                                     },
+                                     [](const ContactMessage&) {
+                                         return std::pair<int, std::string_view>{2, {}};
+                                     },
+                                     [](const Forget&) {
+                                         return std::pair<int, std::string_view>{3, {}};
+                                     }},
+                          ops[i]);
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    return order;
+}
+
+// Every allowance row a new id takes: its client's prefix's and each wider prefix's.
+std::vector<std::string> AllowanceKeys(const NewUser& u) {
+    std::vector<std::string> keys{u.allowanceKey};
+    for (const auto& w : u.wider) keys.push_back(w.key);
+    return keys;
+}
+
+void GiveBack(SqlConnection& c, const std::vector<std::string>& keys, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) c.Run(sql::kGiveBackAllowance, {keys[k]});
+}
+
+// The allowances of the new ids, before any user row: every row the batch takes is refilled (and so
+// locked) in the order of its key, so that batches of several servers lock the same rows in the same
+// order. An id that exists costs nothing; a new one takes one from its client's prefix and from each wider
+// prefix, or from none when one of them is spent. Gives the outcome of each new id decided here (it
+// existed, or an allowance is used up); the others are written.
+std::vector<std::optional<WriteOutcome>> TakeAllowances(SqlConnection& c, std::span<const WriteOp> ops,
+                                                        const std::vector<std::size_t>& order) {
+    std::vector<std::optional<WriteOutcome>> decided(ops.size());
+    std::vector<std::size_t> limited;
+    std::map<std::string, std::pair<std::int64_t, int>> rows;  // key: (time, per hour)
+    for (const std::size_t i : order) {
+        const auto* u = std::get_if<NewUser>(&ops[i]);
+        if (!u || u->perHour <= 0) continue;
+        if (!c.Run(sql::kUserExists, {u->id}).rows.empty()) {
+            decided[i] = WriteOutcome::UserExisted;
+            continue;
+        }
+        limited.push_back(i);
+        rows.try_emplace(u->allowanceKey, u->createdAt, u->perHour);
+        for (const auto& w : u->wider) rows.try_emplace(w.key, u->createdAt, w.perHour);
+    }
+    for (const auto& [key, row] : rows)
+        c.Run(sql::kRefillAllowance, {key, row.first, std::int64_t{row.second}});
+    for (const std::size_t i : limited) {
+        const auto keys = AllowanceKeys(std::get<NewUser>(ops[i]));
+        std::size_t taken = 0;
+        while (taken < keys.size() && c.Run(sql::kTakeAllowance, {keys[taken]}).changed > 0) ++taken;
+        if (taken < keys.size()) {
+            GiveBack(c, keys, taken);
+            decided[i] = WriteOutcome::UserRefused;
+        }
+    }
+    return decided;
+}
+
+// A new id whose allowances were taken (or that needs none).
+WriteOutcome WriteUser(SqlConnection& c, const NewUser& u) {
+    // The day of registration is enough; the second would say when a person acted.
+    if (c.Run(sql::kInsertUser, {u.id, u.country, u.createdAt - u.createdAt % 86400}).changed > 0)
+        return WriteOutcome::UserCreated;
+    // Made meanwhile by another batch: what this one took is not used.
+    if (u.perHour > 0) {
+        const auto keys = AllowanceKeys(u);
+        GiveBack(c, keys, keys.size());
+    }
+    return WriteOutcome::UserExisted;
+}
+
+WriteOutcome WriteContact(SqlConnection& c, const ContactMessage& m) {
+    c.Run(sql::kInsertContact, {m.receivedAt, m.sender, m.subject, m.message, NewContactId()});
+    return WriteOutcome::Stored;
+}
+
+// The participations of one batch: none on a closed day, one per user and day, and their counts added up.
+class ParticipationWriter {
+  public:
+    // book: who took part on each open day when the store keeps the once-per-day rule itself, else null.
+    ParticipationWriter(SqlConnection& c, std::string closedBefore, DayUsers* book, const IdSet& knownUsers)
+        : c_(c), closedBefore_(std::move(closedBefore)), book_(book), knownUsers_(knownUsers) {}
+
+    WriteOutcome Write(const Participation& p) {
+        // A batch's participations nearly all fall on one day: its text is made once.
+        if (lastDay_ != p.day) {
+            lastDay_ = p.day;
+            day_ = p.day.ToIso();
+            dayUsers_ = book_ ? &(*book_)[day_] : nullptr;
+        }
+        // Its user's link to that day may be gone: storing it could count the user twice.
+        if (day_ < closedBefore_) return WriteOutcome::DayClosed;
+        const WriteOutcome outcome = dayUsers_ ? ByBook(p) : ByKey(p);
+        if (outcome == WriteOutcome::Saved) ++added_[{p.country, p.day, p.city}];
+        return outcome;
+    }
+    // Counts are added once per (country, day, city) and batch, not once per participation.
+    const CountsAdded& added() const { return added_; }
+
+  private:
+    WriteOutcome ByBook(const Participation& p) {
+        // Nothing in the database keeps a second row out: the book does.
+        if (dayUsers_->Has(p.user)) return WriteOutcome::AlreadySaved;
+        if (knownUsers_.Has(p.user))
+            c_.Run(sql::kAppendParticipation, {p.user, day_, p.country, p.city});
+        else if (c_.Run(sql::kInsertParticipation, {p.user, day_, p.country, p.city}).changed == 0)
+            return WriteOutcome::UnknownUser;
+        dayUsers_->Add(p.user);
+        return WriteOutcome::Saved;
+    }
+    WriteOutcome ByKey(const Participation& p) {
+        if (c_.Run(sql::kInsertParticipation, {p.user, day_, p.country, p.city}).changed > 0)
+            return WriteOutcome::Saved;
+        return c_.Run(sql::kUserExists, {p.user}).rows.empty() ? WriteOutcome::UnknownUser
+                                                               : WriteOutcome::AlreadySaved;
+    }
+
+    SqlConnection& c_;
+    const std::string closedBefore_;  // participations on days before it are refused (ISO)
+    DayUsers* const book_;
+    const IdSet& knownUsers_;
+    std::optional<Day> lastDay_;
+    std::string day_;
+    IdSet* dayUsers_ = nullptr;
+    CountsAdded added_;
+};
+
 }  // namespace
 
 SqlStore::SqlStore(ConnectionPool::Factory factory, int poolSize, std::string description,
-                   std::function<void()> syncLog, std::function<void()> claimParticipations)
+                   OncePerDay oncePerDay, std::function<void()> syncLog)
     : pool_(std::move(factory), poolSize),
       description_(std::move(description)),
       syncLog_(std::move(syncLog)),
-      claimParticipations_(std::move(claimParticipations)) {
+      oncePerDay_(std::move(oncePerDay)) {
     Migrate();
 }
 
@@ -212,55 +352,15 @@ void SqlStore::Sync() {
 }
 
 std::vector<WriteOutcome> SqlStore::Apply(std::span<const WriteOp> ops, bool syncCommit) {
-    // Rows are written in one order in every batch (by kind, then key), so that two batches committing at
-    // once never wait on each other's rows in opposite orders. Equal keys keep their order of arrival.
-    std::vector<std::size_t> order(ops.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    auto key = [&](std::size_t i) {
-        return std::visit(Overloaded{[](const NewUser& u) {
-                                         return std::pair<int, std::string_view>{0, u.id};
-                                     },
-                                     [](const Participation& p) {
-                                         return std::pair<int, std::string_view>{1, p.user};
-                                     },
-                                     [](const ContactMessage&) {
-                                         return std::pair<int, std::string_view>{2, {}};
-                                     },
-                                     [](const Forget&) {
-                                         return std::pair<int, std::string_view>{3, {}};
-                                     }},
-                          ops[i]);
-    };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
-    // A Forget first closes its days in a short transaction of its own. That waits for the batches that
-    // read the day before (each reads it under a shared lock, before any other row), and every batch after
-    // it refuses participations for those days; so the deletion itself waits for no batch, and no batch of
-    // participations waits for the deletion of a whole day. The deletion then runs in a transaction of
-    // its own as well, holding no row of the batch's other writes: a batch of new ids that waited on such
-    // a row while the deletion waited on one of its allowances would never end (PostgreSQL aborts one).
+    const std::vector<std::size_t> order = WriteOrder(ops);
     std::unique_lock<std::mutex> bookLock;
-    if (claimParticipations_) {
+    if (oncePerDay_.inMemory()) {
         bookLock = std::unique_lock(bookMutex_);
         if (!usersReader_.joinable()) usersReader_ = std::thread([this] { ReadKnownUsers(); });
     }
     bool participations = false;
     for (const auto& op : ops) {
-        if (const auto* f = std::get_if<Forget>(&op)) {
-            const std::string firstOpen = f->firstOpenDay.ToIso();
-            InTransaction([&](SqlConnection& c) { return c.Run(sql::kRaiseForgotten, {firstOpen}).changed; });
-            InTransaction([&](SqlConnection& c) {
-                // Without a key, the deletion reads the whole table, and it comes once a minute. Once it
-                // has deleted the links before a day, none comes back (the day is closed): it is read again
-                // only for a later day.
-                if (!claimParticipations_ || firstOpen > forgottenBefore_)
-                    c.Run(sql::kForgetParticipations, {firstOpen});
-                c.Run(sql::kForgetContacts, {f->handedBefore});
-                return c.Run(sql::kForgetAllowances, {f->allowancesBefore}).changed;
-            });
-            if (claimParticipations_) forgottenBefore_ = std::max(forgottenBefore_, firstOpen);
-            if (book_) book_->erase(book_->begin(), book_->lower_bound(firstOpen));
-        }
+        if (const auto* f = std::get_if<Forget>(&op)) ForgetBefore(*f);
         participations = participations || std::holds_alternative<Participation>(op);
     }
     try {
@@ -272,126 +372,64 @@ std::vector<WriteOutcome> SqlStore::Apply(std::span<const WriteOp> ops, bool syn
     }
 }
 
+void SqlStore::ForgetBefore(const Forget& f) {
+    // A Forget first closes its days in a short transaction of its own. That waits for the batches that
+    // read the day before (each reads it under a shared lock, before any other row), and every batch after
+    // it refuses participations for those days; so the deletion itself waits for no batch, and no batch of
+    // participations waits for the deletion of a whole day. The deletion then runs in a transaction of
+    // its own as well, holding no row of the batch's other writes: a batch of new ids that waited on such
+    // a row while the deletion waited on one of its allowances would never end (PostgreSQL aborts one).
+    const std::string firstOpen = f.firstOpenDay.ToIso();
+    InTransaction([&](SqlConnection& c) { return c.Run(sql::kRaiseForgotten, {firstOpen}).changed; });
+    InTransaction([&](SqlConnection& c) {
+        // Without a key, the deletion reads the whole table, and it comes once a minute. Once it has
+        // deleted the links before a day, none comes back (the day is closed): it is read again only for
+        // a later day.
+        if (!oncePerDay_.inMemory() || firstOpen > forgottenBefore_)
+            c.Run(sql::kForgetParticipations, {firstOpen});
+        c.Run(sql::kForgetContacts, {f.handedBefore});
+        return c.Run(sql::kForgetAllowances, {f.allowancesBefore}).changed;
+    });
+    if (oncePerDay_.inMemory()) forgottenBefore_ = std::max(forgottenBefore_, firstOpen);
+    if (book_) book_->erase(book_->begin(), book_->lower_bound(firstOpen));
+}
+
 std::vector<WriteOutcome> SqlStore::ApplyInTransaction(std::span<const WriteOp> ops,
                                                        const std::vector<std::size_t>& order,
                                                        bool participations, bool syncCommit) {
     return InTransaction(
         [&](SqlConnection& c) {
-            std::vector<WriteOutcome> out(ops.size());
             const std::string closedBefore =
                 participations ? c.Run(sql::kForgottenBefore, {}).rows.at(0).at(0) : std::string();
-            if (participations && claimParticipations_ && !book_) {
-                claimParticipations_();  // taken again at each reading: the lock's holder gets it at once
-                book_.emplace();
-                constexpr std::int64_t kPage = 50000;
-                ReadInPages(
-                    kPage,
-                    [&](std::int64_t after) {
-                        return c.Run(sql::kOpenDayUsers, {after, closedBefore, kPage});
-                    },
-                    [&](const std::vector<std::string>& row) { (*book_)[row.at(1)].Add(row.at(2)); });
-            }
-            // First the allowances of the new ids, before any user row: every row this batch takes is
-            // refilled (and so locked) in the order of its key, so that batches of several servers lock
-            // the same rows in the same order. An id that exists costs nothing; a new one takes one from
-            // its client's prefix and from each wider prefix, or from none when one of them is spent.
-            std::vector<std::optional<WriteOutcome>> decided(ops.size());
-            std::vector<std::size_t> limited;
-            std::map<std::string, std::pair<std::int64_t, int>> rows;  // key: (time, per hour)
-            for (const std::size_t i : order) {
-                const auto* u = std::get_if<NewUser>(&ops[i]);
-                if (!u || u->perHour <= 0) continue;
-                if (!c.Run(sql::kUserExists, {u->id}).rows.empty()) {
-                    decided[i] = WriteOutcome::UserExisted;
-                    continue;
-                }
-                limited.push_back(i);
-                rows.try_emplace(u->allowanceKey, u->createdAt, u->perHour);
-                for (const auto& w : u->wider) rows.try_emplace(w.key, u->createdAt, w.perHour);
-            }
-            for (const auto& [key, row] : rows)
-                c.Run(sql::kRefillAllowance, {key, row.first, std::int64_t{row.second}});
-            auto takenBy = [](const NewUser& u) {
-                std::vector<std::string> keys{u.allowanceKey};
-                for (const auto& w : u.wider) keys.push_back(w.key);
-                return keys;
-            };
-            auto giveBack = [&](const std::vector<std::string>& keys, std::size_t count) {
-                for (std::size_t k = 0; k < count; ++k) c.Run(sql::kGiveBackAllowance, {keys[k]});
-            };
-            for (const std::size_t i : limited) {
-                const auto keys = takenBy(std::get<NewUser>(ops[i]));
-                std::size_t taken = 0;
-                while (taken < keys.size() && c.Run(sql::kTakeAllowance, {keys[taken]}).changed > 0) ++taken;
-                if (taken < keys.size()) {
-                    giveBack(keys, taken);
-                    decided[i] = WriteOutcome::UserRefused;
-                }
-            }
-            // Counts are added once per (country, day, city) and batch, not once per participation.
-            CountsAdded added;
-            // A batch's participations nearly all fall on one day: its text is made once.
-            std::optional<Day> lastDay;
-            std::string day;
-            IdSet* dayUsers = nullptr;
-            for (const std::size_t i : order) {
-                out[i] = (std::visit(
+            if (participations && oncePerDay_.inMemory() && !book_) ReadBook(c, closedBefore);
+            const auto allowed = TakeAllowances(c, ops, order);
+            ParticipationWriter participating(c, closedBefore, book_ ? &*book_ : nullptr, knownUsers_);
+            std::vector<WriteOutcome> out(ops.size());
+            for (const std::size_t i : order)
+                out[i] = std::visit(
                     Overloaded{
-                        [&](const NewUser& u) {
-                            if (decided[i]) return *decided[i];
-                            // The day of registration is enough; the second would say when a person acted.
-                            auto r =
-                                c.Run(sql::kInsertUser, {u.id, u.country, u.createdAt - u.createdAt % 86400});
-                            if (r.changed > 0) return WriteOutcome::UserCreated;
-                            // Made meanwhile by another batch: what this one took is not used.
-                            if (u.perHour > 0) {
-                                const auto keys = takenBy(u);
-                                giveBack(keys, keys.size());
-                            }
-                            return WriteOutcome::UserExisted;
-                        },
-                        [&](const Participation& p) {
-                            if (lastDay != p.day) {
-                                lastDay = p.day;
-                                day = p.day.ToIso();
-                                dayUsers = book_ ? &(*book_)[day] : nullptr;
-                            }
-                            // Its user's link to that day may be gone: storing it could count the user twice.
-                            if (day < closedBefore) return WriteOutcome::DayClosed;
-                            if (dayUsers) {
-                                // Nothing in the database keeps a second row out: the book does.
-                                if (dayUsers->Has(p.user)) return WriteOutcome::AlreadySaved;
-                                if (knownUsers_.Has(p.user))
-                                    c.Run(sql::kAppendParticipation, {p.user, day, p.country, p.city});
-                                else if (c.Run(sql::kInsertParticipation, {p.user, day, p.country, p.city})
-                                             .changed == 0)
-                                    return WriteOutcome::UnknownUser;
-                                dayUsers->Add(p.user);
-                                ++added[{p.country, p.day, p.city}];
-                                return WriteOutcome::Saved;
-                            }
-                            auto r = c.Run(sql::kInsertParticipation, {p.user, day, p.country, p.city});
-                            if (r.changed > 0) {
-                                ++added[{p.country, p.day, p.city}];
-                                return WriteOutcome::Saved;
-                            }
-                            return c.Run(sql::kUserExists, {p.user}).rows.empty()
-                                       ? WriteOutcome::UnknownUser
-                                       : WriteOutcome::AlreadySaved;
-                        },
-                        [&](const ContactMessage& m) {
-                            c.Run(sql::kInsertContact,
-                                  {m.receivedAt, m.sender, m.subject, m.message, NewContactId()});
-                            return WriteOutcome::Stored;
-                        },
-                        [&](const Forget&) { return WriteOutcome::Forgotten; },  // done above
+                        [&](const NewUser& u) { return allowed[i] ? *allowed[i] : WriteUser(c, u); },
+                        [&](const Participation& p) { return participating.Write(p); },
+                        [&](const ContactMessage& m) { return WriteContact(c, m); },
+                        [&](const Forget&) { return WriteOutcome::Forgotten; },  // by ForgetBefore
                     },
-                    ops[i]));
-            }
-            AddCounts(c, added);
+                    ops[i]);
+            AddCounts(c, participating.added());
             return out;
         },
         syncCommit);
+}
+
+void SqlStore::ReadBook(SqlConnection& c, const std::string& closedBefore) {
+    oncePerDay_.Claim();  // taken again at each reading: the lock's holder gets it at once
+    book_.emplace();
+    constexpr std::int64_t kPage = 50000;
+    ReadInPages(
+        kPage,
+        [&](std::int64_t after) {
+            return c.Run(sql::kOpenDayUsers, {after, closedBefore, kPage});
+        },
+        [&](const std::vector<std::string>& row) { (*book_)[row.at(1)].Add(row.at(2)); });
 }
 
 std::vector<CountRow> SqlStore::LoadCounts(std::optional<DayRange> range) {

@@ -15,17 +15,47 @@
 
 namespace tolvane::server {
 
+// Who keeps the once-per-day rule of participations. Chosen where the store is opened, by what the
+// database's participations table is.
+class OncePerDay {
+  public:
+    // The table's key (PostgreSQL): the database refuses a second participation of a user on a day,
+    // whichever of the servers sharing it sends it.
+    static OncePerDay ByKey() { return OncePerDay(false, {}); }
+    // This store's memory, for a table without a key (SQLite's, kept in arrival order so that a
+    // participation is appended): who took part on each open day is read from the database at the first
+    // batch of participations and kept in step after. That holds only while this store is the one writer
+    // of participations: claim is called each time the store reads who took part, must succeed again for
+    // the store that holds the claim, and throws StoreError when another store on the database holds it
+    // (empty: nothing else can write to the database).
+    static OncePerDay InMemory(std::function<void()> claim) { return OncePerDay(true, std::move(claim)); }
+
+    bool inMemory() const { return inMemory_; }
+    void Claim() const {
+        if (claim_) claim_();
+    }
+
+  private:
+    OncePerDay(bool inMemory, std::function<void()> claim) : inMemory_(inMemory), claim_(std::move(claim)) {}
+    bool inMemory_;
+    std::function<void()> claim_;
+};
+
+// Who took part on each open day: ISO day to user ids.
+using DayUsers = std::map<std::string, IdSet, std::less<>>;
+
+// Locks: with the rule in memory, a batch holds bookMutex_ from before its transaction begins to after it
+// ends, so batches commit one at a time (SQLite has one writer anyway), and it takes its connection from
+// the pool inside it; the pool's lock is held only while a connection is handed out or back. The known
+// users' reader takes bookMutex_ only to hand over what it read, holding no connection then. A batch
+// comes with the counts' gate held (see BatchWriter), which goes before both.
 class SqlStore final : public Store {
   public:
     // Applies the embedded migrations that the database lacks before returning. Throws StoreError.
     // syncLog, when given, makes the commits of CommitBatchBeforeSync durable; without it they are
-    // durable at once. claimParticipations, when given, means that the database does not keep the
-    // once-per-day rule itself (its participations have no key) and that the store keeps it in memory;
-    // it is called each time the store reads who took part (first at the first participation), must
-    // succeed again for the store that holds the claim, and throws StoreError when another store on the
-    // same database holds it.
-    SqlStore(ConnectionPool::Factory factory, int poolSize, std::string description,
-             std::function<void()> syncLog = {}, std::function<void()> claimParticipations = {});
+    // durable at once.
+    SqlStore(ConnectionPool::Factory factory, int poolSize, std::string description, OncePerDay oncePerDay,
+             std::function<void()> syncLog = {});
 
     std::vector<WriteOutcome> CommitBatch(std::span<const WriteOp> ops) override;
     std::vector<WriteOutcome> CommitBatchBeforeSync(std::span<const WriteOp> ops) override;
@@ -42,10 +72,14 @@ class SqlStore final : public Store {
   private:
     void Migrate();
     std::vector<WriteOutcome> Apply(std::span<const WriteOp> ops, bool syncCommit);
+    // Closes the days before f's first open day, then deletes what they no longer need.
+    void ForgetBefore(const Forget& f);
     // The batch's transaction, its rows written in order.
     std::vector<WriteOutcome> ApplyInTransaction(std::span<const WriteOp> ops,
                                                  const std::vector<std::size_t>& order, bool participations,
                                                  bool syncCommit);
+    // Fills book_ from the database, taking the claim first.
+    void ReadBook(SqlConnection& c, const std::string& closedBefore);
     // One statement on a pooled connection, outside any transaction; a connection that failed is dropped.
     SqlRows ReadOnce(const SqlStatement& statement, std::initializer_list<SqlParam> params);
     // Runs body inside one write transaction; rolls back and drops the connection on failure.
@@ -56,19 +90,19 @@ class SqlStore final : public Store {
     std::string description_;
     std::function<void()> syncLog_;
 
-    // Who took part on each open day (ISO day, user ids), read from the database at the first batch of
-    // participations and kept in step with it after; dropped after a failed batch, so that it is read
-    // again from what the database holds. Used only with claimParticipations. Guarded by bookMutex_,
-    // which a batch holds from before its transaction begins to after it ends.
-    std::function<void()> claimParticipations_;
+    // Who took part on each open day, read from the database at the first batch of participations and kept
+    // in step with it after; dropped after a failed batch, so that it is read again from what the database
+    // holds. Used only when the rule is kept in memory. Guarded by bookMutex_, which a batch holds from
+    // before its transaction begins to after it ends.
+    const OncePerDay oncePerDay_;
     std::mutex bookMutex_;
-    std::optional<std::map<std::string, IdSet, std::less<>>> book_;
+    std::optional<DayUsers> book_;
     std::string forgottenBefore_;  // the links before this day are deleted (ISO; also under bookMutex_)
 
     // Users known to exist, so that a participation skips the look-up of its user in the index of millions
     // (a fifth of the writer's work): read by a thread of its own from what the database has committed,
     // and handed over (under bookMutex_) once whole. Users are never deleted, so an id in it stays known;
-    // an id not in it is looked up as before. Used only with claimParticipations.
+    // an id not in it is looked up as before. Used only when the rule is kept in memory.
     void ReadKnownUsers();
     IdSet knownUsers_;
     std::thread usersReader_;

@@ -5,8 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "app/router.h"
-#include "store/store.h"
+#include "assembly/server.h"
 
 namespace tolvane::server {
 namespace {
@@ -15,20 +14,17 @@ TEST(Router, AFailingRouteLogsItsNameOnly) {
     std::string dir = (std::filesystem::temp_directory_path() / "tolvane-router-XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     {
-        auto store = OpenStore("", dir, 2);
-        CatalogCache catalog;
-        CountBook counts;
-        BatchWriter writer(*store, counts, 1, 16);
-        Allowance none(0);
-        const ServerClock clock{[] { return Day{2030, 6, 15}; }, [] { return std::int64_t{1907712000}; }};
-        Mailer mailer(*store, {}, clock.now);
-        ProtestService service(catalog, counts, writer, {SharedAllowance{}, none, none, none}, mailer, clock);
+        ServerSetup setup;
+        setup.clock = {[] { return Day{2030, 6, 15}; }, [] { return std::int64_t{1907712000}; }};
+        setup.background = false;
+        setup.languages = LanguageFiles::Load(dir);
         // A lookup that fails with the position in its message, as a library might.
-        Router::Lookup failing = [](double lat, double lon) -> std::optional<geo::Place> {
+        setup.places.lookup = [](double lat, double lon) -> std::optional<geo::Place> {
             throw std::runtime_error("no place at " + std::to_string(lat) + "," + std::to_string(lon));
         };
-        Router router(service, catalog, LanguageFiles::Load(dir), failing,
-                      RouterConfig{"/tolvane/", "http://h", {}});
+        setup.publicBase = "http://h";
+        Server server(OpenStore("", dir, 2), std::move(setup));
+        Router& router = server.router();
         Request request{"GET", "/tolvane/geocode?latitude=48.8566&longitude=2.3522", "", "", "198.51.100.7",
                         ""};
         Response got;

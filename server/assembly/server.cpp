@@ -1,0 +1,84 @@
+#include "assembly/server.h"
+
+namespace tolvane::server {
+
+Places PlacesOf(std::shared_ptr<geo::Geocoder> geocoder) {
+    if (!geocoder) return {};
+    // Participants send the names the lookup gave them in key form; the pages spell them as it did.
+    auto spellings = std::make_shared<const Spellings>(SpellingsOf(geocoder->Names()));
+    auto towns = std::make_shared<KnownPlaces>();
+    for (const auto& [country, place] : geocoder->Places()) towns->Add(country, place);
+    return {[g = std::move(geocoder)](double lat, double lon) { return g->Lookup(lat, lon); },
+            std::move(spellings), std::move(towns)};
+}
+
+Server::Server(std::unique_ptr<Store> store, ServerSetup setup)
+    : store_(std::move(store)), front_(std::move(setup.http)) {
+    catalog_.SetPlaces(std::move(setup.places.spellings));
+    catalog_.SetTowns(std::move(setup.places.towns));
+    refresher_ =
+        std::make_unique<Refresher>(*store_, catalog_, counts_, setup.clock.today, setup.refreshPeriod);
+    refresher_->LoadAll();
+
+    // The router is made after the front (it needs the bound port for the public address) and goes first.
+    if (front_)
+        http_ = std::make_unique<HttpServer>(
+            front_->host, front_->port, front_->threads, front_->limits,
+            [this](Request r, HttpServer::Respond respond) { router_->Handle(std::move(r), respond); },
+            front_->tls);
+    publicBase_ = setup.publicBase.value_or(address());
+    while (publicBase_.ends_with("/")) publicBase_.pop_back();
+
+    writer_ = std::make_unique<BatchWriter>(*store_, counts_, setup.writers, setup.batch, 100000,
+                                            [this, lost = std::move(setup.onLostWrite)] {
+                                                lostWrite_ = true;
+                                                if (lost) lost();
+                                            });
+    contacts_ = std::make_unique<Allowance>(setup.contactsPerHour, setup.prefixes);
+    contactNetworks_ = std::make_unique<Allowance>(setup.contactsPerHourNetwork, PrefixLengths{24, 48});
+    allContacts_ = std::make_unique<Allowance>(setup.contactsStoredPerHour);
+    MailTiming mailTiming;
+    mailTiming.perHour = setup.mailsPerHour;
+    mailer_ = std::make_unique<Mailer>(*store_, std::move(setup.mailCommand), setup.clock.now, mailTiming);
+    if (setup.background)
+        housekeeper_ = std::make_unique<Housekeeper>(*writer_, setup.clock, setup.keepContactDays);
+    service_ = std::make_unique<ProtestService>(
+        catalog_, counts_, *writer_, Allowances{setup.newUsers, *contacts_, *contactNetworks_, *allContacts_},
+        *mailer_, setup.clock);
+    setup.routes.publicBase = publicBase_;
+    router_ = std::make_unique<Router>(*service_, catalog_, std::move(setup.languages),
+                                       std::move(setup.places.lookup), std::move(setup.routes));
+    if (setup.background) refresher_->Start();
+}
+
+Server::~Server() {
+    writer_->Stop();
+    router_.reset();
+    service_.reset();
+    housekeeper_.reset();
+    mailer_.reset();
+    allContacts_.reset();
+    contacts_.reset();
+    writer_.reset();
+    http_.reset();
+    refresher_.reset();
+}
+
+void Server::Run() {
+    if (http_) http_->Run();
+    writer_->Stop();
+}
+
+void Server::Stop() {
+    if (http_) http_->Stop();
+}
+
+std::string Server::address() const {
+    if (!http_) return "";
+    const std::string host =
+        front_->host.find(':') != std::string::npos ? "[" + front_->host + "]" : front_->host;
+    return std::string(front_->tls.certificate.empty() ? "http" : "https") + "://" + host + ":" +
+           std::to_string(http_->port());
+}
+
+}  // namespace tolvane::server
