@@ -37,7 +37,8 @@ class Clock {
     // Monotonic seconds since an arbitrary origin: waits are measured on it, never on the wall clock.
     virtual double SceneTime() = 0;
     // Full name of month 1..12 in the current locale ("MMMM": "September" in English, "septembre" in
-    // French). An empty string for a month outside 1..12.
+    // French). An empty string for a month outside 1..12, and where the platform has no names of the
+    // locale's language (the app then takes them from its translation table).
     virtual std::string MonthName(int month) = 0;
 
     DateTime Now() { return ToLocal(NowUnix()); }

@@ -39,7 +39,7 @@ void CalendarPopup::Update() {
 }
 
 void CalendarPopup::CreateMonths() {
-    for (int m = 1; m <= 12; ++m) Months[m - 1] = platform().clock.MonthName(m);
+    for (int m = 1; m <= 12; ++m) Months[m - 1] = MonthNameOf(platform().clock, m);
     // Noon, not midnight: a day step never lands on a day twice where daylight saving starts at midnight.
     iMonth = DateTime{baseYear, monthCounter + 1, 1, 12, 0, 0};
     SetHeader();
@@ -63,6 +63,9 @@ std::vector<std::string> WeekdayHeadings(std::string_view days) {
 }
 
 void CalendarPopup::DisplayLanguage() {
+    // Names from the translation table may have come with the language file since the calendar was made.
+    for (int m = 1; m <= 12; ++m) Months[m - 1] = MonthNameOf(platform().clock, m);
+    SetHeader();
     const std::vector<std::string> headings = WeekdayHeadings(LanguageClass::Text("CP_Days"));
     for (std::size_t i = 0; i < DayText.size(); ++i) DayText[i]->SetText(headings[i]);
     OkText->SetText(LanguageClass::Text("CP_Btn_OK"));
@@ -106,6 +109,13 @@ void CalendarPopup::clearLabels() {
         cell->SetText("");
         cell->SetColor(Color::White());
     }
+}
+
+std::string MonthNameOf(Clock& clock, int month) {
+    std::string name = clock.MonthName(month);
+    if (!name.empty() || month < 1 || month > 12) return name;
+    const std::vector<std::string> names = Split(LanguageClass::Text("CP_Months"), ',');
+    return static_cast<std::size_t>(month) <= names.size() ? names[month - 1] : std::string();
 }
 
 std::string CalendarHeader(Text& text, const std::string& monthName, int year) {

@@ -16,6 +16,9 @@ namespace tolvane {
 
 // The calendar's heading for a month ("SEPTEMBER 2021"); the shells mark today by matching it.
 std::string CalendarHeader(Text& text, const std::string& monthName, int year);
+// The name of month 1..12: the clock's, or where the clock has none in the phone's language, the one of
+// the translation table ("CP_Months", twelve names separated by commas); "" when neither has one.
+std::string MonthNameOf(Clock& clock, int month);
 
 // The seven column headings, Monday first, from the translation's comma-separated day names. Names that
 // are all short forms (at most kShortDayName 16-bit units each: "Pzt", "Sze", "พฤ.", Urdu's whole names)

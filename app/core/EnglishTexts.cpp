@@ -80,14 +80,30 @@ std::span<const std::pair<const char*, const char*>> LanguageClass::EnglishTexts
         {"CP_VideoNotReady", "Video is Loading. Please wait."},
         {"CP_VideoReadError", "The ad did not finish due to an error."},
         {"CP_VideoReadFinished", "Thank you for your participation."},
+        // The state file's toasts, the minutes of the refresh popup (it begins with a space, as it follows a
+        // number), the message for a request that got no answer at all, and the month names for a phone
+        // whose clock has none in its language.
+        {"CP_File_Created", "Data File created."},
+        {"CP_File_Not_Created", "Data File NOT created."},
+        {"CP_File_Not_Empty", "not empty file"},
+        {"CP_File_Empty", "empty file"},
+        {"CP_File_Saving", "Saving data file..."},
+        {"CP_File_Saved", "Data file saved."},
+        {"CP_File_Not_Saved", "Data file NOT saved."},
+        {"CP_Minutes", " Min(s)"},
+        {"CP_ErrorNoNetwork", "No network connection. Check your mobile data or Wi-Fi, then try again."},
+        {"CP_Months",
+         "January,February,March,April,May,June,July,August,September,October,November,December"},
         {"CP_ErrorDataFile_Close",
          "Tolvane cannot read its data on this phone. Nothing has been changed. Application will close. "
          "Please check the phone's storage, then restart the app."},
         // Texts the shells draw themselves: the share sheet, the video's skip button, the accessible names
-        // of buttons that show only a sign, the pending-request state, the web app's closing screen, the
-        // calendar's legend and a page that is loading.
+        // of buttons that show only a sign, the pending-request state, the web app's closing screen (with
+        // its retry and how to allow the location in the browser), the calendar's legend, a page that is
+        // loading and the start-up mask's step with the server.
         {"CP_Share_Copy", "Copy to clipboard"},
         {"CP_Share_Copied", "Copied to the clipboard."},
+        {"CP_Share_Not_Copied", "Could not copy to the clipboard."},
         {"CP_Share_Close", "Close the share sheet"},
         {"CP_Video_Skip", "Skip"},
         {"CP_Video_Skip_Name", "Skip the video"},
@@ -103,9 +119,17 @@ std::span<const std::pair<const char*, const char*>> LanguageClass::EnglishTexts
         {"CP_Name_Search", "Search for a city"},
         {"CP_Sending", "Sending…"},
         {"CP_App_Closed", "Tolvane has closed. You can close this page."},
+        {"CP_Try_Again", "Try again"},
+        {"CP_Location_Allow",
+         "To allow the location: tap the icon at the left of the address, then Permissions (or Site "
+         "settings), Location, Allow. Then tap Try again."},
+        {"CP_Location_Allow_Safari",
+         "To allow the location: tap aA in the address bar, then Website Settings, Location, Allow. Then tap "
+         "Try again."},
         {"CP_Legend_ProtestDay", "protest day"},
         {"CP_Legend_Today", "today"},
         {"CP_Loading", "Loading…"},
+        {"CP_Connecting", "Connecting to the server…"},
     };
     return kEnglish;
 }

@@ -4,6 +4,7 @@
 
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
+#include "app/core/LastShown.h"
 #include "app/core/ManagePopup.h"
 #include "app/core/StateFile.h"
 #include "app/core/Toast.h"
@@ -25,10 +26,10 @@ void ManageApp::Awake() {
     const std::string file = pathtofilecounterdata + filecounterdata;
     // Told only when the file is really there: a user whose file cannot be kept should know.
     if (files.FileExists(file) || files.CreateFile(file)) {
-        ShowToast(platform(), "Data File created.");
+        ShowToast(platform(), LanguageClass::Text("CP_File_Created"));
     } else {
         platform().device.Log("ManageApp: cannot create the state file " + file);
-        ShowToast(platform(), "Data File NOT created.");
+        ShowToast(platform(), LanguageClass::Text("CP_File_Not_Created"));
     }
     AccountClass::Compte.LaDateNow = FormatDay(platform().clock.Now());
     ReadStufFromFile();
@@ -58,7 +59,7 @@ Task ManageApp::ReadStufFromFile() {
 
     auto& account = AccountClass::Compte;
     if (auto fields = ParseStateFile(content)) {
-        ShowToast(platform(), "not empty file");
+        ShowToast(platform(), LanguageClass::Text("CP_File_Not_Empty"));
         account.MacIdUser = fields->MacIdUser;
         account.Country = fields->Country;
         account.City = fields->City;
@@ -67,13 +68,26 @@ Task ManageApp::ReadStufFromFile() {
         // A file written before videos existed: allow one at once.
         account.LastVideo = fields->LastVideo.value_or(ThisMomentYesterday(platform().clock));
         restoredUser = true;
+        ShowLastShown();
         StartVerifyUserLocation(kRestart);
         co_return;
     }
     // Too few fields to restore anyone: start afresh, but keep a trace of what was there.
     if (!content.empty()) platform().device.Log("ManageApp: damaged state file read as empty: " + content);
-    ShowToast(platform(), "empty file");
+    ShowToast(platform(), LanguageClass::Text("CP_File_Empty"));
     InitUserDatas();
+}
+
+void ManageApp::ShowLastShown() {
+    // Only after a participation today: the counts of another day, or of a participation the state file
+    // does not know, are not today's.
+    const auto& account = AccountClass::Compte;
+    if (account.LaDate != account.LaDateNow) return;
+    auto shown = LastShownOn(platform().files, account.LaDateNow);
+    if (!shown) return;
+    // The status line is the location step's now; it shows the validation again once the step is over.
+    MessageBackground->SetActive(true);
+    MessagePaysDate->SetText(shown->counts);
 }
 
 void ManageApp::InitUserDatas() {
@@ -110,13 +124,13 @@ void ManageApp::WriteStuffToFile(const std::string& stuff) {
     Files& files = platform().files;
     // A writer may come before the start-up has run; the folder is the same either way.
     const std::string folder = pathtofilecounterdata.empty() ? StateFileFolder(files) : pathtofilecounterdata;
-    ShowToast(platform(), "Saving data file...");
+    ShowToast(platform(), LanguageClass::Text("CP_File_Saving"));
     if (files.WriteAll(folder + filecounterdata, stuff)) {
-        ShowToast(platform(), "Data file saved.");
+        ShowToast(platform(), LanguageClass::Text("CP_File_Saved"));
         return;
     }
     platform().device.Log("ManageApp: cannot write the state file " + folder + filecounterdata);
-    ShowToast(platform(), "Data file NOT saved.");
+    ShowToast(platform(), LanguageClass::Text("CP_File_Not_Saved"));
 }
 
 void ManageApp::Update() {

@@ -72,6 +72,8 @@ class ManageApp : public Controller {
 
   private:
     Task ReadStufFromFile();
+    // The counts shown after today's participation, as they were kept, on a restart the same day.
+    void ShowLastShown();
     Task TranslateTexts();
     Task TempoUneSecPopup();
     Task StartLocation(int InitType);

@@ -21,6 +21,9 @@ constexpr Needed kNeeded[] = {
     {"android.permission.ACCESS_FINE_LOCATION", "CP_Permission_Location"},
 };
 
+constexpr double kLanguageWait = 5;    // seconds
+constexpr double kLanguagePoll = 0.1;  // seconds
+
 }  // namespace
 
 void RequestPermission::Awake() {
@@ -32,8 +35,7 @@ void RequestPermission::RequestPermissionsRoutine() {
     for (const Needed& n : kNeeded) {
         // "Ask again later" is no permission either.
         if (platform().permissions.Request(n.permission) != PermissionResult::Granted) {
-            RaisePopup(GoPopup, LanguageClass::Text(n.refusalKey), PopupKind::NoButton);
-            fermerAppli();
+            Refuse(n.refusalKey);
             return;
         }
     }
@@ -42,6 +44,15 @@ void RequestPermission::RequestPermissionsRoutine() {
         return;
     }
     WebClassScript->WaitForNetworkRequest();
+}
+
+Task RequestPermission::Refuse(const char* key) {
+    // The refusal comes before the language download could end, and its message is the last the user
+    // sees: it waits for the phone's language, a few seconds at most.
+    for (double waited = 0; !LanguageClass::Settled() && waited < kLanguageWait; waited += kLanguagePoll)
+        co_await Wait(kLanguagePoll);
+    RaisePopup(GoPopup, LanguageClass::Text(key), PopupKind::NoButton);
+    fermerAppli();
 }
 
 Task RequestPermission::fermerAppli() {

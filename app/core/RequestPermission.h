@@ -16,6 +16,9 @@ class RequestPermission : public Controller {
     Task fermerAppli();
 
   private:
+    // Raises the popup of the refused permission (its text key) once the language is there, then closes.
+    Task Refuse(const char* key);
+
     WebClass* WebClassScript = nullptr;
 };
 

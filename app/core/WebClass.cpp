@@ -3,6 +3,7 @@
 #include "app/core/AccountClass.h"
 #include "app/core/HandshakeReply.h"
 #include "app/core/LanguageClass.h"
+#include "app/core/LastShown.h"
 #include "app/core/ManagePopup.h"
 #include "app/core/TextFiles.h"
 
@@ -63,8 +64,7 @@ Task WebClass::WaitForNetworkRequest() {
     // left on the start screen without a word.
     if (www.Failed() || www.Text().empty()) {
         if (WebSite.Address == WebSite.AddressSecours) {
-            RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork_Close"), PopupKind::NoButton);
-            AppQuit();
+            CloseOnNetworkError();
             co_return;
         }
         WebSite.Address = WebSite.AddressSecours;
@@ -88,7 +88,15 @@ Task WebClass::LoadCountries() {
             co_return;
         }
     }
-    RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork_Close"), PopupKind::NoButton);
+    CloseOnNetworkError();
+}
+
+void WebClass::CloseOnNetworkError() {
+    // A participant who took part today still sees what the app last showed them.
+    RaisePopup(GoPopup,
+               WithLastShown(platform().files, AccountClass::Compte.LaDateNow,
+                             LanguageClass::Text("CP_ErrorNetwork_Close")),
+               PopupKind::NoButton);
     AppQuit();
 }
 

@@ -55,6 +55,10 @@ class WebClass : public Controller {
     Task WaitForNetworkRequest();
     Task LoadCountries();
     Task AppQuit();
+
+  private:
+    // The closing popup of a server that cannot be had, then AppQuit.
+    void CloseOnNetworkError();
 };
 
 }  // namespace tolvane

@@ -4,11 +4,13 @@
 
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
+#include "app/core/LastShown.h"
 #include "app/core/ManageApp.h"
 #include "app/core/ManagePopup.h"
 #include "app/core/ServerName.h"
 #include "app/core/WebClass.h"
 #include "app/main/CountReply.h"
+#include "app/main/StatusTexts.h"
 #include "platform/clock.h"
 
 namespace tolvane {
@@ -24,7 +26,8 @@ bool ManageApp::VerifyLastUpdate() {
     if (auto last = ParseTimeStamp(c.LastUpdate)) {
         std::int64_t remaining = timemaxupdate - WholeMinutesSince(clock, *last);
         if (remaining > 0) {
-            Popup(LanguageClass::Text("CP_Next_Update") + "\n\n" + std::to_string(remaining) + " Min(s)",
+            Popup(LanguageClass::Text("CP_Next_Update") + "\n\n" + std::to_string(remaining) +
+                      LanguageClass::Text("CP_Minutes"),
                   PopupKind::Ok);
             return false;
         }
@@ -49,8 +52,11 @@ Task ManageApp::WaitForCounter() {
         Popup(LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);
         co_return;
     }
+    const std::string shown = c.Country + "\n" + counts->country + "\n" + c.City + "\n" + counts->city;
     MessageBackground->SetActive(true);
-    MessagePaysDate->SetText(c.Country + "\n" + counts->country + "\n" + c.City + "\n" + counts->city);
+    MessagePaysDate->SetText(shown);
+    if (!KeepLastShown(platform().files, c.LaDateNow, {ValidationText(), shown}))
+        platform().device.Log("ManageApp: cannot keep the counts shown");
 }
 
 }  // namespace tolvane

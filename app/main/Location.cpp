@@ -97,7 +97,10 @@ Task ManageApp::FindCountryCity(int InitUserType) {
     Request wwwText = platform().http.Get(*address);
     co_await wwwText;
     if (wwwText.Failed()) {
-        ReportLocationFailure(*this, InitUserType, "CP_ErrorNetworkLocalisationReturn");
+        // No answer at all is the phone's network, not the lookup service: say so, the user can mend it.
+        const bool answered = wwwText.Status() != 0;
+        ReportLocationFailure(*this, InitUserType,
+                              answered ? "CP_ErrorNetworkLocalisationReturn" : "CP_ErrorNoNetwork");
         co_return;
     }
 

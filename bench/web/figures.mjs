@@ -35,7 +35,7 @@ try {
             return main && !main.hidden && document.querySelector('[data-path="Main/ButonManifest"]:not([hidden])');
         }, null, { polling: 'raf' });
         drawn.push(await page.evaluate(() => performance.now()));
-        await page.waitForSelector('[data-path="Main/ButonManifest"]:not([disabled]):not([hidden])');
+        await page.waitForSelector('[data-path="Main/ButonManifest"][aria-disabled="false"]:not([hidden])');
         ready.push(await page.evaluate(() => performance.now()));
         requested.push(await page.evaluate(() => performance.getEntriesByType('resource')
             .find((e) => e.name.includes('test_connexion.php'))?.startTime ?? NaN));

@@ -72,7 +72,7 @@ std::int64_t FakeClock::UtcSeconds(const DateTime& l) {
 std::string FakeClock::MonthName(int month) {
     static const char* names[] = {"January", "February", "March",     "April",   "May",      "June",
                                   "July",    "August",   "September", "October", "November", "December"};
-    return month >= 1 && month <= 12 ? names[month - 1] : "";
+    return month >= 1 && month <= 12 && !noMonthNames ? names[month - 1] : "";
 }
 
 void FakeClock::Advance(double seconds) {

@@ -18,7 +18,7 @@ class FakeClock : public Clock {
     DateTime ToLocal(std::int64_t unixSeconds) override;
     std::int64_t FromLocal(const DateTime& local) override;
     double SceneTime() override { return static_cast<double>(sceneMicros_) / 1e6; }
-    std::string MonthName(int month) override;  // English names
+    std::string MonthName(int month) override;  // English names, or none with `noMonthNames`
 
     // Moves wall time and scene time forward together.
     void Advance(double seconds);
@@ -29,6 +29,8 @@ class FakeClock : public Clock {
     // A local day the zone skipped, as Pacific/Apia skipped 30/12/2011 by moving across the date line:
     // from its midnight on, every local time lies one day later than in UTC. None by default.
     std::optional<DateTime> skippedDay;
+    // A platform without month names in the phone's language, as a browser without its locale data.
+    bool noMonthNames = false;
 
   private:
     static std::int64_t UtcSeconds(const DateTime& local);  // the time as if local time were UTC

@@ -84,13 +84,14 @@ mergeInto(LibraryManager.library, {
     tolvane_js_month_name__deps: ['$tolvaneOut'],
     tolvane_js_month_name: function (month, locale) {
         const tag = UTF8ToString(locale) || undefined;
-        let name;
+        let name = '';
         try {
-            name = new Intl.DateTimeFormat(tag, { month: 'long' }).format(new Date(2021, month - 1, 1));
-        } catch {
-            name = new Intl.DateTimeFormat(undefined, { month: 'long' }).format(new Date(2021, month - 1, 1));
-        }
-        return tolvaneOut(name);
+            // A browser without the language's data names months in its root locale ("M09"): none is
+            // better, the app then takes the names of its language file.
+            if (!tag || Intl.DateTimeFormat.supportedLocalesOf([tag]).length)
+                name = new Intl.DateTimeFormat(tag, { month: 'long' }).format(new Date(2021, month - 1, 1));
+        } catch {}
+        return tolvaneOut(/^M\d+$/.test(name) ? '' : name);
     },
 
     // Files: localStorage holds each file as one character per byte, so what is read is what was written.

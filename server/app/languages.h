@@ -13,10 +13,13 @@ class LanguageFiles {
     // ("dashboard/French.txt"). A missing folder gives no files.
     static LanguageFiles Load(const std::string& dir);
     const std::string* Get(const std::string& fileName) const;
+    // The same file in gzip, made once at load, for a client that reads it: the app fetches one at start.
+    const std::string* Gzipped(const std::string& fileName) const;
     std::size_t size() const { return files_.size(); }
 
   private:
     std::map<std::string, std::string> files_;
+    std::map<std::string, std::string> gzipped_;
 };
 
 }  // namespace tolvane::server

@@ -95,14 +95,14 @@ std::string Donation(const Form& query, std::string_view donationLink) {
            ".amount{font-size:1.6em;font-weight:bold}"
            ".donate{display:inline-block;padding:.8em 1.6em;background:#1b5e20;color:#fff;"
            "border-radius:.4em;text-decoration:none}</style>\n"
-           "</head>\n<body>\n<h1>" +
+           "</head>\n<body>\n<main>\n<h1>" +
            title +
            "</h1>\n"
            "<p>" +
            field("desc") +
            "</p>\n"
            "<p class=\"amount\">" +
-           field("amount") + field("donate") + " &euro;</p>\n" + action + "\n</body>\n</html>\n";
+           field("amount") + field("donate") + " &euro;</p>\n" + action + "\n</main>\n</body>\n</html>\n";
 }
 
 }  // namespace tolvane::server::page

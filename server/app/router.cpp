@@ -104,9 +104,9 @@ void Router::Route(const Request& request, const std::string& name, std::string_
             r.headers.push_back({"Location", config_.basePath + "app/"});
             return respond(std::move(r));
         }
-        return respond(webApp_.Serve(name.substr(4)));
+        return respond(webApp_.Serve(name.substr(4), request.acceptEncoding));
     }
-    respond(File(name, query));
+    respond(File(name, query, request.acceptEncoding));
 }
 
 namespace {
@@ -149,10 +149,17 @@ void Router::Contact(const Request& request, const Form& form, HttpServer::Respo
                      [respond](auto r) { respond(reply::Contact(r)); });
 }
 
-Response Router::File(const std::string& name, std::string_view query) {
+Response Router::File(const std::string& name, std::string_view query, std::string_view acceptEncoding) {
     if (name.starts_with("languages/")) {
-        if (const auto* text = languages_.Get(name.substr(10))) return reply::Text(*text);
-        return reply::Error(404, "no such language file");
+        const std::string file = name.substr(10);
+        const auto* text = languages_.Get(file);
+        if (!text) return reply::Error(404, "no such language file");
+        const auto* gzipped = languages_.Gzipped(file);
+        const bool gzip = gzipped && ContentCoding(acceptEncoding, false, true) == "gzip";
+        Response r = reply::Text(gzip ? *gzipped : *text);
+        if (gzipped) r.headers.push_back({"Vary", "Accept-Encoding"});
+        if (gzip) r.headers.push_back({"Content-Encoding", "gzip"});
+        return r;
     }
     if (name == kGeocodePath) {
         const auto form = Form::Parse(query);

@@ -60,7 +60,7 @@ class Router {
     void Count(const Request& request, const Form& form, HttpServer::Respond& respond);
     void Detail(const Request& request, const Form& form, HttpServer::Respond& respond);
     void Contact(const Request& request, const Form& form, HttpServer::Respond& respond);
-    Response File(const std::string& name, std::string_view query);
+    Response File(const std::string& name, std::string_view query, std::string_view acceptEncoding);
 
     ProtestService& service_;
     CatalogCache& catalog_;

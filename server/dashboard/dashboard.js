@@ -179,7 +179,10 @@
   }
 
   // The country's figure on each protest day; simulated days are hollow points labelled as such and stay
-  // out of the line, which joins the days that were counted.
+  // out of the line, which joins the days that were counted. The scale is the counted days': a simulated
+  // day far larger (the demo's is a national day of thousands) stands at the top with an arrow, so that
+  // today's figure never lies flat on the zero line. Each point is labelled with its figure where there is
+  // room; otherwise today's, the largest and the simulated ones are.
   function history(box, days) {
     box.replaceChildren();
     if (!days.length) {
@@ -188,13 +191,14 @@
     }
     const width = Math.max(240, box.clientWidth), em = fontSize(box);
     const height = Math.round(Math.min(em * 26, Math.max(em * 14, width * 0.4)));
-    const max = Math.max(...days.map((d) => d[1]), 1);
+    const counted = days.filter((d) => !d[2]);
+    const max = counted.length ? Math.max(4, ...counted.map((d) => d[1])) : Math.max(1, ...days.map((d) => d[1]));
     const left = em * (1 + 0.6 * number.format(max).length), right = em, top = em * 1.6, bottom = em * 2.8;
     // The points keep clear of the axis labels and of the edges.
     const inset = em * 0.8;
     const x = (i) => days.length === 1 ? (left + width - right) / 2
                                        : left + inset + (i * (width - left - right - 2 * inset)) / (days.length - 1);
-    const y = (n) => top + (height - top - bottom) * (1 - n / max);
+    const y = (n) => top + (height - top - bottom) * (1 - Math.min(n, max) / max);
     const chart = svg("svg", { viewBox: `0 0 ${width} ${height}`, width: width, height: height, role: "img",
                                "aria-label": t("DB_History") });
     for (const n of [0, max / 2, max]) {
@@ -202,17 +206,26 @@
       chart.append(svg("text", { class: "muted", x: left - 4, y: y(n) + em * 0.3, "text-anchor": "end" },
                        number.format(Math.round(n))));
     }
-    const counted = days.map((d, i) => [d, i]).filter(([d]) => !d[2]);
-    if (counted.length > 1)
-      chart.append(svg("polyline", { class: "line", points: counted.map(([d, i]) => `${x(i)},${y(d[1])}`).join(" ") }));
+    const line = days.map((d, i) => [d, i]).filter(([d]) => !d[2]);
+    if (line.length > 1)
+      chart.append(svg("polyline", { class: "line", points: line.map(([d, i]) => `${x(i)},${y(d[1])}`).join(" ") }));
+    const longest = Math.max(...days.map((d) => number.format(d[1]).length + 1));
+    const roomForAll = days.length === 1 || x(1) - x(0) >= em * 0.62 * longest;
+    const largest = days.reduce((at, d, i) => (d[1] > days[at][1] ? i : at), 0);
     days.forEach(([iso, n, simulated], i) => {
       const g = svg("g");
       g.append(svg("title", {}, day(iso, longDate) + ": " + number.format(n) +
                                 (simulated ? " (" + t("DB_Simulation") + ")" : "")));
       g.append(svg("circle", { class: simulated ? "point simulated" : "point", cx: x(i), cy: y(n), r: em * 0.36 }));
+      const anchor = days.length === 1 ? "middle" : i === 0 ? "start" : i === days.length - 1 ? "end" : "middle";
+      // The figure beside the point: above it, or below one at the top of the scale; "Simulation" above both.
+      const atTop = n >= max;
+      if (roomForAll || simulated || i === largest || i === days.length - 1)
+        g.append(svg("text", { class: "value", x: x(i), y: atTop ? y(n) + em * 1.35 : y(n) - em * 0.7, "text-anchor": anchor },
+                     (n > max ? "\u2191 " : "") + number.format(n)));
       if (simulated)
-        g.append(svg("text", { class: "sim-label", x: x(i), y: y(n) - em * 0.7, "text-anchor": i ? "middle" : "start" },
-                     t("DB_Simulation")));
+        g.append(svg("text", { class: "sim-label", x: x(i), y: Math.max(em * 0.9, y(n) - em * (atTop ? 0.7 : 1.9)),
+                               "text-anchor": anchor }, t("DB_Simulation")));
       chart.append(g);
     });
     const edge = (i, anchor) => chart.append(svg("text", { class: "muted", x: x(i), y: height - em, "text-anchor": anchor },
@@ -248,6 +261,8 @@
     const hasCountry = data.country !== undefined;
     if (hasCountry && !country) country = data.country;
     navigation(data);
+    // What lies below the figures shows with them, so that it never moves once drawn.
+    $("footer").hidden = false;
     $("no-country").hidden = hasCountry;
     $("content").hidden = !hasCountry;
     if (!hasCountry) return;

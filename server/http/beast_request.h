@@ -24,6 +24,11 @@ inline Request FromBeast(boost::beast::http::request<boost::beast::http::string_
         if (!r.forwardedFor.empty()) r.forwardedFor += ", ";
         r.forwardedFor += std::string(it->value());
     }
+    const auto codings = req.equal_range(http::field::accept_encoding);
+    for (auto it = codings.first; it != codings.second; ++it) {
+        if (!r.acceptEncoding.empty()) r.acceptEncoding += ", ";
+        r.acceptEncoding += std::string(it->value());
+    }
     r.peer = std::move(peer);
     r.body = std::move(req.body());
     return r;

@@ -12,8 +12,9 @@ struct Request {
     std::string method;  // "GET", "POST", …
     std::string target;  // as received: path and query, still percent-encoded
     std::string contentType;
-    std::string forwardedFor;  // every X-Forwarded-For line joined with ", " in their order, or ""
-    std::string peer;          // the address of the connected client
+    std::string forwardedFor;    // every X-Forwarded-For line joined with ", " in their order, or ""
+    std::string peer;            // the address of the connected client
+    std::string acceptEncoding;  // every Accept-Encoding line joined with ", ", or ""
     std::string body;
 };
 

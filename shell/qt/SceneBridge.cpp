@@ -67,8 +67,8 @@ void SceneBridge::RefreshToday() {
     int key = now.year * 10000 + now.month * 100 + now.day;
     if (key == todayKey_) return;
     todayKey_ = key;
-    todayHeader_ =
-        QString::fromStdString(CalendarHeader(platform.text, platform.clock.MonthName(now.month), now.year));
+    todayHeader_ = QString::fromStdString(
+        CalendarHeader(platform.text, MonthNameOf(platform.clock, now.month), now.year));
     todayDay_ = now.day;
     emit todayChanged();
 }

@@ -46,11 +46,13 @@ std::string SceneSnapshot::Changes(Scene& scene, bool pending, bool quit, const 
     Platform& platform = scene.GetPlatform();
     const DateTime now = platform.clock.Now();
     const int key = now.year * 10000 + now.month * 100 + now.day;
-    if (key != todayKey_) {
+    // Sent again with new texts too: the month's name may come from the language file.
+    if (key != todayKey_ || !textsJson.empty()) {
         todayKey_ = key;
-        out += ",\"today\":[" +
-               browser::Json(CalendarHeader(platform.text, platform.clock.MonthName(now.month), now.year)) +
-               "," + std::to_string(now.day) + "]";
+        out +=
+            ",\"today\":[" +
+            browser::Json(CalendarHeader(platform.text, MonthNameOf(platform.clock, now.month), now.year)) +
+            "," + std::to_string(now.day) + "]";
     }
     return out + "}";
 }
@@ -61,7 +63,9 @@ std::string ShellTexts() {
     for (const auto& [key, english] : LanguageClass::EnglishTexts()) {
         const std::string k = key;
         if (!k.starts_with("CP_Name_") && !k.starts_with("CP_Share_") && !k.starts_with("CP_Legend_") &&
-            k != "CP_Sending" && k != "CP_Loading" && k != "CP_App_Closed")
+            !k.starts_with("CP_Location_Allow") && k != "CP_Try_Again" && k != "CP_Sending" &&
+            k != "CP_Loading" && k != "CP_App_Closed" && k != "CP_NoVilles" && k != "CP_Connecting" &&
+            k != "CP_NetworkLocalisationWait" && k != "CP_InitFinie")
             continue;
         if (!first) out += ",";
         first = false;

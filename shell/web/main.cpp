@@ -52,7 +52,7 @@ using tolvane::gApp;
 extern "C" {
 
 // Builds the scene. `base`: the server's base address ("https://host/tolvane/"); `preferred`: the browser's
-// languages. Answers {"language":NAME,"rtl":BOOL}.
+// languages. Answers {"language":NAME,"lang":BCP 47 TAG,"rtl":BOOL}.
 EMSCRIPTEN_KEEPALIVE char* tolvane_start(const char* base, const char* preferred) {
     using namespace tolvane;
     if (gApp) return nullptr;
@@ -69,6 +69,7 @@ EMSCRIPTEN_KEEPALIVE char* tolvane_start(const char* base, const char* preferred
     settings.allowInsecureHttp = true;
     BuildScene(*gApp->scene, settings);
     const std::string answer = "{\"language\":" + browser::Json(language) +
+                               ",\"lang\":" + browser::Json(locale.empty() ? "en" : locale) +
                                ",\"rtl\":" + (IsRightToLeft(language) ? "true" : "false") + "}";
     return strdup(answer.c_str());
 }

@@ -1,12 +1,15 @@
 // Puts the web app together in one folder: the compiled app, the page, its style and script, the pictures,
-// the manifest with its icons and the service worker. Files that never change under their name get the
+// the manifest with its icons and the service worker; each text and WebAssembly file also in brotli and gzip
+// (compress.mjs), for the server to send as the browser asks. Files that never change under their name get the
 // first 10 hex digits of their SHA-256 in it, so that the server may let browsers keep them for long.
 //
 //   node package-app.mjs ENGINE_DIR STATIC_DIR PICTURES_DIR OUT_DIR
+import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { basename, extname, join } from 'node:path';
 import { deflateSync } from 'node:zlib';
+import { compressFolder } from './compress.mjs';
 
 const [engineDir, staticDir, picturesDir, out] = process.argv.slice(2);
 rmSync(out, { recursive: true, force: true });
@@ -22,33 +25,53 @@ function putHashed(name, content) {
     return hashedName;
 }
 const read = (dir, name) => readFileSync(join(dir, name));
+// The script and the style without their comments and indentation, a fifth less to download even
+// compressed. Only whole comment lines go from the script, and every line break stays: nothing in it spans
+// lines inside a string.
+const leanScript = (text) => text.split('\n').filter((l) => !/^\s*\/\//.test(l)).map((l) => l.trim()).filter((l) => l).join('\n');
+const leanStyle = (text) => text.replace(/\/\*[\s\S]*?\*\//g, '').split('\n').map((l) => l.trim()).filter((l) => l).join('\n');
 
-const wasm = putHashed('tolvane.wasm', read(engineDir, 'tolvane.wasm'));
+const wasmBytes = read(engineDir, 'tolvane.wasm');
+const wasm = putHashed('tolvane.wasm', wasmBytes);
 const engine = putHashed('tolvane.js', read(engineDir, 'tolvane.js'));
-let shell = read(staticDir, 'shell.js').toString()
-    .replace("const ENGINE = 'tolvane.js';", `const ENGINE = '${engine}';`)
-    .replace("const WASM = 'tolvane.wasm';", `const WASM = '${wasm}';`);
+let shell = leanScript(read(staticDir, 'shell.js').toString())
+    .replace("const WASM = 'tolvane.wasm';", `const WASM = '${wasm}';`)
+    .replace('const WASM_BYTES = 0;', `const WASM_BYTES = ${wasmBytes.length};`);
+
+// The pictures in WebP where Debian's cwebp is there (a tenth of the PNG's size, which a first visit on a
+// slow network feels); the PNG as it is elsewhere.
+const webp = spawnSync('cwebp', ['-version']).status === 0;
 for (const file of readdirSync(picturesDir).filter((f) => f.endsWith('.png'))) {
-    const name = putHashed(`pictures/${file}`, read(picturesDir, file));
+    let content = read(picturesDir, file), stored = file;
+    if (webp) {
+        const converted = join(out, `${basename(file, '.png')}.webp`);
+        const run = spawnSync('cwebp', ['-quiet', '-q', '75', '-m', '6', '-alpha_q', '60', join(picturesDir, file), '-o', converted]);
+        if (run.status !== 0) throw new Error(`cwebp ${file}: ${run.stderr}`);
+        content = readFileSync(converted);
+        rmSync(converted);
+        stored = `${basename(file, '.png')}.webp`;
+    }
+    const name = putHashed(`pictures/${stored}`, content);
     shell = shell.replace(`'pictures/${file}'`, `'${name}'`);
 }
 const shellName = putHashed('shell.js', shell);
-const styleName = putHashed('style.css', read(staticDir, 'style.css'));
+const styleName = putHashed('style.css', leanStyle(read(staticDir, 'style.css').toString()));
 writeFileSync(join(out, 'index.html'), read(staticDir, 'index.html').toString()
-    .replace('src="shell.js"', `src="${shellName}"`).replace('href="style.css"', `href="${styleName}"`));
+    .replaceAll('"shell.js"', `"${shellName}"`).replaceAll('"style.css"', `"${styleName}"`)
+    .replaceAll('"tolvane.js"', `"${engine}"`).replaceAll('"tolvane.wasm"', `"${wasm}"`));
 
 // The icons: the drawing of icon.svg in PNG as well, for systems that take no SVG icon.
 function png(size) {
-    const rows = Buffer.alloc(size * (size * 3 + 1));
+    // Two colours: a palette of them, one byte a pixel.
+    const rows = Buffer.alloc(size * (size + 1));
     const c = size / 2, ring = (150 / 512) * size, stroke = (18 / 512) * size, arm = (96 / 512) * size;
     for (let y = 0; y < size; ++y) {
-        rows[y * (size * 3 + 1)] = 0;
+        rows[y * (size + 1)] = 0;
         for (let x = 0; x < size; ++x) {
             const dx = x + 0.5 - c, dy = y + 0.5 - c, r = Math.hypot(dx, dy);
             const white = Math.abs(r - ring) < stroke ||
                 (Math.abs(dx) < stroke && Math.abs(dy) < arm) || (Math.abs(dy) < stroke && Math.abs(dx) < arm);
-            const at = y * (size * 3 + 1) + 1 + x * 3;
-            rows.set(white ? [255, 255, 255] : [0x1f, 0x50, 0x68], at);
+            rows[y * (size + 1) + 1 + x] = white ? 1 : 0;
         }
     }
     const crc = (buf) => {
@@ -63,9 +86,10 @@ function png(size) {
         return Buffer.concat([head, body, tail]);
     };
     const ihdr = Buffer.alloc(13);
-    ihdr.writeUInt32BE(size, 0); ihdr.writeUInt32BE(size, 4); ihdr[8] = 8; ihdr[9] = 2;
+    ihdr.writeUInt32BE(size, 0); ihdr.writeUInt32BE(size, 4); ihdr[8] = 8; ihdr[9] = 3;
     return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', ihdr),
-                          chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
+                          chunk('PLTE', Buffer.from([0x1f, 0x50, 0x68, 255, 255, 255])),
+                          chunk('IDAT', deflateSync(rows, { level: 9 })), chunk('IEND', Buffer.alloc(0))]);
 }
 writeFileSync(join(out, 'icon-192.png'), png(192));
 writeFileSync(join(out, 'icon-512.png'), png(512));
@@ -75,4 +99,5 @@ const kept = [...hashed, 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'ic
 const version = createHash('sha256').update(kept.join('\n')).digest('hex').slice(0, 10);
 writeFileSync(join(out, 'sw.js'), read(staticDir, 'sw.js').toString()
     .replace('const FILES = [];', `const FILES = ${JSON.stringify(kept)};`).replace("'VERSION'", `'${version}'`));
+compressFolder(out);
 console.log(`web app: ${out} (${basename(engine)}, ${basename(wasm)})`);

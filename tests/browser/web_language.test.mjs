@@ -1,7 +1,8 @@
-// The web app's language and permissions: right to left for Arabic, a refused position.
+// The web app's language and permissions: the page's language and direction, right to left for Arabic,
+// month names where the browser has none, a refused position.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useServerAndBrowser, open, at, waitText, shot, builtInText } from './lib/app.mjs';
+import { env, useServerAndBrowser, open, at, waitText, shot, textIn, skipUntil, READY } from './lib/app.mjs';
 
 useServerAndBrowser();
 
@@ -25,11 +26,51 @@ test('Arabic is laid out right to left', async () => {
     await context.close();
 });
 
-test('location refused gives the permission message (before any language file), then the closing screen', async () => {
-    const { context, page, errors } = await open({ grantLocation: false }, false);
-    await waitText(page, 'Popup/MessagePopup', builtInText('CP_Permission_Location'));
-    await page.waitForSelector('#closed:not([hidden])', { timeout: 15000 });
-    assert.equal(await page.textContent('#closed'), builtInText('CP_App_Closed'));
+test('the page takes the phone language: lang and dir, and month names where the browser has none', async () => {
+    const phones = [
+        { locale: 'ar-EG', language: 'Arabic', lang: 'ar', dir: 'rtl' },
+        { locale: 'my-MM', language: 'Burmese', lang: 'my', dir: 'ltr' },
+        { locale: 'hi-IN', language: 'Hindi', lang: 'hi', dir: 'ltr' },
+    ];
+    await Promise.all(phones.map(async (p) => {
+        const { context, page, errors } = await open({ locale: p.locale, quick: true });
+        const html = await page.evaluate(() => [document.documentElement.lang, document.documentElement.dir]);
+        assert.deepEqual(html, [p.lang, p.dir], p.language);
+        await at(page, 'Main/OpenInfo').click();
+        await at(page, 'Info/OpenCalendar').click();
+        await page.locator('[data-day]:not(.empty)').first().waitFor();
+        const header = await at(page, 'Calendar/HeaderLabel').textContent();
+        const [month, year] = await page.evaluate(() => [new Date().getMonth(), new Date().getFullYear()]);
+        assert.doesNotMatch(header, /\bM\d\d\b/, `${p.language}: ${header}`);
+        assert.ok(header.endsWith(` ${year}`), `${p.language}: ${header}`);
+        // Chromium has no Burmese month names: they come from the language file.
+        if (p.language === 'Burmese')
+            assert.equal(header, `${textIn('Burmese', 'CP_Months').split(',')[month]} ${year}`);
+        assert.deepEqual(errors, []);
+        await context.close();
+    }));
+});
+
+// The refusal is said in the phone's language, the closing screen says how to allow the position in this
+// browser, and "Try again" starts the app afresh: once allowed, it runs.
+test('location refused: why and how to allow it in the phone language, then Try again', async () => {
+    const { context, page, errors } = await open({ grantLocation: false, locale: 'ar-EG', quick: true }, false);
+    const refused = textIn('Arabic', 'CP_Permission_Location');
+    await waitText(page, 'Popup/MessagePopup', refused);
+    await skipUntil(page, '#closed:not([hidden])');
+    assert.equal(await page.textContent('#closed-why'), refused);
+    assert.equal(await page.textContent('#closed-help'), textIn('Arabic', 'CP_Location_Allow'));
+    assert.equal(await page.textContent('#closed-text'), textIn('Arabic', 'CP_App_Closed'));
+    const retry = page.locator('#closed-retry');
+    assert.equal(await retry.textContent(), textIn('Arabic', 'CP_Try_Again'));
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'closed-retry');
+    await shot(page, 'location-refused');
+
+    await context.grantPermissions(['geolocation'], { origin: env.server.origin });
+    await retry.click();
+    await page.waitForSelector('#closed', { state: 'hidden' });
+    await skipUntil(page, READY);
+    await page.waitForSelector(READY);
     assert.deepEqual(errors, []);
     await context.close();
 });

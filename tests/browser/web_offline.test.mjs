@@ -1,8 +1,9 @@
 // The installable web app: it starts with no network from what its service worker kept, while the app's
-// own requests still go to the network (and so fail offline); a request in flight shows "Sending…".
+// own requests still go to the network (and so fail offline, and say so); a request in flight shows
+// "Sending…".
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useServerAndBrowser, open, at, waitText, text, builtInText } from './lib/app.mjs';
+import { env, useServerAndBrowser, open, at, waitText, shot, text, textIn, skipUntil, READY } from './lib/app.mjs';
 
 useServerAndBrowser();
 
@@ -20,19 +21,48 @@ test('a request in flight shows the sending state', async () => {
     await context.close();
 });
 
-test('offline, the app starts from its kept files and its requests fail instead of coming from a cache', async () => {
-    const { context, page, errors } = await open();
+// After a participation, offline: the app starts from its kept files, its requests go to the network and
+// fail, and it says so in the phone's language (the language file it last had), repeating what it last
+// showed; "Try again", back online, starts it afresh with those counts on screen at once.
+test('offline after a participation: why, in the phone language, with the counts; Try again starts afresh', async () => {
+    const ru = (key) => textIn('Russian', key);
+    const { context, page, errors } = await open({ locale: 'ru-RU', quick: true });
+    await at(page, 'Main/ButonManifest').click();
+    await waitText(page, 'Main/MessagePaysDate', /^France\n\d+\nParis\n/);  // other tests count too
+    const counts = await at(page, 'Main/MessagePaysDate').textContent();
+    const status = `Paris (France)\n${env.server.today}\n${ru('CP_Validation')}`;
+    await waitText(page, 'Main/MessageText', status);
+    // The state file's toast and the refresh popup's minutes are the phone's language too.
+    await page.waitForFunction((t) => document.querySelector('#toasts p')?.textContent === t, ru('CP_File_Saved'));
+    await at(page, 'Main/ButonRefresh').click();
+    await waitText(page, 'Popup/MessagePopup', `${ru('CP_Next_Update')}\n\n2${ru('CP_Minutes')}`);
+    await page.keyboard.press('Escape');
+
     await page.evaluate(() => navigator.serviceWorker.ready);
     await context.setOffline(true);
     await page.reload();
-    // The page, the code and the pictures came from the worker: the app runs, asks its server, cannot
-    // reach it, and says so (in its built-in English: the language file cannot come either).
-    await waitText(page, 'Popup/MessagePopup', builtInText('CP_ErrorNetwork_Close'));
+    const why = `${ru('CP_ErrorNetwork_Close')}\n\n${status}\n\n${counts}`;
+    await waitText(page, 'Popup/MessagePopup', why);
     assert.equal(await page.evaluate(() => typeof Module._tolvane_frame), 'function');
-    const requests = await page.evaluate(() => performance.getEntriesByType('resource')
-        .filter((e) => e.name.includes('test_connexion.php')).length);
-    assert.ok(requests >= 1);
+    await skipUntil(page, '#closed:not([hidden])');
+    assert.equal(await page.textContent('#closed-why'), why);
+    assert.equal(await page.textContent('#closed-help'), '');
+    assert.equal(await page.textContent('#closed-retry'), ru('CP_Try_Again'));
+    await shot(page, 'offline-closed');
+
     await context.setOffline(false);
+    await page.click('#closed-retry');
+    await skipUntil(page, READY);
+    await waitText(page, 'Main/MessagePaysDate', counts);
+    assert.deepEqual(errors, []);
+    await context.close();
+});
+
+test('offline at the press, the message names the network', async () => {
+    const { context, page, errors } = await open({ locale: 'hi-IN', quick: true });
+    await context.setOffline(true);
+    await at(page, 'Main/ButonManifest').click();
+    await waitText(page, 'Popup/MessagePopup', textIn('Hindi', 'CP_ErrorNoNetwork'));
     assert.deepEqual(errors, []);
     await context.close();
 });

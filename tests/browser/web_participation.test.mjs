@@ -71,7 +71,7 @@ test('first start, the participation and its counts, the second press refused, a
     const dates = new Promise((resolve) => { releaseDates = resolve; });
     await page.route('**/manifsFrance.txt*', async (route) => { await dates; await route.continue(); });
     await page.reload();
-    await page.waitForSelector('[data-path="Main/ButonManifest"][disabled]:not(.busy):not([hidden])');
+    await page.waitForSelector('[data-path="Main/ButonManifest"][aria-disabled="true"]:not(.busy):not([hidden])');
     const disabled = await face(button);
     assert.equal(disabled.opacity, '1');
     assert.ok(disabled.contrast >= 4.5, `a disabled label at ${disabled.contrast.toFixed(2)}:1`);

@@ -55,6 +55,29 @@ TEST(CalendarGrid, PlacesTheMonthUnderItsWeekdays) {
     }
 }
 
+// Where the platform has no month names in the phone's language, the language file names the month; a
+// file without all twelve leaves the name out rather than show another month's.
+TEST(CalendarGrid, MonthNamesFromTheLanguageFileWhereTheClockHasNone) {
+    struct Case {
+        const char* months;
+        const char* header;
+        const char* next;  // after one page forward
+    } cases[] = {
+        {"ဇန်နဝါရီ,ဖေဖော်ဝါရီ,မတ်,ဧပြီ,မေ,ဇွန်,ဇူလိုင်,ဩဂုတ်,စက်တင်ဘာ,အောက်တိုဘာ,နိုဝင်ဘာ,ဒီဇင်ဘာ", "စက်တင်ဘာ 2021", "အောက်တိုဘာ 2021"},
+        {"janvier,février", " 2021", " 2021"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.months);
+        WindowsScene w({2021, 9, 14, 12, 0, 0});
+        w.fake.clock.noMonthNames = true;
+        LanguageClass::LaLangue["CP_Months"] = c.months;
+        w.Open("Calendar");
+        EXPECT_EQ(w.Text("Calendar/HeaderLabel"), c.header);
+        w.Click("Calendar/nextMonth");
+        EXPECT_EQ(w.Text("Calendar/HeaderLabel"), c.next);
+    }
+}
+
 // Samoa moved across the date line: its clocks went from 29/12/2011 straight to 31/12/2011. The grid is
 // the calendar's, whatever the zone did.
 TEST(CalendarGrid, ADayTheZoneSkippedKeepsItsCell) {

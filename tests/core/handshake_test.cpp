@@ -1,5 +1,6 @@
 // The start-up handshake and the country list, from the permissions granted to the main window open.
 
+#include "app/core/LastShown.h"
 #include "tests/core/startup_fixture.h"
 
 namespace tolvane {
@@ -99,6 +100,23 @@ TEST_F(HandshakeTest, SecondFailureShowsTheClosingPopupAndQuitsSixSecondsLater) 
         fake.http.Count(kPrimary + "test_connexion.php") + fake.http.Count(kFallback + "test_connexion.php"),
         2);
     EXPECT_EQ(fake.device.quits, 1);
+}
+
+// A participant who took part today and starts without the network still reads what the app last showed.
+TEST_F(HandshakeTest, TheClosingPopupRepeatsWhatWasShownAfterTodaysParticipation) {
+    fake.http.SetDefault(FakeReply::Unreachable());
+    ASSERT_TRUE(KeepLastShown(fake.files, "13/09/2021", {"yesterday", "France\n1\nParis\n1"}));
+    Advance(1);
+    EXPECT_EQ(E("Popup/MessagePopup").Text(), kClose);  // another day's: not shown
+
+    StartupWorld today;
+    today.fake.http.SetDefault(FakeReply::Unreachable());
+    ASSERT_TRUE(
+        KeepLastShown(today.fake.files, "14/09/2021", {"Paris (France)\nvalidated", "France\n9\nParis\n3"}));
+    today.Advance(1);
+    EXPECT_EQ(today.E("Popup/MessagePopup").Text(),
+              kClose + "\n\nParis (France)\nvalidated\n\nFrance\n9\nParis\n3");
+    EXPECT_FALSE(today.Active("Popup/ButtonOk"));
 }
 
 TEST_F(HandshakeTest, BothAddressesAlikeMeansNoFallback) {

@@ -10,7 +10,9 @@ using L = LanguageClass;
 
 TEST_F(LanguageTest, BuiltInEnglishTableIsCompleteAtCreation) {
     fake.RunFrames(scene, 1);
-    EXPECT_EQ(L::LaLangue.size(), 80u);  // the 60 texts of the windows and the 20 the shells draw
+    // The 60 texts of the windows, the 10 they show beside them (the state file's toasts, the refresh
+    // popup's minutes, the no-network message, the month names) and the 25 the shells draw.
+    EXPECT_EQ(L::LaLangue.size(), 95u);
     EXPECT_EQ(L::Text("CP_Btn_OK"), "Close");
     EXPECT_EQ(L::Text("CP_ErrorNetwork_Close"),
               "Network error. Application will close. Please try again in a few minutes.");
@@ -70,7 +72,9 @@ TEST_F(LanguageTest, MissingFileFallsBackToEnglishOnce) {
                                                    kPrimary + "languages/English.txt"}));
         EXPECT_EQ(AccountClass::Compte.Language, "English");
         EXPECT_EQ(L::Text("CP_Btn_OK"), c.okText);
-        EXPECT_EQ(L::LaLangue.size(), 80u);  // the 60 texts of the windows and the 20 the shells draw
+        // The 60 texts of the windows, the 10 they show beside them (the state file's toasts, the refresh
+        // popup's minutes, the no-network message, the month names) and the 25 the shells draw.
+        EXPECT_EQ(L::LaLangue.size(), 95u);
     }
 }
 
@@ -84,6 +88,35 @@ TEST_F(LanguageTest, DownloadUsesTheBaseAddressOfTheMoment) {
     EXPECT_EQ(fake.http.Count(kPrimary + "languages/Italian.txt"), 1);
     EXPECT_EQ(fake.http.Count(kFallback + "languages/English.txt"), 1);
     EXPECT_EQ(L::Text("CP_Btn_OK"), "OK!");
+}
+
+// The file last downloaded is kept: the next start speaks the phone's language from its first frame, and
+// without the network keeps it rather than falling back to English.
+TEST_F(LanguageTest, TheLastFileIsKeptForAStartWithoutTheNetwork) {
+    fake.device.language = "French";
+    fake.http.Route(
+        kPrimary + "languages/French.txt",
+        FakeReply::Ok("CP_Btn_OK|Fermer\nCP_Try_Again|Réessayer\nCP_ErrorNetwork_Close|Erreur réseau."));
+    Advance(0.1);
+    EXPECT_EQ(L::Text("CP_Btn_OK"), "Fermer");
+
+    StartupWorld offline;
+    offline.fake.device.language = "French";
+    std::string kept;
+    ASSERT_EQ(fake.files.ReadAll(JoinPath(fake.files.PersistentDataPath(), "language-French.txt"), kept),
+              FileRead::Read);
+    offline.fake.files.WriteAll(JoinPath(offline.fake.files.PersistentDataPath(), "language-French.txt"),
+                                kept);
+    offline.fake.http.SetDefault(FakeReply::Unreachable());
+    offline.fake.RunFrames(offline.scene, 1);
+    EXPECT_EQ(L::Text("CP_Try_Again"), "Réessayer");  // before any answer
+    offline.Advance(0.5);
+    EXPECT_EQ(L::Text("CP_Btn_OK"), "Fermer");
+    EXPECT_EQ(L::Text("CP_Btn_Quit"), "Quit");  // what the file lacks stays English
+    EXPECT_EQ(AccountClass::Compte.Language, "French");
+    EXPECT_EQ(offline.fake.http.Count(kPrimary + "languages/English.txt"), 0);
+    // The closing message of the failed handshake is in French too.
+    EXPECT_EQ(offline.E("Popup/MessagePopup").Text(), "Erreur réseau.");
 }
 
 }  // namespace

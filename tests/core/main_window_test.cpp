@@ -48,6 +48,19 @@ TEST_F(MainWindowTest, FirstStartMakesANewUser) {
     EXPECT_EQ(fake.http.Last(kPrimary + "manif_add.php")->form.at(0).value, "AZ10az10AAAJ");
 }
 
+// The state file's toasts come from the language file like every other text.
+TEST_F(MainWindowTest, ToastsAreInThePhoneLanguage) {
+    fake.device.language = "French";
+    fake.http.Route(kPrimary + "languages/French.txt",
+                    FakeReply::Ok("CP_File_Created|Fichier créé.\nCP_File_Empty|Fichier vide.\n"
+                                  "CP_File_Saving|Enregistrement...\nCP_File_Saved|Fichier enregistré.\n"));
+    OpenMainWindow();
+    Advance(3);  // the registration stores the new user
+    EXPECT_EQ(fake.android.Messages(),
+              (std::vector<std::string>{"Fichier créé.", "Fichier vide.", "Enregistrement...",
+                                        "Fichier enregistré."}));
+}
+
 TEST_F(MainWindowTest, LaterStartRestoresTheUser) {
     WriteStateFile("FFEEDDCCBBAA|Belgium|Brussels|14/09/2021|2021/09/14/18/5/3|2021/09/13/18/4/59");
     StartUp();

@@ -4,6 +4,7 @@
 
 #include "app/core/HandshakeReply.h"
 #include "app/core/LanguageFile.h"
+#include "app/core/LastShown.h"
 #include "app/core/StateFile.h"
 #include "app/core/TextFiles.h"
 #include "app/core/UserIdentity.h"
@@ -125,6 +126,19 @@ TEST(UserIdentityTest, RandomIdentityDrawsTwelveFromTheTable) {
     // A generator that strays outside the range still gives table symbols.
     EXPECT_EQ(RandomIdentity([](int) { return 500; }), std::string(12, '0'));
     EXPECT_EQ(RandomIdentity([](int) { return -1; }), std::string(12, 'A'));
+}
+
+TEST(LastShownFile, ReadsOnlyWhatWasWrittenForThatDay) {
+    const LastShown shown{"Paris (France)\n14/09/2021\nvalidated", "France\n1523\nParis\n87"};
+    const std::string written = LastShownText("14/09/2021", shown);
+    auto back = ParseLastShown(written, "14/09/2021");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->status, shown.status);
+    EXPECT_EQ(back->counts, shown.counts);
+    for (std::string damaged : {std::string(), std::string("14/09/2021"), std::string("14/09/2021\x1fonly"),
+                                written + "\x1fmore", written.substr(0, 11)})
+        EXPECT_FALSE(ParseLastShown(damaged, "14/09/2021")) << damaged;
+    EXPECT_FALSE(ParseLastShown(written, "15/09/2021"));
 }
 
 }  // namespace

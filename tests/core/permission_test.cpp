@@ -38,9 +38,43 @@ TEST(PermissionTest, FirstRefusalShowsItsTextAndQuits) {
         EXPECT_FALSE(w.Active("Popup/ButtonOk"));
         w.Advance(5.4);
         EXPECT_EQ(w.fake.device.quits, 0);
-        w.Advance(0.2);
+        w.Advance(0.4);
         EXPECT_EQ(w.fake.device.quits, 1);
         EXPECT_FALSE(w.Active("Main"));
+    }
+}
+
+// The refusal is the last thing the user reads: it waits for the phone's language file, though not for
+// ever, and the app closes 6 s after it shows.
+TEST(PermissionTest, RefusalWaitsForThePhoneLanguage) {
+    struct Case {
+        const char* name;
+        bool answered;      // the language file comes, after 2 s
+        double shownAfter;  // seconds from the start
+        const char* text;
+    } cases[] = {
+        {"file after 2 s", true, 2, "Tolvane a besoin de la position."},
+        {"no answer", false, 5, "Tolvane need permission to Access Country Location!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartupWorld w;
+        w.Serve();
+        w.fake.device.language = "French";
+        FakeReply file = FakeReply::Ok("CP_Permission_Location|Tolvane a besoin de la position.");
+        file.hold = true;
+        w.fake.http.Route(kPrimary + "languages/French.txt", file);
+        w.fake.permissions.answers["android.permission.ACCESS_FINE_LOCATION"] = PermissionResult::Denied;
+        w.Advance(c.answered ? 2 : c.shownAfter - 0.2);
+        EXPECT_FALSE(w.Active("Popup"));
+        if (c.answered) w.fake.http.Release();
+        w.Advance(0.4);
+        EXPECT_TRUE(w.Active("Popup"));
+        EXPECT_EQ(w.E("Popup/MessagePopup").Text(), c.text);
+        w.Advance(5.4);
+        EXPECT_EQ(w.fake.device.quits, 0);
+        w.Advance(0.7);
+        EXPECT_EQ(w.fake.device.quits, 1);
     }
 }
 

@@ -1,5 +1,7 @@
 // The protest lists, today's count and the pacing of its refresh.
 
+#include "app/core/LastShown.h"
+#include "app/main/StatusTexts.h"
 #include "tests/main/participation_fixture.h"
 
 namespace tolvane::testing {
@@ -55,6 +57,15 @@ TEST_F(Counter, RefreshIsPacedByWholeMinutes) {
     }
 }
 
+TEST_F(Counter, TheWaitIsWrittenInThePhoneLanguage) {
+    Settled();
+    LanguageClass::LaLangue["CP_Next_Update"] = "Prochaine mise à jour dans";
+    LanguageClass::LaLangue["CP_Minutes"] = " min";
+    Account().LastUpdate = StampIn(fake, -30);
+    app.GetManifNumber();
+    EXPECT_EQ(Account().MessagePopupText, "Prochaine mise à jour dans\n\n2 min|1");
+}
+
 TEST_F(Counter, ADamagedStampLetsTheRefreshGoAhead) {
     Settled();
     for (const char* stamp : {"", "garbage", "2021/00/14/9/5/7", "2021/09/14/9/5", "2021/02/30/9/5/7"}) {
@@ -87,6 +98,49 @@ TEST_F(Counter, ShowsBothCountsOnFourLines) {
     app.GetManifNumber();
     fake.RunFor(scene, 0.1);
     EXPECT_EQ(Fields(kNumber).back(), "idDate=14/09/2021");
+}
+
+// The counts of today's participation and its validation are kept, and a restart on the same day shows
+// them at once, before the lookup that follows; only after a participation today, and only today's.
+TEST_F(Counter, WhatWasShownAfterTheParticipationComesBackAtARestart) {
+    Settled();
+    LetsProtest();
+    RunFor(3);
+    const std::string counts = "France\n1523\nParis\n87";
+    ASSERT_EQ(E("MessagePaysDate").Text(), counts);
+    auto kept = LastShownOn(fake.files, "14/09/2021");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->status, ValidationText());
+    EXPECT_EQ(kept->counts, counts);
+    EXPECT_FALSE(LastShownOn(fake.files, "15/09/2021"));
+}
+
+TEST(CounterRestartTest, KeptCountsShowOnlyAfterAParticipationToday) {
+    struct Case {
+        const char* name;
+        const char* laDate;   // in the state file
+        const char* keptDay;  // of the kept counts
+        bool shown;
+    } cases[] = {
+        {"took part today", "14/09/2021", "14/09/2021", true},
+        {"took part yesterday", "13/09/2021", "13/09/2021", false},
+        {"counts of another day", "14/09/2021", "13/09/2021", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld w(kTuesdayNoon, Settings{kBase, kBase, ""});
+        LanguageClass::CreateEnglishText();
+        WebClass::WebSite.GeoLoc = kGeoTemplate;
+        WebClass::AllCountriesOpened = {"France"};
+        w.fake.http.Route(kGeoUrl, FakeReply::Status(500));  // the lookup fails: only what was kept shows
+        ASSERT_TRUE(
+            KeepLastShown(w.fake.files, c.keptDay, {"Paris (France)\nvalidated", "France\n9\nParis\n3"}));
+        w.WriteStateFile(std::string("0A1B2C3D4E5F|France|Paris|") + c.laDate + "|2021/09/14/9/5/7|");
+        w.E("Main").SetActive(true);
+        w.RunFor(1.1);
+        EXPECT_EQ(w.E("Main/MessagePaysDate").Text(), c.shown ? "France\n9\nParis\n3" : "");
+        EXPECT_EQ(w.E("Main/MessageBackground").ActiveSelf(), c.shown);
+    }
 }
 
 TEST_F(Counter, AFailedOrUnreadableCountKeepsTheDisplay) {

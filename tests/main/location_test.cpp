@@ -116,8 +116,9 @@ TEST_F(Location, FailuresTellTheUserByCode) {
          "CP_ErrorNetworkLocalisation"},
         {"service failed", [](FakePlatform& f) { f.location.outcome = LocationStatus::Failed; },
          "CP_ErrorNetworkLocalisation"},
+        // No answer at all: the phone is offline, and the message says it is the network.
         {"lookup unreachable", [](FakePlatform& f) { f.http.Route(kGeoUrl, FakeReply::Unreachable()); },
-         "CP_ErrorNetworkLocalisationReturn"},
+         "CP_ErrorNoNetwork"},
         {"lookup error status", [](FakePlatform& f) { f.http.Route(kGeoUrl, FakeReply::Status(500, "{}")); },
          "CP_ErrorNetworkLocalisationReturn"},
         {"template without its pieces",

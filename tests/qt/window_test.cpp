@@ -60,7 +60,9 @@ class Window : public ::testing::Test {
         ASSERT_TRUE(window->Load(error)) << error.toStdString();
         window->Window()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window->Window()));
-        Frames(2);
+        // The refused permission's popup waits for the language download (here a 404 in a few frames) and
+        // is up before any window is shown over it.
+        Frames(30);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {

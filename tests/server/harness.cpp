@@ -160,12 +160,16 @@ std::string UrlEncode(const std::string& text) {
     return out;
 }
 
-HttpReply Get(int port, const std::string& target) {
-    return Exchange(port, http::request<http::string_body>(http::verb::get, target, 11));
+HttpReply Get(int port, const std::string& target, const Fields& headers) {
+    http::request<http::string_body> req(http::verb::get, target, 11);
+    for (const auto& [name, value] : headers) req.insert(name, value);
+    return Exchange(port, std::move(req));
 }
 
-HttpReply Head(int port, const std::string& target) {
-    return Exchange(port, http::request<http::string_body>(http::verb::head, target, 11));
+HttpReply Head(int port, const std::string& target, const Fields& headers) {
+    http::request<http::string_body> req(http::verb::head, target, 11);
+    for (const auto& [name, value] : headers) req.insert(name, value);
+    return Exchange(port, std::move(req));
 }
 
 HttpReply Post(int port, const std::string& target, const Fields& fields,

@@ -27,8 +27,9 @@ std::string FormEncode(const Fields& fields);
 // Percent-encodes everything but unreserved characters (for paths and queries).
 std::string UrlEncode(const std::string& text);
 
-HttpReply Get(int port, const std::string& target);
-HttpReply Head(int port, const std::string& target);
+// `headers` are added as they are, a name given twice on two lines.
+HttpReply Get(int port, const std::string& target, const Fields& headers = {});
+HttpReply Head(int port, const std::string& target, const Fields& headers = {});
 HttpReply Post(int port, const std::string& target, const Fields& fields,
                const std::vector<std::pair<std::string, std::string>>& headers = {});
 HttpReply PostBody(int port, const std::string& target, const std::string& body,

@@ -1,5 +1,11 @@
-// The handshake, the list files and the language files, over HTTP.
+// The handshake, the list files, the language files and the web app's files, over HTTP.
+#include <brotli/decode.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "server_fixture.h"
@@ -16,6 +22,47 @@ std::vector<std::string> Split(const std::string& text, char sep) {
     while (std::getline(in, piece, sep)) out.push_back(piece);
     if (!text.empty() && text.back() == sep) out.push_back("");
     return out;
+}
+
+std::string Header(const HttpReply& r, const std::string& name) {
+    const auto it = r.headers.find(name);
+    return it == r.headers.end() ? "" : it->second;
+}
+
+// The body as it was before its coding ("gzip", "br" or none); "(undecodable)" where it cannot be read.
+std::string Decoded(const std::string& body, const std::string& coding) {
+    std::string out;
+    char piece[16384];
+    if (coding == "gzip") {
+        z_stream z{};
+        if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return "(undecodable)";
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+        z.avail_in = static_cast<uInt>(body.size());
+        int rc = Z_OK;
+        while (rc == Z_OK) {
+            z.next_out = reinterpret_cast<Bytef*>(piece);
+            z.avail_out = sizeof piece;
+            rc = inflate(&z, Z_NO_FLUSH);
+            out.append(piece, sizeof piece - z.avail_out);
+        }
+        inflateEnd(&z);
+        return rc == Z_STREAM_END && z.avail_in == 0 ? out : "(undecodable)";
+    }
+    if (coding == "br") {
+        BrotliDecoderState* s = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
+        size_t inLeft = body.size();
+        auto in = reinterpret_cast<const uint8_t*>(body.data());
+        BrotliDecoderResult rc = BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT;
+        while (rc == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
+            size_t outLeft = sizeof piece;
+            auto next = reinterpret_cast<uint8_t*>(piece);
+            rc = BrotliDecoderDecompressStream(s, &inLeft, &in, &outLeft, &next, nullptr);
+            out.append(piece, sizeof piece - outLeft);
+        }
+        BrotliDecoderDestroyInstance(s);
+        return rc == BROTLI_DECODER_RESULT_SUCCESS && inLeft == 0 ? out : "(undecodable)";
+    }
+    return coding.empty() ? body : "(undecodable)";
 }
 
 TEST_P(FilesTest, ListFilesOfTheOpenCountries) {
@@ -52,6 +99,20 @@ TEST_P(FilesTest, LanguageFilesAreServedWhole) {
         auto r = Get(port(), std::string("/tolvane/languages/") + name + ".txt");
         EXPECT_EQ(r.status, 200) << name;
         EXPECT_EQ(r.body, file.str()) << name;
+        // What the app fetches at start comes compressed to a client that reads gzip.
+        for (const char* accept : {"gzip, deflate, br", "br;q=1, gzip;q=0.5"}) {
+            auto gz = Get(port(), std::string("/tolvane/languages/") + name + ".txt",
+                          {{"Accept-Encoding", accept}});
+            EXPECT_EQ(Header(gz, "content-encoding"), "gzip") << name;
+            EXPECT_EQ(Header(gz, "vary"), "Accept-Encoding") << name;
+            EXPECT_LT(gz.body.size(), file.str().size() / 2) << name;
+            EXPECT_EQ(Decoded(gz.body, "gzip"), file.str()) << name;
+        }
+        EXPECT_EQ(Header(Get(port(), std::string("/tolvane/languages/") + name + ".txt",
+                             {{"Accept-Encoding", "br"}}),
+                         "content-encoding"),
+                  "")
+            << name;
     }
     for (const char* path : {"/tolvane/languages/Unknown.txt", "/tolvane/languages/french.txt",
                              "/tolvane/languages/../languages/French.txt", "/tolvane/languages/"})
@@ -202,6 +263,65 @@ TEST_P(FilesTest, ACountryIsListedOnlyWhileItHasADay) {
     EXPECT_EQ(Admin(*store_, {"simulation", "remove", "Belgique", "01/05/2030"}), noneLeft);
     EXPECT_EQ(published(without), without);
     EXPECT_EQ(Admin(*store_, {"day", "remove", "Belgique", "15/06/2030"}), "not a protest day\n");
+}
+
+// The copies the build makes (compress.mjs), as the server sends them: each decodes to the file.
+TEST_P(FilesTest, WebAppFilesSentCompressedAsTheBrowserAsks) {
+    if (std::string(TOLVANE_NODE).empty()) GTEST_SKIP() << "no node to make the compressed copies";
+    const std::filesystem::path app = std::filesystem::path(store_->data()) / "app";
+    std::filesystem::create_directories(app);
+    std::string page = "<!doctype html>\n<title>Tolvane</title>\n";
+    for (int i = 0; i < 400; ++i) page += "<p data-path=\"Main/Line" + std::to_string(i) + "\">…</p>\n";
+    std::string wasm("\0asm\1\0\0\0", 8);
+    std::mt19937 random(7);
+    for (int i = 0; i < 60000; ++i) wasm += static_cast<char>(random() % 24);  // compressible, not trivially
+    std::string picture;
+    for (int i = 0; i < 4000; ++i) picture += static_cast<char>(random());
+    const std::pair<const char*, const std::string&> files[] = {
+        {"index.html", page}, {"tolvane.0123456789.wasm", wasm}, {"pictures.0123456789.png", picture}};
+    for (const auto& [name, content] : files) std::ofstream(app / name, std::ios::binary) << content;
+    const std::string command =
+        std::string("'") + TOLVANE_NODE + "' '" + TOLVANE_COMPRESS_SCRIPT + "' '" + app.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Start({"--web-app", app.string()});
+
+    struct Case {
+        std::vector<std::string> accept;  // one Accept-Encoding line each
+        const char* coding;
+    } cases[] = {
+        {{}, ""},
+        {{"gzip, deflate, br"}, "br"},
+        {{"gzip"}, "gzip"},
+        {{"br;q=0.5, gzip"}, "gzip"},
+        {{"deflate"}, ""},
+        {{"identity;q=0"}, ""},
+        {{"identity;q=0", "gzip"}, "gzip"},  // the lines are one list
+    };
+    for (const auto& [name, content] : files) {
+        const bool compressible = std::string(name) != "pictures.0123456789.png";
+        for (const Case& c : cases) {
+            Fields headers;
+            for (const auto& line : c.accept) headers.push_back({"Accept-Encoding", line});
+            const std::string what = std::string(name) + " " + (c.accept.empty() ? "-" : c.accept.back());
+            const HttpReply r = Get(port(), std::string("/tolvane/app/") + name, headers);
+            ASSERT_EQ(r.status, 200) << what;
+            const std::string coding = compressible ? c.coding : "";
+            EXPECT_EQ(Header(r, "content-encoding"), coding) << what;
+            EXPECT_EQ(Header(r, "vary"), compressible ? "Accept-Encoding" : "") << what;
+            EXPECT_EQ(r.headers.at("cache-control"),
+                      std::string(name) == "index.html" ? "no-cache" : "public, max-age=31536000, immutable")
+                << what;
+            if (!coding.empty()) {
+                EXPECT_LT(r.body.size(), content.size() * 9 / 10) << what;
+            }
+            EXPECT_EQ(Decoded(r.body, coding), content) << what;
+            // HEAD says the same of the same reply.
+            const HttpReply head = Head(port(), std::string("/tolvane/app/") + name, headers);
+            EXPECT_EQ(Header(head, "content-length"), std::to_string(r.body.size())) << what;
+            EXPECT_EQ(Header(head, "content-encoding"), coding) << what;
+        }
+    }
+    EXPECT_EQ(Get(port(), "/tolvane/app/index.html.br", {{"Accept-Encoding", "br"}}).status, 404);
 }
 
 TOLVANE_ON_BOTH_STORES(FilesTest);

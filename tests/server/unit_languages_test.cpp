@@ -1,8 +1,8 @@
 // Every language file the server publishes has the keys of the app's built-in English texts, one text
 // each, in the shapes the app relies on (texts it joins with numbers, the seven short day names that head
-// the calendar's columns, the donation labels that travel in an address unescaped), and
-// every language a phone can report but "Unknown" has its file; those of the dashboard have the keys of its
-// English file.
+// the calendar's columns, the twelve month names, the donation labels that travel in an address
+// unescaped), and every language a phone can report but "Unknown" has its file; those of the dashboard
+// have the keys of its English file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +51,7 @@ TEST(LanguageFiles, KeepTheKeysAndShapesOfTheBuiltInEnglish) {
         }
         EXPECT_TRUE(text["CP_MaxVideo"].ends_with(" ")) << name;
         EXPECT_TRUE(text["CP_MaxVideo1"].starts_with(" ")) << name;
+        EXPECT_TRUE(text["CP_Minutes"].starts_with(" ")) << name;  // follows a number
         EXPECT_TRUE(text["CP_Paypal_Donate_Web_Amount"].ends_with(" ")) << name;
         EXPECT_TRUE(text["CP_ErrorDonation"].ends_with("€")) << name;
         for (const char* key :
@@ -65,6 +66,9 @@ TEST(LanguageFiles, KeepTheKeysAndShapesOfTheBuiltInEnglish) {
         EXPECT_EQ(std::count(days.begin(), days.end(), ""), 0) << name;
         EXPECT_EQ(std::set<std::string>(days.begin(), days.end()).size(), 7u)
             << name << ": " << text["CP_Days"];
+        const auto months = tolvane::Split(text["CP_Months"], ',');
+        EXPECT_EQ(months.size(), 12u) << name << ": " << text["CP_Months"];
+        EXPECT_EQ(std::count(months.begin(), months.end(), ""), 0) << name;
     }
     std::set<std::string> expected;
     for (const std::string& language : tolvane::LanguageNames())

@@ -25,8 +25,10 @@ TEST(Router, AFailingRouteLogsItsNameOnly) {
         setup.publicBase = "http://h";
         Server server(OpenStore("", dir, 2), std::move(setup));
         Router& router = server.router();
-        Request request{"GET", "/tolvane/geocode?latitude=48.8566&longitude=2.3522", "", "", "198.51.100.7",
-                        ""};
+        Request request;
+        request.method = "GET";
+        request.target = "/tolvane/geocode?latitude=48.8566&longitude=2.3522";
+        request.peer = "198.51.100.7";
         Response got;
         testing::internal::CaptureStderr();
         router.Handle(request, [&](Response r) { got = std::move(r); });

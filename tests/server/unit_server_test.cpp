@@ -24,13 +24,16 @@ TEST(Server, WhatTheWriterHoldsAtTheStopIsCommittedAndAnswered) {
         setup.background = false;
         setup.batch = 1;  // one commit per message
         Server server(OpenStore("", dir, 3), std::move(setup));
-        for (int i = 0; i < kMessages; ++i)
-            server.router().Handle(
-                {"POST", "/tolvane/contact_email.php", "", "", "198.51.100.7",
-                 "idfrom=a%40example.org&idsubject=s" + std::to_string(i) + "&idmessage=m"},
-                [stored](Response r) {
-                    if (r.body == "emailok") ++*stored;
-                });
+        for (int i = 0; i < kMessages; ++i) {
+            Request request;
+            request.method = "POST";
+            request.target = "/tolvane/contact_email.php";
+            request.peer = "198.51.100.7";
+            request.body = "idfrom=a%40example.org&idsubject=s" + std::to_string(i) + "&idmessage=m";
+            server.router().Handle(std::move(request), [stored](Response r) {
+                if (r.body == "emailok") ++*stored;
+            });
+        }
     }
     EXPECT_EQ(*stored, kMessages);
     EXPECT_EQ(OpenStore("", dir, 1)->ReadContacts(kMessages + 1, 0).size(), std::size_t{kMessages});

@@ -4,20 +4,24 @@
 // behaviour is the scene's.
 'use strict';
 (() => {
-    const ENGINE = 'tolvane.js';   // the build writes the hashed names here
-    const WASM = 'tolvane.wasm';
+    const WASM = 'tolvane.wasm';   // the build writes the hashed name here, and the size below
+    const WASM_BYTES = 0;
     const PICTURES = { Coeur: 'pictures/Coeur.png', StartBackground: 'pictures/StartBackground.png',
                        MainBackground: 'pictures/MainBackground.png' };
     const HIDDEN_FRAME_MS = 50;
     const TOAST_MS = 2500;
     const REQUEST_START_MS = 100;  // some presses start their request a frame or two later
+    const SETUP_MS = 5000;         // the app's own wait once it is set up, before the main button can be pressed
 
     const state = new Map();   // path: [active, text, color, clickable, value, picture, limit, animations, x, y]
     const bound = new Map();   // path: nodes whose drawing depends on it
     const texts = { CP_Sending: 'Sending…', CP_App_Closed: 'Tolvane has closed. You can close this page.',
+                    CP_Try_Again: 'Try again',
                     CP_Share_Copied: 'Copied to the clipboard.' };
     let today = ['', 0];  // the calendar's header of this month, and the day
     let locationAnswer = 'granted';
+    let locating = false;  // a position asked for and not yet given
+    let pending = false;   // a request of the app on its way
     let ended = false;
     let M;  // the compiled app
 
@@ -51,7 +55,11 @@
             bind(node, node.dataset.path);
             if (node.dataset.label) bind(node, node.dataset.label);
             if (node.dataset.scroll) bind(node, node.dataset.scroll);
-            if (node.tagName === 'BUTTON') node.addEventListener('click', () => { press(node); call('tolvane_click', node.dataset.path); });
+            if (node.tagName === 'BUTTON') node.addEventListener('click', () => {
+                if (node.getAttribute('aria-disabled') === 'true') return;
+                press(node);
+                call('tolvane_click', node.dataset.path);
+            });
             if (node.tagName === 'INPUT' || node.tagName === 'TEXTAREA')
                 node.addEventListener('input', () => call('tolvane_type', node.dataset.path, node.value));
             if (node.dataset.scroll) node.addEventListener('scroll', () => {
@@ -89,7 +97,9 @@
             if (text) node.setAttribute('aria-label', name); else node.removeAttribute('aria-label');
         } else if (tag === 'BUTTON') {
             node.hidden = !active;
-            node.disabled = !clickable;
+            // Not `disabled`: a disabled button loses the keyboard's focus, and the pressed button keeps it
+            // while its request is out.
+            node.setAttribute('aria-disabled', clickable ? 'false' : 'true');
             const label = node.dataset.label && state.get(node.dataset.label);
             const own = label && label[0] && label[1] ? label[1] : '';
             // After the day's participation the main button shows a check mark; the status line describes it.
@@ -109,10 +119,19 @@
         } else if (tag === 'IMG') {
             const src = PICTURES[picture];
             node.hidden = !active || !src;
-            if (src && node.getAttribute('src') !== src) node.src = src;
+            // A picture is fetched when first shown: the popup's heart is not on a slow start's way.
+            if (active && src && node.getAttribute('src') !== src) node.src = src;
         } else if (node.dataset.scroll) {
             node.hidden = !active;
             if (node.textContent !== text) node.textContent = text;
+            // The list stays empty for a search that matches nothing; the window says so under the search.
+            const win = node.dataset.path.split('/')[0];
+            const none = node.parentElement.querySelector('.no-match');
+            if (none) {
+                const term = state.get(`${win}/InputSearchVille`)?.[1] || '';
+                none.hidden = !active || text !== '' || term.trim() === '';
+                none.textContent = none.hidden ? '' : texts.CP_NoVilles || '';
+            }
             const bar = state.get(node.dataset.scroll);
             const travel = node.scrollHeight - node.clientHeight;
             if (bar && travel > 0) {
@@ -121,7 +140,8 @@
             }
         } else if (node.classList.contains('label')) {
             node.hidden = !active || text === '';
-            node.textContent = text;
+            if (node.classList.contains('counts')) drawCounts(node, text);
+            else node.textContent = text;
             node.style.color = readableOnWhite(color) ? color : '';
             if (node.dataset.animations !== undefined && Number(node.dataset.animations) !== animations) {
                 node.classList.remove('pulse');
@@ -132,6 +152,25 @@
         } else {
             node.hidden = !active;
         }
+    }
+
+    // The day's counts as the main window writes them ("France\n1523\nParis\n87"): each count large and bold
+    // under its place; the same text content, so a screen reader hears "France: 1523, Paris: 87". Any other
+    // text is shown as it is.
+    function drawCounts(node, text) {
+        const lines = text.split('\n');
+        const paired = lines.length === 4 && /^<?[0-9]+$/.test(lines[1]) && /^<?[0-9]+$/.test(lines[3]);
+        node.classList.toggle('paired', paired);
+        if (!paired) { if (node.textContent !== text) node.textContent = text; return; }
+        const parts = [];
+        lines.forEach((line, i) => {
+            const span = document.createElement('span');
+            span.className = i % 2 ? 'number' : 'place';
+            span.textContent = line;
+            parts.push(span);
+            if (i < 3) parts.push('\n');
+        });
+        node.replaceChildren(...parts);
     }
 
     const header = () => state.get('Calendar/HeaderLabel')?.[1] || '';
@@ -152,17 +191,22 @@
         for (const node of dirty) draw(node);
         $('legend-protest-day').textContent = texts.CP_Legend_ProtestDay || '';
         $('legend-today').textContent = texts.CP_Legend_Today || '';
+        pending = changes.pending;
+        drawBusy(changes.pending, dirty);
+        // Not for the start-up's own requests, before anything was pressed: its mask says it is busy.
         const sending = $('sending');
         sending.textContent = texts.CP_Sending;
-        sending.hidden = !changes.pending;
-        drawBusy(changes.pending, dirty);
+        sending.hidden = !(changes.pending && pressedOnce);
         followTop();
+        placeToast();
         if (changes.quit) end();
     }
 
     // --- The pressed button while the request it started is on its way -------------------------------
     let pressed = null;  // { node, at, waited }
+    let pressedOnce = false;
     function press(node) {
+        pressedOnce = true;
         if (pressed?.waited) { const n = pressed.node; pressed = null; unbusy(n); }
         pressed = { node, at: performance.now(), waited: false };
     }
@@ -193,7 +237,8 @@
     // --- Focus: on the first control of the window on top, and kept inside it ----------------------------
     let top = null, focusWanted = false, keyboardUsed = false;
     const controls = (panel) => [...panel.querySelectorAll('button, input, textarea')]
-        .filter((n) => !n.disabled && n.offsetParent !== null && n.getAttribute('aria-hidden') !== 'true');
+        .filter((n) => !n.disabled && n.getAttribute('aria-disabled') !== 'true' && n.offsetParent !== null &&
+                       n.getAttribute('aria-hidden') !== 'true');
     function topPanel() {
         const shown = [...document.querySelectorAll('#app > .panel')].filter((p) => !p.hidden);
         return shown.find((p) => p.classList.contains('popup')) || shown.at(-1) || null;
@@ -241,12 +286,34 @@
         e.preventDefault();
     }
 
+    // --- The start-up mask: what the app waits for, and how far it has come -------------------------------
+    // The steps come in this order; the bar never goes back. A step's share fills as its time goes by: the
+    // position and the server take what they take, the set-up its own five seconds.
+    const STEPS = [{ text: 'CP_NetworkLocalisationWait', from: 0, to: 0.35 }, { text: 'CP_Connecting', from: 0.35, to: 0.6 },
+                   { text: 'CP_InitFinie', from: 0.6, to: 1 }];
+    let mask = null;  // { step, since, value } while the mask is shown
+    function drawMask() {
+        const node = bound.get('Main/WindowMask')?.[0];
+        if (!node || node.hidden) { mask = null; return; }
+        const now = performance.now();
+        const step = Math.max(mask?.step ?? 0, locating ? 0 : pending ? 1 : 2);
+        if (!mask || step !== mask.step) mask = { step, since: now, value: mask?.value ?? 0 };
+        const { text, from, to } = STEPS[step];
+        const t = now - mask.since;
+        const share = step === 2 ? Math.min(1, t / SETUP_MS) : 1 - Math.exp(-t / 3000);
+        mask.value = Math.max(mask.value, from + (to - from) * share);
+        const line = $('mask-text');
+        if (line.textContent !== (texts[text] || '')) line.textContent = texts[text] || '';
+        $('mask-progress').value = mask.value;
+    }
+
     // --- Frame loop: every animation frame while shown, a timer while hidden --------------------------
     let timer = 0;
     function frame() {
         if (ended) return;
         const out = takeString(M._tolvane_frame());
         if (out) apply(JSON.parse(out));
+        if (!ended) { drawMask(); askWorker(); }
     }
     function loop() {
         if (ended) return;
@@ -267,10 +334,27 @@
         frames.clear();
         drawLoading();
         wakeLock(false);
+        $('boot').hidden = true;
         $('app').hidden = true;
         $('sending').hidden = true;
+        // Why the app ended: the message it left on screen (a start-up that could not go on leaves one), and
+        // with the position refused, how to allow it in this browser. "Try again" starts the app afresh.
+        const popup = state.get('Popup'), why = state.get('Popup/MessagePopup');
+        $('closed-why').textContent = popup?.[0] && why?.[0] ? why[1] : '';
+        $('closed-help').textContent = locationAnswer === 'denied' ? allowLocationText() : '';
         $('closed-text').textContent = texts.CP_App_Closed;
+        const retry = $('closed-retry');
+        retry.textContent = texts.CP_Try_Again;
+        retry.onclick = () => location.reload();
         $('closed').hidden = false;
+        retry.focus();
+    }
+    // Safari keeps a site's permissions under the page's menu in the address bar; the others under the icon
+    // at the left of the address.
+    function allowLocationText() {
+        const ua = navigator.userAgent;
+        const safari = /Safari\//.test(ua) && !/Chrome|Chromium|CriOS|FxiOS|EdgiOS|Edg\/|Android/.test(ua);
+        return safari ? texts.CP_Location_Allow_Safari : texts.CP_Location_Allow;
     }
 
     // --- Services the app asks for --------------------------------------------------------------------
@@ -279,7 +363,54 @@
         const p = document.createElement('p');
         p.textContent = text;
         $('toasts').replaceChildren(p);
+        placeToast();
         setTimeout(() => p.remove(), TOAST_MS);
+    }
+    // A toast covers no control: it goes to the lowest band of the screen that nothing to touch nor to read
+    // in the window on top crosses, else the lowest that crosses no control nor scrolling text, else the
+    // lowest that crosses no control, else the top. It moves when the window under it changes.
+    // A band is free where the toast fits between the controls that cross it: centred on the screen if it
+    // can be, else in the middle of the free stretch nearest the centre; where no stretch holds the toast,
+    // it tries again narrower (and so taller).
+    const TOAST_PAD = 16, TOAST_NARROW = 200;
+    function placeToast() {
+        const box = $('toasts'), p = box.firstElementChild;
+        if (!p || !top || ended) return;
+        const shown = (n) => n.getAttribute('aria-hidden') !== 'true' && n.getClientRects().length > 0;
+        const controls = [...top.querySelectorAll('button, input, textarea'), ...$('frames').querySelectorAll('iframe'), $('sending')];
+        const scrolls = [...top.querySelectorAll('[data-scroll]')];
+        const labels = [...top.querySelectorAll('.label')];
+        const rects = (nodes) => nodes.filter(shown).map((n) => n.getBoundingClientRect())
+            .map((r) => ({ left: r.left - 4, right: r.right + 4, top: r.top - 4, bottom: r.bottom + 4 }));
+        const centre = innerWidth / 2;
+        // The centre of the toast in the band from y, or null.
+        const fitAt = (y, h, w, list) => {
+            const crossing = list.filter((r) => r.bottom > y && y + h > r.top).sort((a, b) => a.left - b.left);
+            let best = null, from = TOAST_PAD;
+            for (const r of [...crossing, { left: innerWidth - TOAST_PAD, right: innerWidth }]) {
+                if (r.left - from >= w) {
+                    const c = Math.min(Math.max(centre, from + w / 2), r.left - w / 2);
+                    if (best === null || Math.abs(c - centre) < Math.abs(best - centre)) best = c;
+                }
+                from = Math.max(from, r.right);
+            }
+            return best;
+        };
+        p.style.transform = '';
+        for (const narrow of [false, true]) {
+            p.style.maxWidth = narrow ? `${TOAST_NARROW}px` : '';
+            const { width: w, height: h } = p.getBoundingClientRect();
+            for (const list of [rects([...controls, ...scrolls, ...labels]), rects([...controls, ...scrolls]), rects(controls)])
+                for (let y = innerHeight - TOAST_PAD - h; y >= TOAST_PAD; y -= 4) {
+                    const c = fitAt(y, h, w, list);
+                    if (c === null) continue;
+                    box.style.top = `${y}px`;
+                    p.style.transform = `translateX(${c - centre}px)`;
+                    return;
+                }
+        }
+        p.style.maxWidth = '';
+        box.style.top = `${TOAST_PAD}px`;
     }
 
     let wantAwake = false, lock = null;
@@ -307,14 +438,25 @@
             await navigator.clipboard.writeText([subject, text, link].filter((s) => s).join('\n'));
             toast(texts.CP_Share_Copied);
             answer(true, 'clipboard');
-        } catch { answer(false, ''); }
+        } catch {
+            // The browser refused the clipboard (no permission, the page not in front): say so.
+            toast(texts.CP_Share_Not_Copied);
+            answer(false, '');
+        }
     }
 
+    // A position the browser gave within the last minute, as old as the app accepts one: given at once when the
+    // app asks (inside its call), so that it finds it without waiting a second for a fix.
+    const FIX_AGE_MS = 60000;
+    let fix = null;  // { latitude, longitude, at }
+    const keep = (p) => { fix = { latitude: p.coords.latitude, longitude: p.coords.longitude, at: p.timestamp }; };
     function locate() {
-        const answer = (outcome, lat = 0, lon = 0) => call('tolvane_location_answer', outcome, lat, lon);
+        const answer = (outcome, lat = 0, lon = 0) => { locating = false; call('tolvane_location_answer', outcome, lat, lon); };
         if (!navigator.geolocation) return answer(2);
+        if (fix && Date.now() - fix.at < FIX_AGE_MS) return answer(0, fix.latitude, fix.longitude);
+        locating = true;
         navigator.geolocation.getCurrentPosition(
-            (p) => answer(0, p.coords.latitude, p.coords.longitude),
+            (p) => { keep(p); answer(0, p.coords.latitude, p.coords.longitude); },
             (e) => answer(e.code === e.PERMISSION_DENIED ? 1 : e.code === e.POSITION_UNAVAILABLE ? 2 : 3),
             { enableHighAccuracy: false, maximumAge: 60000, timeout: 30000 });
     }
@@ -346,6 +488,17 @@
             if (e.source === f.node.contentWindow && e.data && typeof e.data.tolvane === 'string')
                 frameEvent(f.id, 'message', e.data.tolvane);
     });
+    // The top stays below the row of the web page window's cancel button, whatever the screen's size. A
+    // frame keeps its own small size unless given one: the room between the margins.
+    function placeFrame(f) {
+        if (!f.margins) return;
+        const [l, t, r, b] = f.margins, px = (v) => `${v / devicePixelRatio}px`;
+        const row = document.querySelector('.panel.web .row.top');
+        const top = Math.max(t / devicePixelRatio, row.offsetParent ? row.getBoundingClientRect().bottom + 8 : 64);
+        Object.assign(f.node.style, { left: px(l), top: `${top}px`,
+                                      width: `calc(100% - ${px(l + r)})`, height: `calc(100% - ${top}px - ${px(b)})` });
+    }
+    new ResizeObserver(() => { for (const f of frames.values()) placeFrame(f); }).observe(document.documentElement);
     const webview = {
         create([id]) {
             const node = document.createElement('iframe');
@@ -364,13 +517,10 @@
             frames.set(id, f);
             $('frames').append(node);
         },
-        // Device pixels, as the app counts them; the top stays below the row of the window's cancel button.
+        // Device pixels, as the app counts them.
         margins([id, l, t, r, b]) {
-            const f = frames.get(id), px = (v) => `${v / devicePixelRatio}px`;
-            const top = Math.max(t / devicePixelRatio, 64);
-            // A frame keeps its own small size unless given one: the room between the margins.
-            if (f) Object.assign(f.node.style, { left: px(l), top: `${top}px`,
-                                                 width: `calc(100% - ${px(l + r)})`, height: `calc(100% - ${top}px - ${px(b)})` });
+            const f = frames.get(id);
+            if (f) { f.margins = [l, t, r, b]; placeFrame(f); }
         },
         zoom() {},
         visible([id, on]) { const f = frames.get(id); if (f) f.node.hidden = !on; drawLoading(); },
@@ -417,7 +567,7 @@
         } catch {}
         if (!navigator.geolocation) return 'granted';
         return new Promise((resolve) => navigator.geolocation.getCurrentPosition(
-            () => resolve('granted'), (e) => resolve(e.code === e.PERMISSION_DENIED ? 'denied' : 'granted'),
+            (p) => { keep(p); resolve('granted'); }, (e) => resolve(e.code === e.PERMISSION_DENIED ? 'denied' : 'granted'),
             { maximumAge: 600000, timeout: 30000 }));
     }
 
@@ -427,8 +577,24 @@
         const base = new URL('../', location.href).href;
         const answer = JSON.parse(takeString(M.ccall('tolvane_start', 'number', ['string', 'string'],
             [base, (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language]).join(',')])));
+        // A screen reader reads the page in the voice of its language.
+        document.documentElement.lang = answer.lang;
         document.documentElement.dir = answer.rtl ? 'rtl' : 'ltr';
+        frame();
+        $('boot').hidden = true;
+        $('app').hidden = false;
         requestAnimationFrame(loop);
+    }
+
+    // The worker that keeps the app's files is asked for once the main button can be pressed: earlier, its
+    // copies of every file would share a slow network with what the start-up needs.
+    let workerAsked = false;
+    function askWorker() {
+        if (workerAsked || !('serviceWorker' in navigator)) return;
+        const button = bound.get('Main/ButonManifest')?.[0], mask = bound.get('Main/WindowMask')?.[0];
+        if (!button || button.hidden || button.getAttribute('aria-disabled') === 'true' || !mask?.hidden) return;
+        workerAsked = true;
+        navigator.serviceWorker.register('sw.js').catch(() => {});
     }
 
     // Escape presses OK in a popup, else the close (or cancel) button of the window on top.
@@ -444,14 +610,39 @@
         }
     });
 
-    if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+    // The compiled app, fetched by the page (index.html preloads it) so that the loading screen shows how
+    // much of it is there. The engine script, after this one, compiles it.
+    const bar = $('boot-progress');
+    async function fetchWasm() {
+        const response = await fetch(WASM, { credentials: 'same-origin' });
+        if (!response.ok || !response.body) throw new Error(`${WASM}: ${response.status}`);
+        const reader = response.body.getReader();
+        const pieces = [];
+        let got = 0;
+        for (;;) {
+            const { done, value } = await reader.read();
+            if (done) break;
+            pieces.push(value);
+            got += value.length;
+            bar.value = 0.1 + 0.8 * Math.min(1, got / WASM_BYTES);
+        }
+        return new Blob(pieces).arrayBuffer();
+    }
+    bar.value = 0.1;
+    const wasmBytes = fetchWasm();
+    // Where the location is already allowed, the position is asked for while the app arrives.
+    navigator.permissions?.query({ name: 'geolocation' }).then((s) => {
+        if (s.state === 'granted') navigator.geolocation.getCurrentPosition(keep, () => {}, { maximumAge: FIX_AGE_MS, timeout: 30000 });
+    }).catch(() => {});
     window.Module = {
-        locateFile: (name) => (name.endsWith('.wasm') ? WASM : name),
+        instantiateWasm(imports, ready) {
+            wasmBytes.then((bytes) => WebAssembly.instantiate(bytes, imports))
+                .then(({ instance, module }) => { bar.value = 1; ready(instance, module); })
+                .catch((e) => { console.debug('tolvane: the app could not be loaded:', e); end(); });
+            return {};
+        },
         print: (t) => console.log(t),
         printErr: (t) => console.debug(t),
         onRuntimeInitialized() { M = window.Module; start(); },
     };
-    const engine = document.createElement('script');
-    engine.src = ENGINE;
-    document.head.append(engine);
 })();

@@ -12,13 +12,19 @@ import { startServer } from './server.mjs';
 const shots = process.env.TOLVANE_SCREENSHOTS ?? join(tmpdir(), 'tolvane-web-screenshots');
 export const STATE = 'tolvane:file:/storage/DCIM/VideoRecorders/NOCAMERADATA';
 
-// A text of the English language file the server publishes (and the app shows), by its key.
-const english = new Map(readFileSync(resolve(import.meta.dirname, '../../../languages/English.txt'), 'utf8')
-    .split('\n').map((line) => [line.slice(0, line.indexOf('|')), line.slice(line.indexOf('|') + 1)]));
-export function text(key) {
-    assert.ok(english.has(key), `no text ${key} in languages/English.txt`);
-    return english.get(key);
+// A text of a language file the server publishes (and the app shows), by language and key; `text` for
+// English.
+const files = new Map();
+export function textIn(language, key) {
+    if (!files.has(language)) {
+        const path = resolve(import.meta.dirname, `../../../languages/${language}.txt`);
+        files.set(language, new Map(readFileSync(path, 'utf8').split('\n')
+            .map((line) => [line.slice(0, line.indexOf('|')), line.slice(line.indexOf('|') + 1)])));
+    }
+    assert.ok(files.get(language).has(key), `no text ${key} in languages/${language}.txt`);
+    return files.get(language).get(key);
 }
+export const text = (key) => textIn('English', key);
 // A text of the app's built-in English, which it shows before it has the server's language file. The
 // formatter may split an entry over lines and a long text into adjacent literals.
 const literal = /"((?:[^"\\]|\\.)*)"/g;
@@ -46,19 +52,33 @@ export function useServerAndBrowser() {
     });
 }
 
-// A phone with the app open; `ready` waits until the participation button can be pressed.
+// A phone with the app open; `ready` waits until the participation button can be pressed. With `quick`
+// the page's clock jumps over the start-up's own waits (its mask, its pauses) instead of sitting them out;
+// `init` runs in the page before its own scripts.
 export async function open(options = {}, ready = true) {
-    const { permissions = [], ...rest } = options;
+    const { permissions = [], quick = false, init, ...rest } = options;
     const context = await phoneContext(env.browser, rest);
     if (permissions.length) await context.grantPermissions(permissions, { origin: env.server.origin });
+    if (quick) await context.clock.install();
+    if (init) await context.addInitScript(init);
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     await page.goto(env.server.base + 'app/');
+    if (ready && quick) await skipUntil(page, READY);
     if (ready) await waitReady(page);
     return { context, page, errors };
 }
-export const waitReady = (page) => page.waitForSelector('[data-path="Main/ButonManifest"]:not([disabled]):not([hidden])');
+// On a page whose clock was installed (`quick`): jumps over the app's waits until `selector` matches.
+export async function skipUntil(page, selector) {
+    const target = page.locator(selector);
+    for (let i = 0; i < 100 && !(await target.count()); ++i) {
+        await page.clock.fastForward(500);
+        await page.waitForTimeout(20);
+    }
+}
+export const READY = '[data-path="Main/ButonManifest"][aria-disabled="false"]:not([hidden])';
+export const waitReady = (page) => page.waitForSelector(READY);
 export const at = (page, path) => page.locator(`[data-path="${path}"]`).first();
 export const stateFile = (page) => page.evaluate((k) => localStorage.getItem(k), STATE);
 // Waits until the element at `path` shows `expected` (a text, or a pattern).
