@@ -6,8 +6,9 @@ Places PlacesOf(std::shared_ptr<geo::Geocoder> geocoder) {
     if (!geocoder) return {};
     // Participants send the names the lookup gave them in key form; the pages spell them as it did.
     auto spellings = std::make_shared<const Spellings>(SpellingsOf(geocoder->Names()));
-    auto towns = std::make_shared<KnownPlaces>();
-    for (const auto& [country, place] : geocoder->Places()) towns->Add(country, place);
+    auto towns = KnownPlaces::InBackground([geocoder](KnownPlaces& towns) {
+        for (const auto& [country, place] : geocoder->Places()) towns.Add(country, place);
+    });
     return {[g = std::move(geocoder)](double lat, double lon) { return g->Lookup(lat, lon); },
             std::move(spellings), std::move(towns)};
 }

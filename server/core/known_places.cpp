@@ -3,6 +3,8 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+
 #include "core/text.h"
 
 namespace tolvane::server {
@@ -11,6 +13,13 @@ std::string PlaceFold(std::string_view name) {
     // The app sends what the geocoder answered, less its apostrophes, and cuts a name with "(" before it,
     // less its blanks ("Saint Denis (93)" is sent as "SaintDenis"): blanks carry no meaning here.
     const std::string key = NameKey(PlaceValue(name));
+    // Most names are ASCII, whose compatibility case folding is lower case: no need to ask ICU.
+    if (std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out;
+        for (const char c : key)
+            if (c != ' ' && c != '\t') out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        return out;
+    }
     UErrorCode error = U_ZERO_ERROR;
     const icu::Normalizer2* fold = icu::Normalizer2::getNFKCCasefoldInstance(error);
     if (U_FAILURE(error)) return {};
@@ -42,7 +51,16 @@ void KnownPlaces::Add(std::string_view country, std::string_view place) {
         folded_.try_emplace(Key(countryKey, fold.substr(0, open)), spelling);
 }
 
+std::shared_ptr<const KnownPlaces> KnownPlaces::InBackground(std::function<void(KnownPlaces&)> fill) {
+    auto places = std::make_shared<KnownPlaces>();
+    KnownPlaces* filling = places.get();
+    places->filled_ =
+        std::async(std::launch::async, [filling, fill = std::move(fill)] { fill(*filling); }).share();
+    return places;
+}
+
 const std::string* KnownPlaces::Find(std::string_view countryKey, std::string_view city) const {
+    if (filled_.valid()) filled_.wait();
     if (auto it = exact_.find(Key(countryKey, city)); it != exact_.end()) return &it->second;
     const std::string fold = PlaceFold(city);
     if (fold.empty()) return nullptr;

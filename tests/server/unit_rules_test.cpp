@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "app/pages.h"
 #include "core/allowance.h"
@@ -256,6 +257,14 @@ TEST(KnownPlaces, ANameIsTheKnownPlaceItNamesWhateverItsCaseAndBlanks) {
             << c.city;
     }
     EXPECT_EQ(Catalog(PublishedData{}).Place("France", "Lyon"), nullptr) << "no geocoder, no list";
+    // Filled in the background: a lookup meanwhile waits for it rather than finding nothing.
+    const auto later = KnownPlaces::InBackground([](KnownPlaces& places) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        places.Add("France", "Lyon");
+    });
+    const auto* lyon = later->Find("France", "lyon");
+    ASSERT_NE(lyon, nullptr);
+    EXPECT_EQ(*lyon, "Lyon");
 }
 
 TEST(KnownPlaces, CountedNamesArePublishedAsThePlacesTheyNameAndTheRestUnnamed) {
