@@ -90,6 +90,8 @@ int Serve(int argc, char** argv) {
                                    "connections-per-address",
                                    "reply-timeout-ms",
                                    "connection-timeout-seconds",
+                                   "silent-timeout-seconds",
+                                   "reply-memory-mb",
                                    "contacts-per-hour",
                                    "contacts-per-hour-all",
                                    "contacts-per-hour-network",
@@ -135,6 +137,10 @@ int Serve(int argc, char** argv) {
         o.Int("reply-timeout-ms", static_cast<int>(limits.replyTimeout.count()), 1, 3600000));
     limits.timeout = std::chrono::seconds(
         o.Int("connection-timeout-seconds", static_cast<int>(limits.timeout.count()), 1, 3600));
+    limits.silentTimeout = std::chrono::seconds(
+        o.Int("silent-timeout-seconds", static_cast<int>(limits.silentTimeout.count()), 1, 3600));
+    limits.replyBytes = static_cast<std::size_t>(o.Int("reply-memory-mb", 256, 0, 1000000)) << 20;
+    limits.prefixes = prefixes;
     limits.uncapped = o.All("trusted-proxy");
     std::string basePath = o.Get("base-path", "/tolvane/");
     if (!basePath.starts_with("/") || !basePath.ends_with("/tolvane/"))

@@ -143,8 +143,12 @@ std::vector<std::optional<WriteOutcome>> BatchWriter::Commit(std::vector<Pending
             if (done[i] == WriteOutcome::Saved) saved.push_back(&std::get<Participation>(ops[i]));
         }
         counts_.Add(saved);
+        if (auto line = failures_.Succeeded()) std::fprintf(stderr, "tolvane-server: %s\n", line->c_str());
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "tolvane-server: a batch of %zu writes failed: %s\n", batch.size(), e.what());
+        if (auto line =
+                failures_.Failed("a batch of " + std::to_string(batch.size()) + " writes failed: " + e.what(),
+                                 e.what(), FailureLog::Clock::now()))
+            std::fprintf(stderr, "tolvane-server: %s\n", line->c_str());
         std::fill(outcomes.begin(), outcomes.end(), std::nullopt);
     }
     return outcomes;

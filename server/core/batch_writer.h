@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/count_book.h"
+#include "core/failure_log.h"
 #include "store/store.h"
 
 namespace tolvane::server {
@@ -74,6 +75,7 @@ class BatchWriter {
     // Once a sync has failed, nothing committed can be trusted to be on the disk: every later write fails
     // until the server is restarted (and reads what the disk really holds).
     bool broken_ = false;
+    FailureLog failures_{"batches"};
     std::vector<std::thread> threads_;
 
     std::mutex syncMutex_;

@@ -1,5 +1,7 @@
 #include "http/http_server.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -35,7 +37,34 @@ namespace {
 // then go to eight threads, which answered them 10 to 20 % faster than fifteen threads holding four each.
 constexpr int kConnectionsBeforeNextThread = 8;
 
-// Open connections per client address, shared by every context.
+// Replies smaller than this are not counted against HttpLimits::replyBytes: what they hold is bounded by
+// the connections, and counting them would cost every small reply an atomic operation.
+constexpr std::size_t kCountedReply = 16 * 1024;
+// What a streamed reply holds: a piece of about 64 KiB and its producer's state (one day's figures of the
+// open data, a few hundred KiB with thousands of cities).
+constexpr std::size_t kStreamShare = 512 * 1024;
+
+// What the replies being written hold, shared by every context. A reply that would take it past the bound
+// is refused, so that slow readers cannot take the machine's memory; one reply alone always passes, so
+// that a body larger than the bound can still be had.
+class ReplyMemory {
+  public:
+    explicit ReplyMemory(std::size_t bound) : bound_(bound) {}
+    bool Take(std::size_t n) {
+        std::size_t held = held_.load(std::memory_order_relaxed);
+        do {
+            if (bound_ > 0 && held > 0 && held + n > bound_) return false;
+        } while (!held_.compare_exchange_weak(held, held + n, std::memory_order_relaxed));
+        return true;
+    }
+    void Give(std::size_t n) { held_.fetch_sub(n, std::memory_order_relaxed); }
+
+  private:
+    const std::size_t bound_;
+    std::atomic<std::size_t> held_{0};
+};
+
+// Open connections per client (an address prefix), shared by every context.
 class AddressCounts {
   public:
     bool Enter(const std::string& address, int cap) {
@@ -60,19 +89,29 @@ class AddressCounts {
 };
 
 struct Shared {
+    explicit Shared(HttpLimits l) : limits(std::move(l)), memory(limits.replyBytes) {}
     HttpLimits limits;
     HttpServer::Handler handler;
     AddressCounts counts;
+    ReplyMemory memory;
     std::optional<net::ssl::context> tls;  // set: every connection begins with a TLS handshake
 };
 
+using Clock = std::chrono::steady_clock;
+
+// A silent connection is shed only once it has had this long to send its request: one just accepted is
+// as likely a new client as one of a flood, and a phone's request can take a slow round trip to come.
+constexpr std::chrono::seconds kSilentBeforeShed{1};
+
 // What the descriptor shortage needs of a connection, whatever stream it runs on. The hook puts it on its
-// context's list of idle connections without an allocation, and takes it off when it is destroyed.
+// context's list of silent or of idle connections (never both) without an allocation, and takes it off
+// when it is destroyed.
 class Connection
     : public boost::intrusive::list_base_hook<boost::intrusive::link_mode<boost::intrusive::auto_unlink>> {
   public:
     virtual void Close() = 0;
     void LeaveIdle() { unlink(); }
+    const Clock::time_point born = Clock::now();
 
   protected:
     ~Connection() = default;
@@ -80,9 +119,17 @@ class Connection
 
 struct Worker {
     std::atomic<int> open{0};  // connections it holds: counted up by the acceptor, down by the connection
-    // Kept-alive connections waiting for their next request, closed first when descriptors run short.
-    // Touched only on this context's thread; declared before the context, whose end destroys sessions.
-    boost::intrusive::list<Connection, boost::intrusive::constant_time_size<false>> idle;
+    // Of those, TLS connections still in their handshake, the costly part of a short connection: each
+    // counts as a thread's fill in the dealing, so that new connections spread over every thread at once.
+    std::atomic<int> handshaking{0};
+    // Connections not yet heard, counted up by the acceptor (before they are on the list below, so that a
+    // shortage right after a burst of accepts sees them) and down by the connection.
+    std::atomic<int> silentCount{0};
+    // Connections that have not sent a first request header, oldest first, closed first when descriptors
+    // run short; then kept-alive connections waiting for their next request. Touched only on this
+    // context's thread; declared before the context, whose end destroys sessions.
+    using List = boost::intrusive::list<Connection, boost::intrusive::constant_time_size<false>>;
+    List silent, idle;
     net::io_context io{1};  // one thread per context: handlers of a connection never race
     // Keeps run() going while the context waits for its first connection; Stop() ends it anyway.
     net::executor_work_guard<net::io_context::executor_type> busy = net::make_work_guard(io);
@@ -104,7 +151,6 @@ bool Folded(std::string_view header) {
 }
 
 using TlsStream = beast::ssl_stream<tcp::socket>;
-using Clock = std::chrono::steady_clock;
 
 // One connection, over a plain TCP socket or a TLS stream on top of one.
 template <class Stream>
@@ -113,29 +159,37 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     using std::enable_shared_from_this<Session>::shared_from_this;
 
   public:
-    Session(tcp::socket socket, std::string peer, Worker& worker, std::shared_ptr<Shared> shared)
+    Session(tcp::socket socket, std::string peer, std::string client, Worker& worker,
+            std::shared_ptr<Shared> shared)
         : stream_(Open(std::move(socket), *shared)),
           worker_(worker),
           shared_(std::move(shared)),
           peer_(std::move(peer)),
+          client_(std::move(client)),
           deadline_(worker.io),
           watch_(worker.io) {}
 
     ~Session() {
-        shared_->counts.Leave(peer_);
+        Shaken();
+        Heard();
+        Release();
+        shared_->counts.Leave(client_);
         --worker_.open;
     }
 
     void Start() {
         beast::error_code ec;
         tcp_().set_option(tcp::no_delay(true), ec);
-        Expire();
+        worker_.silent.push_back(*this);
+        const auto& limits = shared_->limits;
+        expiry_ = Clock::now() + std::min(limits.silentTimeout, limits.timeout);
         Watch();
         if constexpr (kTls) {
             // A client that fails the handshake (plain HTTP on this port, a refused certificate) or does
             // not finish it in time loses this connection only.
             stream_.async_handshake(net::ssl::stream_base::server,
                                     [self = shared_from_this()](beast::error_code ec) {
+                                        self->Shaken();
                                         if (ec) return self->Close();
                                         self->Read();
                                     });
@@ -164,9 +218,25 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     }
     tcp::socket& tcp_() { return beast::get_lowest_layer(stream_); }
 
+    // The acceptor counted a TLS connection as handshaking before it was made (see Worker).
+    void Shaken() {
+        if (kTls && !shaken_) --worker_.handshaking;
+        shaken_ = true;
+    }
+    // The first request's header has come: the connection is no longer silent.
+    void Heard() {
+        if (!silent_) return;
+        silent_ = false;
+        unlink();
+        --worker_.silentCount;
+    }
+
     // The connection's one deadline. Moving it is only a store: the single timer wait of a connection
-    // looks at it when it fires and waits again if it has moved, so that a request costs no timer work.
-    void Expire() { expiry_ = Clock::now() + shared_->limits.timeout; }
+    // looks at it when it fires and waits again if it has moved, so that a request costs no timer work. A
+    // silent connection keeps the deadline it was given at its start.
+    void Expire() {
+        if (!silent_) expiry_ = Clock::now() + shared_->limits.timeout;
+    }
     void Watch() {
         watch_.expires_at(std::min(expiry_, Clock::now() + shared_->limits.timeout));
         watch_.async_wait([weak = this->weak_from_this()](beast::error_code ec) {
@@ -187,8 +257,12 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         ReadHeader();
     }
 
-    // The header is gathered here before the parser sees it, so that its raw lines can be checked.
+    // The header is gathered here before the parser sees it, so that its raw lines can be checked. Blank
+    // lines before the request line are skipped, as HTTP asks (some clients send one after a body).
     void ReadHeader() {
+        while (buffer_.size() >= 2 &&
+               std::string_view(static_cast<const char*>(buffer_.data().data()), 2) == "\r\n")
+            buffer_.consume(2);
         const std::string_view bytes(static_cast<const char*>(buffer_.data().data()), buffer_.size());
         const std::size_t end = HeaderEnd(bytes);
         if (end == std::string_view::npos) {
@@ -200,7 +274,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
             stream_.async_read_some(
                 buffer_.prepare(2 * shared_->limits.headerBytes),
                 [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-                    self->LeaveIdle();
+                    if (!self->silent_) self->LeaveIdle();
                     if (ec) return self->Close();  // closed, reset or timed out before a whole header
                     self->buffer_.commit(n);
                     self->ReadHeader();
@@ -208,6 +282,10 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
             return;
         }
         LeaveIdle();
+        if (silent_) {
+            Heard();
+            Expire();  // the first request's body gets the whole timeout
+        }
         if (end > shared_->limits.headerBytes) return Fail(431, "request header too large");
         if (Folded(bytes.substr(0, end))) return Fail(400, "folded header lines are not accepted");
         beast::error_code ec;
@@ -338,7 +416,30 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         header_ += value;
     }
 
+    // Takes a reply's share of HttpLimits::replyBytes; false when it would pass the bound.
+    bool Hold(std::size_t bytes) {
+        if (bytes < kCountedReply) return true;
+        if (!shared_->memory.Take(bytes)) return false;
+        held_ = bytes;
+        return true;
+    }
+    // Gives it back once the reply is written, with the body's memory: a kept-alive connection that was
+    // sent a large file must not keep it while it waits.
+    void Release() {
+        if (held_ > 0) shared_->memory.Give(held_);
+        held_ = 0;
+        if (body_.capacity() >= kCountedReply) std::string().swap(body_);
+    }
+
     void Write(Response r) {
+        const bool streamed = static_cast<bool>(r.pieces) && !head_;
+        if (!Hold(streamed ? kStreamShare : head_ ? 0 : r.body.size())) {
+            Response busy;
+            busy.status = 503;
+            busy.body = "busy, try again later";
+            busy.headers = {{"Retry-After", "2"}};
+            return Write(std::move(busy));
+        }
         if (r.pieces) return WriteStream(std::move(r));
         body_ = std::move(r.body);
         FormatHeader(r);
@@ -400,6 +501,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     }
 
     void Finished() {
+        Release();
         if (!keepAlive_) return Close();
         ++served_;
         Read();
@@ -409,6 +511,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     Worker& worker_;
     std::shared_ptr<Shared> shared_;
     std::string peer_;
+    std::string client_;  // the prefix of peer_ that the connection cap counts
     net::steady_timer deadline_;
     net::steady_timer watch_;
     Clock::time_point expiry_;
@@ -419,6 +522,9 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     bool head_ = false;
     bool chunked_ = false;
     bool answered_ = true;
+    bool silent_ = true;  // counted by the acceptor in the worker's silentCount, then on its silent list
+    bool shaken_ = false;
+    std::size_t held_ = 0;  // this reply's share of HttpLimits::replyBytes
     unsigned version_ = 11;
     std::uint64_t requests_ = 0;
     std::uint64_t served_ = 0;
@@ -450,18 +556,25 @@ net::ssl::context LoadTls(const TlsFiles& files) {
 struct HttpServer::Impl {
     std::shared_ptr<Shared> shared;
     std::vector<std::unique_ptr<Worker>> workers;
-    std::optional<tcp::acceptor> acceptor;  // on the first worker's context
+    // The acceptor has a context of its own, run by the thread that calls Run: on a connection's context it
+    // took one new connection per turn of that context's loop, between the others' handshakes, so short
+    // connections never filled that thread and every handshake ran there.
+    net::io_context acceptIo{1};
+    std::optional<tcp::acceptor> acceptor;
     std::optional<net::steady_timer> backOff;
+    std::atomic<bool> stopping{false};
     std::uint16_t port = 0;
 
     // One listening socket: a second server started on the same port fails instead of sharing it.
     void Accept() {
         auto& target =
             *workers[NextThread(workers.size(), kConnectionsBeforeNextThread, [this](std::size_t i) {
-                return workers[i]->open.load(std::memory_order_relaxed);
+                const Worker& w = *workers[i];
+                return w.open.load(std::memory_order_relaxed) +
+                       (kConnectionsBeforeNextThread - 1) * w.handshaking.load(std::memory_order_relaxed);
             })];
         acceptor->async_accept(target.io, [this, &target](beast::error_code ec, tcp::socket socket) {
-            if (ec == net::error::operation_aborted) return;
+            if (ec == net::error::operation_aborted || stopping) return;
             if (OutOfDescriptors(ec)) return ShortOfDescriptors();
             if (!ec) Hand(std::move(socket), target);
             Accept();
@@ -476,28 +589,39 @@ struct HttpServer::Impl {
         const auto& limits = shared->limits;
         const bool capped =
             std::find(limits.uncapped.begin(), limits.uncapped.end(), peer) == limits.uncapped.end();
-        if (!shared->counts.Enter(peer, capped ? limits.connectionsPerAddress : 0)) return;  // closes it
+        std::string client = AddressPrefix(peer, limits.prefixes);
+        if (!shared->counts.Enter(client, capped ? limits.connectionsPerAddress : 0)) return;  // closes it
         ++target.open;
-        net::post(target.io, [socket = std::move(socket), peer = std::move(peer), &target,
-                              shared = shared]() mutable {
+        ++target.silentCount;
+        if (shared->tls) ++target.handshaking;
+        net::post(target.io, [socket = std::move(socket), peer = std::move(peer), client = std::move(client),
+                              &target, shared = shared]() mutable {
             if (shared->tls)
-                std::make_shared<Session<TlsStream>>(std::move(socket), std::move(peer), target, shared)
+                std::make_shared<Session<TlsStream>>(std::move(socket), std::move(peer), std::move(client),
+                                                     target, shared)
                     ->Start();
             else
-                std::make_shared<Session<tcp::socket>>(std::move(socket), std::move(peer), target, shared)
+                std::make_shared<Session<tcp::socket>>(std::move(socket), std::move(peer), std::move(client),
+                                                       target, shared)
                     ->Start();
         });
     }
 
-    // Retrying a failed accept at once would spin a core and starve the open connections. Kept-alive
-    // connections that wait for a next request give their descriptors back first; the accept is retried
-    // after a pause.
+    // Retrying a failed accept at once would spin a core and starve the open connections. Descriptors are
+    // taken back first from the silent connections, the older half of those that have been silent for a
+    // second on each thread (while all are younger, none), and only when there are none at all from the
+    // kept-alive ones that wait for a next request; the accept is retried after a pause.
     void ShortOfDescriptors() {
+        int silent = 0;
+        for (auto& w : workers) silent += w->silentCount.load(std::memory_order_relaxed);
         for (auto& w : workers)
-            net::post(w->io, [&w] {
-                std::vector<Connection*> idle;
-                for (Connection& c : w->idle) idle.push_back(&c);
-                for (Connection* c : idle) c->Close();
+            net::post(w->io, [&w, silent] {
+                std::vector<Connection*> doomed;
+                const auto old = Clock::now() - kSilentBeforeShed;
+                for (Connection& c : silent > 0 ? w->silent : w->idle)
+                    if (silent == 0 || c.born <= old) doomed.push_back(&c);
+                if (silent > 0) doomed.resize((doomed.size() + 1) / 2);
+                for (Connection* c : doomed) c->Close();
             });
         backOff->expires_after(std::chrono::milliseconds(50));
         backOff->async_wait([this](beast::error_code ec) {
@@ -509,8 +633,7 @@ struct HttpServer::Impl {
 HttpServer::HttpServer(const std::string& host, std::uint16_t port, int threads, HttpLimits limits,
                        Handler handler, const TlsFiles& tls)
     : impl_(std::make_unique<Impl>()) {
-    impl_->shared = std::make_shared<Shared>();
-    impl_->shared->limits = std::move(limits);
+    impl_->shared = std::make_shared<Shared>(std::move(limits));
     impl_->shared->handler = std::move(handler);
     if (!tls.certificate.empty() || !tls.key.empty()) impl_->shared->tls.emplace(LoadTls(tls));
     for (int i = 0; i < std::max(threads, 1); ++i) impl_->workers.push_back(std::make_unique<Worker>());
@@ -518,8 +641,8 @@ HttpServer::HttpServer(const std::string& host, std::uint16_t port, int threads,
     const auto address = net::ip::make_address(host, ec);
     if (ec) throw std::runtime_error("not an IP address: " + host);
     const tcp::endpoint endpoint(address, port);
-    auto& acceptor = impl_->acceptor.emplace(impl_->workers.front()->io);
-    impl_->backOff.emplace(impl_->workers.front()->io);
+    auto& acceptor = impl_->acceptor.emplace(impl_->acceptIo);
+    impl_->backOff.emplace(impl_->acceptIo);
     acceptor.open(endpoint.protocol());
     acceptor.set_option(net::socket_base::reuse_address(true));  // restart at once after a stop
     acceptor.bind(endpoint, ec);
@@ -538,10 +661,16 @@ void HttpServer::Run() {
     impl_->Accept();
     std::vector<std::thread> threads;
     for (auto& w : impl_->workers) threads.emplace_back([&w] { w->io.run(); });
+    impl_->acceptIo.run();
     for (auto& t : threads) t.join();
 }
 
 void HttpServer::Stop() {
+    // A shut listening socket refuses new connections, where one merely left unaccepted would let them
+    // wait in its backlog until the process ends. The call is safe beside the acceptor's own thread.
+    impl_->stopping = true;
+    ::shutdown(impl_->acceptor->native_handle(), SHUT_RD);
+    impl_->acceptIo.stop();
     for (auto& w : impl_->workers) w->io.stop();
 }
 

@@ -1,6 +1,6 @@
 // The HTTP front: Boost.Beast (over OpenSSL when given a certificate), asynchronous, one io_context per
-// thread with connections handed to them in turn, keep-alive, size limits and timeouts. It knows nothing of
-// routes: every request goes to one handler.
+// thread with connections dealt to them by a thread of their own, keep-alive, size, memory and time limits.
+// It knows nothing of routes: every request goes to one handler.
 #pragma once
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/allowance.h"
 #include "http/message.h"
 
 namespace tolvane::server {
@@ -19,13 +20,22 @@ struct HttpLimits {
     std::size_t bodyBytes = 16 * 1024;  // the largest form the app sends is a contact message
     // A connection must deliver each request (and take each reply) within this time, idle waits included.
     std::chrono::seconds timeout{30};
+    // A connection that has not sent the header of its first request by this time (its TLS handshake
+    // included) is closed. Such silent connections are also the first closed when descriptors run short,
+    // before kept-alive ones, so that many of them cannot keep a client out.
+    std::chrono::seconds silentTimeout{10};
     // A reply that the handler has not given within this time becomes a 503, so that a stalled disk does
     // not pile up waiting clients. The write behind it may still commit later.
     std::chrono::milliseconds replyTimeout{10000};
-    // Open connections one client address may hold; 0: no cap. Addresses in uncapped (the trusted proxies,
-    // which carry many clients) are not capped.
+    // Open connections one client (an address prefix of these lengths, as for the allowances) may hold;
+    // 0: no cap. Addresses in uncapped (the trusted proxies, which carry many clients) are not capped.
     int connectionsPerAddress = 256;
+    PrefixLengths prefixes;
     std::vector<std::string> uncapped;
+    // Bytes that the replies being written may hold in all: each body of 16 KiB or more counts its size, a
+    // streamed reply 512 KiB (its piece and what its producer holds). A reply that would pass the bound is
+    // answered 503 instead, unless nothing else is held. 0: no bound.
+    std::size_t replyBytes = std::size_t{256} << 20;
 };
 
 // PEM files of a certificate chain and its private key. Both empty: plain HTTP.
@@ -49,7 +59,8 @@ class HttpServer {
     std::uint16_t port() const;
     // Serves until Stop(); returns when every thread has finished.
     void Run();
-    // Thread-safe; may be called before or during Run().
+    // Thread-safe; may be called before or during Run(). The listening socket stops listening at once, so
+    // that new connections are refused while whatever owns the server finishes its own shutdown.
     void Stop();
 
   private:

@@ -65,7 +65,7 @@ std::string ShellTexts() {
         if (!k.starts_with("CP_Name_") && !k.starts_with("CP_Share_") && !k.starts_with("CP_Legend_") &&
             !k.starts_with("CP_Location_Allow") && k != "CP_Try_Again" && k != "CP_Sending" &&
             k != "CP_Loading" && k != "CP_App_Closed" && k != "CP_NoVilles" && k != "CP_Connecting" &&
-            k != "CP_NetworkLocalisationWait" && k != "CP_InitFinie")
+            k != "CP_InitFinie")
             continue;
         if (!first) out += ",";
         first = false;

@@ -9,6 +9,7 @@ import { mkdirSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { launchBrowser } from './lib/browser.mjs';
 import { startServer } from './lib/server.mjs';
+import { axeViolations } from './lib/axe.mjs';
 
 const screenshots = resolve(import.meta.dirname, '../../docs/screenshots');
 
@@ -123,6 +124,8 @@ test('the day, its cities, the bars and the history, refreshed every 30 s', asyn
     assert.equal(await page.locator('#total').textContent(), String(people + 1));
     // The chosen day stays chosen across the refresh.
     assert.equal(await page.locator('#breakdown-simulated').isVisible(), true);
+    await page.clock.resume();  // axe waits on the page's timers
+    assert.deepEqual(await axeViolations(page), []);
 
     if (process.env.TOLVANE_UPDATE_SCREENSHOTS === '1') {
         mkdirSync(screenshots, { recursive: true });
@@ -150,6 +153,8 @@ test('a 320-pixel phone, in French', async () => {
         const box = await page.locator(chart).boundingBox();
         assert.ok(box.x >= 0 && box.x + box.width <= 320, `${chart}: ${JSON.stringify(box)}`);
     }
+    await page.clock.resume();  // axe waits on the page's timers
+    assert.deepEqual(await axeViolations(page), []);
     if (process.env.TOLVANE_UPDATE_SCREENSHOTS === '1')
         await page.screenshot({ path: `${screenshots}/dashboard-phone.png`, fullPage: true });
     assert.deepEqual(errors, []);

@@ -11,7 +11,6 @@ test('Arabic is laid out right to left', async () => {
     assert.equal(await page.evaluate(() => document.documentElement.dir), 'rtl');
     const info = await at(page, 'Main/OpenInfo').boundingBox();
     assert.ok(info.x > 412 / 2, 'the first button of the top row sits on the right');
-    await shot(page, 'arabic');
     // In a right-to-left calendar the next day is on the left.
     await at(page, 'Main/OpenInfo').click();
     await at(page, 'Info/OpenCalendar').click();

@@ -1,18 +1,22 @@
 // Every window of the web app on four phones (320 x 568, 360 x 640, 412 x 915, and 640 x 360 on its side)
 // in six languages of other scripts and directions: the layout rules of lib/layout.mjs at every size, and
-// axe's accessibility rules on every window. The languages walk at once, each on its own page.
+// axe's accessibility rules on every window. The languages walk at once, each on its own page; the page's
+// clock skips the app's own waits.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { tmpdir } from 'node:os';
-import AxeBuilder from '@axe-core/playwright';
 import { useServerAndBrowser, open, at, waitText, shot, text } from './lib/app.mjs';
 import { checkSizes } from './lib/layout.mjs';
+import { axeViolations } from './lib/axe.mjs';
 
 useServerAndBrowser();
 
 const LANGUAGES = { English: 'en-GB', Arabic: 'ar-EG', Hindi: 'hi-IN', Burmese: 'my-MM', Chinese: 'zh-CN', Russian: 'ru-RU' };
+// axe takes longer than the layout rules: it reads every window in one language of each direction, the
+// main window in all (the page's language and direction are what changes for it).
+const AXE_EVERYWHERE = ['English', 'Arabic'];
 // A failing size leaves its screenshot here, named in the failure.
 const failures = join(tmpdir(), 'tolvane-web-layout');
 
@@ -38,8 +42,8 @@ async function walk(language) {
         };
         problems.push(...(await checkSizes(page, snap)).map((p) => `${language} ${window} ${p}`));
         await page.setViewportSize({ width: 360, height: 640 });
-        for (const v of (await new AxeBuilder({ page }).analyze()).violations)
-            problems.push(`${language} ${window}: axe ${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+        if (AXE_EVERYWHERE.includes(language) || window === 'main')
+            problems.push(...(await axeViolations(page)).map((v) => `${language} ${window}: ${v}`));
     };
     const closePopup = async () => {
         await at(page, 'Popup/ButtonOk').click();
@@ -84,11 +88,15 @@ async function walk(language) {
     // The simulated day of 14/09/2021 and its per-city breakdown.
     const now = new Date();
     const months = (now.getFullYear() - 2021) * 12 + now.getMonth() + 1 - 9 + 1;
-    for (let i = 0; i < months; ++i) {
-        const header = await at(page, 'Calendar/HeaderLabel').textContent();
-        await at(page, 'Calendar/previousMonth').click();
-        await page.waitForFunction((h) => document.querySelector('[data-path="Calendar/HeaderLabel"]').textContent !== h, header);
-    }
+    await page.evaluate(async (n) => {
+        const header = document.querySelector('[data-path="Calendar/HeaderLabel"]');
+        const frame = () => new Promise((r) => requestAnimationFrame(r));
+        for (let i = 0; i < n; ++i) {
+            const was = header.textContent;
+            document.querySelector('[data-path="Calendar/previousMonth"]').click();
+            while (header.textContent === was) await frame();
+        }
+    }, months);
     await page.locator('[data-day]', { hasText: /^14$/ }).click();
     await page.waitForSelector('[data-path="Calendar/DetailsButton"]:not([hidden])');
     await at(page, 'Calendar/DetailsButton').click();

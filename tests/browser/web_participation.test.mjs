@@ -1,7 +1,7 @@
 // The web app's main path: first start, the participation, the second press, a reload; the lists and the calendar.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { env, useServerAndBrowser, open, waitReady, at, stateFile, waitText, shot, text, builtInText, STATE } from './lib/app.mjs';
+import { env, useServerAndBrowser, open, waitReady, at, stateFile, waitText, text, builtInText, STATE } from './lib/app.mjs';
 
 useServerAndBrowser();
 
@@ -54,7 +54,6 @@ test('first start, the participation and its counts, the second press refused, a
     assert.equal(await button.textContent(), '\u2713');
     assert.equal(await button.getAttribute('aria-description'), status);
     assert.equal(await env.server.count('France', 'Paris'), '1|<5');
-    await shot(page, 'main');
 
     await at(page, 'Main/ButonManifest').click();
     await waitText(page, 'Popup/MessagePopup', text('CP_OnlyOnePerDay'));
@@ -92,7 +91,6 @@ test('the city list and its search; the calendar, the simulated day and its brea
     await at(page, 'Main/OpenInfo').click();
     await at(page, 'Info/OpenVillesManif').click();
     await waitText(page, 'Villes/ScrollTextVilles', /Lyon - Place Bellecour, 14h\n.*Nantes/s);
-    await shot(page, 'cities');
     await at(page, 'Villes/InputSearchVille').fill('lyon');
     await waitText(page, 'Villes/ScrollTextVilles', 'Lyon - Place Bellecour, 14h\n');
     await page.keyboard.press('Escape');  // the window's close button
@@ -123,11 +121,9 @@ test('the city list and its search; the calendar, the simulated day and its brea
     }
     await day14.click();
     await waitText(page, 'Calendar/MessagePaysDate', 'France: 28045\n14/09/2021');
-    await shot(page, 'calendar');
     await at(page, 'Calendar/DetailsButton').click();
     await waitText(page, 'VillesDetail/TextDateSearch', '14/09/2021');
     await waitText(page, 'VillesDetail/ScrollTextVilles', /^SIMULATION\nParis: 12480\nLyon: 4310\n.*Saint-Étienne: 610\n$/s);
-    await shot(page, 'day');
     assert.deepEqual(errors, []);
     await context.close();
 });

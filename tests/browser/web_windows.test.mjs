@@ -1,7 +1,7 @@
 // The web app's other windows: the contact form, the donation page, sharing.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { env, useServerAndBrowser, open, at, waitText, shot, text } from './lib/app.mjs';
+import { env, useServerAndBrowser, open, at, waitText, text } from './lib/app.mjs';
 
 useServerAndBrowser();
 
@@ -20,7 +20,6 @@ test('the contact form: a bad address refused, a good message stored on the serv
     assert.doesNotMatch(env.server.admin('contacts'), /Bonjour/);
 
     await at(page, 'Contact/InputEmailLimit').fill('jean.dupont@mail.fr');
-    await shot(page, 'contact');
     await at(page, 'Contact/SendMessage').click();
     await page.waitForSelector(`#toasts p:text-is("${text('CP_Contact_Email_Sent')}")`);
     await page.waitForSelector('[data-path="Contact"][hidden]', { state: 'attached' });
@@ -56,7 +55,6 @@ test('the donation page opens in a frame over the app and closes with its window
     assert.match(await frame.getAttribute('src'), /paypal\/index_donation\.php\?.*5/);
     // The server's page itself is shown (its policy lets only the app's own pages frame it).
     await page.frameLocator('#frames iframe').locator('body', { hasText: text('CP_Paypal_Donate_Web_Title') }).waitFor();
-    await shot(page, 'donate');
     await at(page, 'DonateWeb/ButtonCancel').click();
     await page.waitForFunction(() => document.querySelectorAll('#frames iframe').length === 0);
     assert.deepEqual(errors, []);

@@ -230,7 +230,7 @@ TEST_P(PressureTest, TheSoftDescriptorLimitIsRaisedToTheHardOne) {
         << limits;
 }
 
-TEST_P(PressureTest, OutOfDescriptorsTheServerWaitsAndClosesIdleConnectionsFirst) {
+TEST_P(PressureTest, OutOfDescriptorsTheServerWaitsAndClosesSilentThenIdleConnections) {
 #ifdef TOLVANE_SANITIZED
     // The sanitizers' runtime opens a pipe to check a type; out of descriptors it cannot, and reports an
     // invalid object where there is none.
@@ -241,16 +241,22 @@ TEST_P(PressureTest, OutOfDescriptorsTheServerWaitsAndClosesIdleConnectionsFirst
         *store_, std::vector<std::string>{"--today", kToday, "--connections-per-address", "0"},
         std::vector<std::string>{"/usr/bin/prlimit",
                                  "--nofile=" + std::to_string(kLimit) + ":" + std::to_string(kLimit), "--"});
-    ASSERT_EQ(Get(port(), "/tolvane/countries.txt").status, 200);
+    Connection early(port());
+    ASSERT_TRUE(early.Request());
     const int more = kLimit - OpenDescriptors(server_->pid()) + 20;
     {
-        // Connections that never send a byte take every descriptor; the accept must not spin meanwhile.
+        // Connections that never send a byte take every descriptor and more wait behind them; the accept
+        // must not spin meanwhile. The oldest silent ones are closed, so that a new client is served, and
+        // the kept-alive client keeps its connection.
         std::vector<std::unique_ptr<Connection>> silent;
         for (int i = 0; i < more; ++i) silent.push_back(std::make_unique<Connection>(port()));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const double cpu = CpuSeconds(server_->pid());
         std::this_thread::sleep_for(std::chrono::seconds(1));
         EXPECT_LT(CpuSeconds(server_->pid()) - cpu, 0.3);
+        EXPECT_EQ(Get(port(), "/tolvane/countries.txt").status, 200);
+        EXPECT_TRUE(early.Request());
+        EXPECT_TRUE(silent.front()->ClosedByServer());
     }
     // Kept-alive connections that wait for a next request give way to new clients.
     std::vector<std::unique_ptr<Connection>> kept;

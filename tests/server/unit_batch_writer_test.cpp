@@ -18,8 +18,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A store of commits and syncs only: the writer reads nothing else.
+class WritesOnlyStore : public Store {
+  public:
+    std::vector<CountRow> LoadCounts(std::optional<DayRange>) override { return {}; }
+    PublishedData LoadPublished() override { return {}; }
+    bool Publish(const AdminChange&) override { return false; }
+    std::vector<ContactMessage> ReadContacts(int, std::int64_t) override { return {}; }
+    std::optional<ContactMessage> ClaimUnmailed(std::int64_t, std::int64_t) override { return {}; }
+    void MarkMailed(std::int64_t, std::int64_t) override {}
+};
+
 // Counts commits and holds every sync until the test lets it go.
-class GatedStore final : public Store {
+class GatedStore final : public WritesOnlyStore {
   public:
     std::vector<WriteOutcome> CommitBatch(std::span<const WriteOp> ops) override {
         std::lock_guard lock(mutex_);
@@ -38,12 +49,6 @@ class GatedStore final : public Store {
             throw StoreError("too many open files");
         }
     }
-    std::vector<CountRow> LoadCounts(std::optional<DayRange>) override { return {}; }
-    PublishedData LoadPublished() override { return {}; }
-    bool Publish(const AdminChange&) override { return false; }
-    std::vector<ContactMessage> ReadContacts(int, std::int64_t) override { return {}; }
-    std::optional<ContactMessage> ClaimUnmailed(std::int64_t, std::int64_t) override { return {}; }
-    void MarkMailed(std::int64_t, std::int64_t) override {}
     std::string Describe() const override { return "gated"; }
 
     // failing: the disk loses the writes; notNow: so many syncs cannot run, then they can.
@@ -164,6 +169,69 @@ std::string TempDir() {
 std::int64_t FileSize(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
+}
+
+// Every commit fails while the disk is full.
+class FullDiskStore final : public WritesOnlyStore {
+  public:
+    std::vector<WriteOutcome> CommitBatch(std::span<const WriteOp> ops) override {
+        if (full) throw StoreError("database or disk is full");
+        return std::vector<WriteOutcome>(ops.size(), WriteOutcome::Saved);
+    }
+    void Sync() override {}
+    std::string Describe() const override { return "full"; }
+    std::atomic<bool> full{true};
+};
+
+TEST(BatchWriter, AFailingStoreIsLoggedOnceAndAgainWhenItRecovers) {
+    FullDiskStore store;
+    CountBook counts;
+    testing::internal::CaptureStderr();
+    {
+        BatchWriter writer(store, counts, 1, 16);
+        for (int i = 0; i < 40; ++i) {  // one at a time: a batch each
+            Answer a;
+            writer.Submit(Someone(i), a.Callback());
+            ASSERT_TRUE(a.Wait());
+            EXPECT_EQ(a.outcome, std::nullopt);
+        }
+        store.full = false;
+        Answer ok;
+        writer.Submit(Someone(100), ok.Callback());
+        ASSERT_TRUE(ok.Wait());
+        EXPECT_EQ(ok.outcome, WriteOutcome::Saved);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tolvane-server: a batch of 1 writes failed: database or disk is full\n"
+              "tolvane-server: batches succeed again (39 more failed before; the last: database or disk is "
+              "full)\n");
+}
+
+TEST(FailureLog, SaysAFailureOnceThenHowManyMoreOnceAPeriod) {
+    FailureLog log("batches", 60s);
+    const FailureLog::Clock::time_point t0{};
+    struct Step {
+        int second;
+        bool fails;
+        std::optional<std::string> line;
+    };
+    const Step steps[] = {
+        {0, true, "first"},
+        {1, true, std::nullopt},
+        {59, true, std::nullopt},
+        {60, true, "3 more batches failed since the last line (the last: why 60)"},
+        {61, true, std::nullopt},
+        {62, false, "batches succeed again (1 more failed before; the last: why 61)"},
+        {63, false, std::nullopt},
+        {64, true, "first"},  // a new run of failures is said again at once
+        {65, false, "batches succeed again"},
+    };
+    for (const auto& step : steps) {
+        const auto now = t0 + std::chrono::seconds(step.second);
+        const auto line =
+            step.fails ? log.Failed("first", "why " + std::to_string(step.second), now) : log.Succeeded();
+        EXPECT_EQ(line, step.line) << "at second " << step.second;
+    }
 }
 
 TEST(SqliteLog, StaysBoundedUnderSteadyCommitsAndLosesNothing) {

@@ -20,8 +20,6 @@
                     CP_Share_Copied: 'Copied to the clipboard.' };
     let today = ['', 0];  // the calendar's header of this month, and the day
     let locationAnswer = 'granted';
-    let locating = false;  // a position asked for and not yet given
-    let pending = false;   // a request of the app on its way
     let ended = false;
     let M;  // the compiled app
 
@@ -191,7 +189,6 @@
         for (const node of dirty) draw(node);
         $('legend-protest-day').textContent = texts.CP_Legend_ProtestDay || '';
         $('legend-today').textContent = texts.CP_Legend_Today || '';
-        pending = changes.pending;
         drawBusy(changes.pending, dirty);
         // Not for the start-up's own requests, before anything was pressed: its mask says it is busy.
         const sending = $('sending');
@@ -286,25 +283,41 @@
         e.preventDefault();
     }
 
-    // --- The start-up mask: what the app waits for, and how far it has come -------------------------------
-    // The steps come in this order; the bar never goes back. A step's share fills as its time goes by: the
-    // position and the server take what they take, the set-up its own five seconds.
-    const STEPS = [{ text: 'CP_NetworkLocalisationWait', from: 0, to: 0.35 }, { text: 'CP_Connecting', from: 0.35, to: 0.6 },
-                   { text: 'CP_InitFinie', from: 0.6, to: 1 }];
-    let mask = null;  // { step, since, value } while the mask is shown
-    function drawMask() {
-        const node = bound.get('Main/WindowMask')?.[0];
-        if (!node || node.hidden) { mask = null; return; }
+    // --- The start-up: what the app waits for, and how far it has come ----------------------------------
+    // Until the main button can first be pressed, a line along the top fills, never going back: up to half
+    // while the app talks to the server (and finds the position, which it says itself), the rest over its
+    // own five seconds of set-up, which start when it shows the place it found. Where the app leaves the
+    // status line empty meanwhile, the line says it is connecting.
+    let startup = { since: 0, setupAt: 0, value: 0, done: false };
+    const pressable = () => {
+        const button = bound.get('Main/ButonManifest')?.[0], mask = bound.get('Main/WindowMask')?.[0];
+        return button && !button.hidden && button.getAttribute('aria-disabled') !== 'true' && mask?.hidden;
+    };
+    function drawStartup() {
+        if (startup.done) return;
+        const bar = $('startup'), status = bound.get('Main/MessageText')[0];
+        if (pressable() || ended) {
+            startup.done = true;
+            bar.hidden = true;
+            draw(status);  // the app's own text again
+            return;
+        }
         const now = performance.now();
-        const step = Math.max(mask?.step ?? 0, locating ? 0 : pending ? 1 : 2);
-        if (!mask || step !== mask.step) mask = { step, since: now, value: mask?.value ?? 0 };
-        const { text, from, to } = STEPS[step];
-        const t = now - mask.since;
-        const share = step === 2 ? Math.min(1, t / SETUP_MS) : 1 - Math.exp(-t / 3000);
-        mask.value = Math.max(mask.value, from + (to - from) * share);
-        const line = $('mask-text');
-        if (line.textContent !== (texts[text] || '')) line.textContent = texts[text] || '';
-        $('mask-progress').value = mask.value;
+        startup.since ||= now;
+        const [active, own = ''] = state.get('Main/MessageText') || [true];
+        // The set-up text follows the country and the city: "France\nParis\nSetting up...".
+        if (!startup.setupAt && texts.CP_InitFinie && own.includes('\n') && own.endsWith(texts.CP_InitFinie)) startup.setupAt = now;
+        const share = startup.setupAt ? 0.5 + 0.5 * Math.min(1, (now - startup.setupAt) / SETUP_MS)
+                                      : 0.5 * (1 - Math.exp(-(now - startup.since) / 4000));
+        startup.value = Math.max(startup.value, share);
+        bar.hidden = false;
+        bar.value = startup.value;
+        const connecting = texts.CP_Connecting || '';
+        bar.setAttribute('aria-label', own || connecting);
+        if (!own && active !== false && status.textContent !== connecting) {
+            status.textContent = connecting;
+            status.hidden = !connecting;
+        }
     }
 
     // --- Frame loop: every animation frame while shown, a timer while hidden --------------------------
@@ -313,7 +326,7 @@
         if (ended) return;
         const out = takeString(M._tolvane_frame());
         if (out) apply(JSON.parse(out));
-        if (!ended) { drawMask(); askWorker(); }
+        if (!ended) { drawStartup(); askWorker(); }
     }
     function loop() {
         if (ended) return;
@@ -451,10 +464,9 @@
     let fix = null;  // { latitude, longitude, at }
     const keep = (p) => { fix = { latitude: p.coords.latitude, longitude: p.coords.longitude, at: p.timestamp }; };
     function locate() {
-        const answer = (outcome, lat = 0, lon = 0) => { locating = false; call('tolvane_location_answer', outcome, lat, lon); };
+        const answer = (outcome, lat = 0, lon = 0) => call('tolvane_location_answer', outcome, lat, lon);
         if (!navigator.geolocation) return answer(2);
         if (fix && Date.now() - fix.at < FIX_AGE_MS) return answer(0, fix.latitude, fix.longitude);
-        locating = true;
         navigator.geolocation.getCurrentPosition(
             (p) => { keep(p); answer(0, p.coords.latitude, p.coords.longitude); },
             (e) => answer(e.code === e.PERMISSION_DENIED ? 1 : e.code === e.POSITION_UNAVAILABLE ? 2 : 3),
@@ -590,9 +602,7 @@
     // copies of every file would share a slow network with what the start-up needs.
     let workerAsked = false;
     function askWorker() {
-        if (workerAsked || !('serviceWorker' in navigator)) return;
-        const button = bound.get('Main/ButonManifest')?.[0], mask = bound.get('Main/WindowMask')?.[0];
-        if (!button || button.hidden || button.getAttribute('aria-disabled') === 'true' || !mask?.hidden) return;
+        if (workerAsked || !('serviceWorker' in navigator) || !pressable()) return;
         workerAsked = true;
         navigator.serviceWorker.register('sw.js').catch(() => {});
     }
