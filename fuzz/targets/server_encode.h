@@ -1,5 +1,5 @@
-// Percent-encoding of our own for the server targets: every byte but the unreserved ones becomes %XX,
-// so what it writes is the plainest form a decoder must read back.
+// Encodings for the server targets. Percent-encoding is the server's own: every byte but the unreserved
+// ones becomes %XX, so what it writes is the plainest form a decoder must read back.
 #pragma once
 
 #include <string>
@@ -7,23 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "http/form.h"
+
 namespace tolvane::fuzz {
 
-inline std::string PercentEncode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
+using server::PercentEncode;
 
 inline std::string FormEncode(const std::vector<std::pair<std::string, std::string>>& fields) {
     std::string out;

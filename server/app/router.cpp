@@ -33,7 +33,7 @@ std::optional<double> Coordinate(std::optional<std::string_view> text, double bo
 const char* Router::RouteName(const std::string& name) {
     for (const ScriptRoute& script : Scripts())
         if (name == script.name) return script.name;
-    for (const char* file : {kGeocodePath, "paypal/index_donation.php", "countries.txt"})
+    for (const char* file : {kGeocodePath, kHealthPath, "paypal/index_donation.php", "countries.txt"})
         if (name == file) return file;
     if (name.starts_with("languages/")) return "languages/";
     if (name.starts_with("manifsvilles")) return "manifsvilles";
@@ -48,7 +48,7 @@ Router::Router(ProtestService& service, CatalogCache& catalog, LanguageFiles lan
       languages_(std::move(languages)),
       lookup_(std::move(lookup)),
       config_(std::move(config)),
-      dashboard_(service_, catalog_, languages_, config_.basePath),
+      dashboard_(service_, catalog_, languages_, config_.basePath, config_.publicBase, config_.maps.get()),
       webApp_(config_.webApp) {}
 
 std::string Router::OwnGeoTemplate() const {
@@ -97,6 +97,12 @@ void Router::Route(const Request& request, const std::string& name, std::string_
     }
     if (request.method != "GET" && request.method != "HEAD")
         return respond(reply::MethodNotAllowed("GET, HEAD"));
+    if (name == kHealthPath) {
+        const std::string trouble = config_.health ? config_.health() : "";
+        Response r = trouble.empty() ? reply::Text("ok") : reply::Error(503, trouble);
+        r.headers.push_back({"Cache-Control", "no-store"});
+        return respond(std::move(r));
+    }
     if (name == "app" || name.starts_with("app/")) {
         if (!webApp_.Enabled()) return respond(reply::Error(404, "the web app is not served here"));
         if (name == "app") {  // the page's own addresses are relative to the folder

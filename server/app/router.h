@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,14 @@ struct RouterConfig {
     std::string publicBase;              // "http://host:port", the address clients reach us at
     std::vector<std::string> trustedProxies;
     std::string webApp;  // the built web app's folder, served under basePath + "app/"; "" for none
+    // The countries' outlines and towns for the dashboard's map and card; none without a geocoder.
+    std::shared_ptr<const CountryMaps> maps;
+    // Why the server cannot serve now ("" when it can), for basePath + "health"; empty: always healthy.
+    std::function<std::string()> health;
 };
+
+// The path of the health check under the base path: 200 "ok", or 503 and the reason.
+inline constexpr const char* kHealthPath = "health";
 
 // The path of the reverse-geocoding answer under the base path.
 inline constexpr const char* kGeocodePath = "geocode";

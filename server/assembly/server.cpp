@@ -1,5 +1,10 @@
 #include "assembly/server.h"
 
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace tolvane::server {
 
 Places PlacesOf(std::shared_ptr<geo::Geocoder> geocoder) {
@@ -9,12 +14,18 @@ Places PlacesOf(std::shared_ptr<geo::Geocoder> geocoder) {
     auto towns = KnownPlaces::InBackground([geocoder](KnownPlaces& towns) {
         for (const auto& [country, place] : geocoder->Places()) towns.Add(country, place);
     });
+    // The geocoder's own table, kept by the maps as long as they live.
+    auto maps = std::make_shared<const CountryMaps>(
+        std::shared_ptr<const geo::PlaceTable>(geocoder, &geocoder->Table()));
     return {[g = std::move(geocoder)](double lat, double lon) { return g->Lookup(lat, lon); },
-            std::move(spellings), std::move(towns)};
+            std::move(spellings), std::move(towns), std::move(maps)};
 }
 
 Server::Server(std::unique_ptr<Store> store, ServerSetup setup)
-    : store_(std::move(store)), front_(std::move(setup.http)) {
+    : store_(std::move(store)),
+      front_(std::move(setup.http)),
+      diskFolder_(std::move(setup.diskFolder)),
+      minFreeDisk_(setup.minFreeDisk) {
     catalog_.SetPlaces(std::move(setup.places.spellings));
     catalog_.SetTowns(std::move(setup.places.towns));
     refresher_ =
@@ -47,6 +58,8 @@ Server::Server(std::unique_ptr<Store> store, ServerSetup setup)
         catalog_, counts_, *writer_, Allowances{setup.newUsers, *contacts_, *contactNetworks_, *allContacts_},
         *mailer_, setup.clock);
     setup.routes.publicBase = publicBase_;
+    setup.routes.maps = std::move(setup.places.maps);
+    setup.routes.health = [this] { return Health(); };
     router_ = std::make_unique<Router>(*service_, catalog_, std::move(setup.languages),
                                        std::move(setup.places.lookup), std::move(setup.routes));
     if (setup.background) refresher_->Start();
@@ -72,6 +85,20 @@ void Server::Run() {
 
 void Server::Stop() {
     if (http_) http_->Stop();
+}
+
+std::string Server::Health() {
+    if (std::string trouble = writer_->Trouble(); !trouble.empty()) return trouble;
+    if (diskFolder_.empty()) return "";
+    struct statvfs disk {};
+    if (statvfs(diskFolder_.c_str(), &disk) != 0)
+        return std::string("cannot see the data folder's disk: ") + std::strerror(errno);
+    // What an unprivileged writer may still use: the server does not run as root.
+    const std::uint64_t free = std::uint64_t{disk.f_bavail} * disk.f_frsize;
+    if (free < minFreeDisk_)
+        return "the data folder's disk has " + std::to_string(free >> 20) + " MiB free, less than " +
+               std::to_string(minFreeDisk_ >> 20) + " MiB";
+    return "";
 }
 
 std::string Server::address() const {

@@ -34,8 +34,9 @@ struct Places {
     Router::Lookup lookup;                       // empty: the geocoding route answers 503
     std::shared_ptr<const Spellings> spellings;  // null: names the published data lacks stay in key form
     std::shared_ptr<const KnownPlaces> towns;    // null: only the admin's cities are known places
+    std::shared_ptr<const CountryMaps> maps;     // null: the dashboard has no map
 };
-// The lookup and the spellings of a loaded geocoder; a null one gives neither.
+// The lookup, the spellings and the maps of a loaded geocoder; a null one gives none.
 Places PlacesOf(std::shared_ptr<geo::Geocoder> geocoder);
 
 struct HttpFront {
@@ -71,6 +72,10 @@ struct ServerSetup {
     RouterConfig routes;  // its publicBase is the one below
     // The address clients reach us at (a final "/" is dropped); none: the HTTP front's own.
     std::optional<std::string> publicBase;
+    // The health check answers 503 while the disk holding this folder has less room than minFreeDisk
+    // ("": the disk is not watched, as for a store on another machine's PostgreSQL).
+    std::string diskFolder;
+    std::uint64_t minFreeDisk = std::uint64_t{64} << 20;
 };
 
 class Server {
@@ -97,6 +102,9 @@ class Server {
     std::string address() const;
     const std::string& publicBase() const { return publicBase_; }
     bool lostWrite() const { return lostWrite_; }
+    // Why the server should not be sent requests now, "" when it may: what the health route answers.
+    // Asks nothing of the database, so that a proxy may ask several times a second.
+    std::string Health();
 
   private:
     // Declared in the order they are made; the destructor takes them down in reverse, spelled out there.
@@ -107,6 +115,8 @@ class Server {
     std::optional<HttpFront> front_;
     std::unique_ptr<HttpServer> http_;
     std::string publicBase_;
+    std::string diskFolder_;
+    std::uint64_t minFreeDisk_;
     std::atomic<bool> lostWrite_{false};
     std::unique_ptr<BatchWriter> writer_;
     std::unique_ptr<Allowance> contacts_;

@@ -27,7 +27,9 @@ constexpr const char* kUsage =
     "  simulation set COUNTRY dd/MM/yyyy CITY=N...  |  simulation remove COUNTRY dd/MM/yyyy\n"
     "  set NAME VALUE                         settings: geo_template notice_type notice_text notice_link\n"
     "                                         app_url ad_placement ad_test_mode video_minutes "
-    "donation_link\n";
+    "donation_link\n"
+    "  backup FILE                            a consistent copy of the SQLite store, also while it runs\n"
+    "  restore FILE                           a backup into the place of a store that is not there yet\n";
 
 Day ParseDay(const std::string& text) {
     auto d = Day::FromApp(text);
@@ -262,6 +264,27 @@ int Run(Store& store, const Words& w, Day today) {
     throw UsageError("unknown admin subcommand: " + w[0] + "\n" + kUsage);
 }
 
+// Backups work on the database file, never through an open store: a restore must not create the store it
+// is about to fill, nor bring it up to date before it is there.
+int BackupOrRestore(const Words& w, const std::string& url, const std::string& data) {
+    if (w.size() != 2 || w[1].empty()) throw UsageError(w[0] + " takes one FILE\n" + kUsage);
+    const std::string path = SqlitePath(url, data);
+    if (path.empty())
+        throw UsageError(
+            "a PostgreSQL store is backed up with pg_dump --format=custom and restored with pg_restore "
+            "(see the README)");
+    if (w[0] == "backup") {
+        BackupSqlite(path, w[1]);
+        std::printf("backed up %s to %s\n", path.c_str(), w[1].c_str());
+    } else {
+        if (url.empty()) MakeDataFolder(data);
+        RestoreSqlite(w[1], path);
+        std::printf("restored %s to %s; the server brings its schema up to date at start\n", w[1].c_str(),
+                    path.c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int Admin(int argc, char** argv) {
@@ -269,6 +292,8 @@ int Admin(int argc, char** argv) {
     const auto data = o.Get("data");
     const std::string url = o.Get("store", "");
     if (!data && url.empty()) throw UsageError("admin needs --data DIR or --store URL");
+    if (!o.words().empty() && (o.words()[0] == "backup" || o.words()[0] == "restore"))
+        return BackupOrRestore(o.words(), url, data.value_or(""));
     Day today = ServerClock::System().today();
     if (auto fixed = o.Get("today")) today = ParseDay(*fixed);
     auto store = OpenStore(url, data.value_or(""), 1);

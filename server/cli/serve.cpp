@@ -213,8 +213,10 @@ int Serve(int argc, char** argv) {
     setup.refreshPeriod = std::chrono::milliseconds(refreshMs);
     setup.languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
     setup.places = PlacesOf(LoadGeocoder(o.Get("geo-data", geo::Geocoder::DefaultDataPath())));
-    setup.routes = RouterConfig{basePath, "", o.All("trusted-proxy"), webApp};
+    setup.routes = RouterConfig{basePath, "", o.All("trusted-proxy"), webApp, {}};
     setup.publicBase = o.Get("public-base");
+    // A SQLite store writes to this machine's disk; PostgreSQL watches its own.
+    if (!postgres) setup.diskFolder = std::filesystem::absolute(SqlitePath(storeUrl, *data)).parent_path();
 
     bool lostWrite = false;
     {

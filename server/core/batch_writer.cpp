@@ -154,4 +154,13 @@ std::vector<std::optional<WriteOutcome>> BatchWriter::Commit(std::vector<Pending
     return outcomes;
 }
 
+std::string BatchWriter::Trouble() {
+    // The store's own message stays in the log: it names files and hosts, and the check is public.
+    std::lock_guard lock(mutex_);
+    if (broken_) return "a write did not reach the disk; the server takes no write until it is restarted";
+    if (failures_.failing()) return "the store did not take the last batch of writes";
+    if (queue_.size() >= maxQueued_) return "too many writes are waiting for the store";
+    return "";
+}
+
 }  // namespace tolvane::server

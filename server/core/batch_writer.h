@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,11 @@ class BatchWriter {
     // Thread-safe. done runs on a syncer thread (or at once when the queue is full or the store has
     // failed to sync); it must not block.
     void Submit(WriteOp op, Done done);
+
+    // Why writes are not being taken now, for the health check: "" while they are. Thread-safe and cheap
+    // (no store call): it tells what the last commit met, so a store that failed while no write came is
+    // found at the next write (the housekeeper writes every minute).
+    std::string Trouble();
 
   private:
     struct Pending {

@@ -47,6 +47,9 @@ class FailureLog {
         return line;
     }
 
+    // Whether the last call was a failure.
+    bool failing() const { return failing_.load(std::memory_order_relaxed); }
+
   private:
     std::string Tell(Clock::time_point now) {
         std::string line = std::to_string(untold_) + " more " + plural_ +

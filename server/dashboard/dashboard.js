@@ -8,38 +8,19 @@
   const BARS = 20;
   const SVG = "http://www.w3.org/2000/svg";
   const base = document.body.dataset.base;
-  const texts = JSON.parse(document.getElementById("texts").textContent);
-  const params = new URLSearchParams(location.search);
-  const lang = pickLanguage();
-  // Numbers and dates in the browser's own variant of the language (en-GB, fr-CA), if it has one.
-  const locale = (navigator.languages || []).find((l) => String(l).toLowerCase().startsWith(lang)) || lang;
-  const number = new Intl.NumberFormat(locale);
-  const longDate = new Intl.DateTimeFormat(locale, { dateStyle: "long", timeZone: "UTC" });
-  const shortDate = new Intl.DateTimeFormat(locale, { dateStyle: "short", timeZone: "UTC" });
+  const W = TolvaneWords;
+  const params = W.params;
+  const lang = W.lang;
+  const t = W.t;
+  const number = { format: W.number };  // as Intl.NumberFormat's, whatever the browser lacks
+  const longDate = W.longDate, shortDate = W.shortDate;
   const $ = (id) => document.getElementById(id);
 
   let country = params.get("country") || "";
   let chosenDay = "";  // the day of the breakdown; "" until the first answer
   let live = null;     // the last answer for today
   let other = null;    // the last answer for the chosen day, when it is another day
-
-  function pickLanguage() {
-    const asked = params.get("lang");
-    if (asked && texts[asked]) return asked;
-    for (const l of navigator.languages || [navigator.language || "en"]) {
-      const code = String(l).slice(0, 2).toLowerCase();
-      if (texts[code]) return code;
-    }
-    return "en";
-  }
-
-  function t(key) {
-    return (texts[lang] && texts[lang][key]) || (texts.en && texts.en[key]) || key;
-  }
-
-  function day(iso, format) {
-    return format.format(new Date(iso + "T00:00:00Z"));
-  }
+  let drawing = null;  // the map that came with the last answer for today, if there is one
 
   function html(tag, attributes, text) {
     const e = document.createElement(tag);
@@ -74,18 +55,26 @@
   }
 
   function staticTexts() {
-    document.documentElement.lang = lang;
     document.title = "Tolvane · " + t("DB_Title");
     $("title").textContent = t("DB_Title");
     $("participants").textContent = t("DB_Participants");
     $("chart-title").textContent = t("DB_Chart");
     $("table-title").textContent = t("DB_Cities");
+    $("map-heading").textContent = t("DB_Map");
     $("history-title").textContent = t("DB_History");
     $("breakdown-title").textContent = t("DB_Breakdown");
     $("day-label").textContent = t("DB_Day");
     $("open-data").textContent = t("DB_Open_Data");
     $("licence").textContent = t("DB_Licence");
     $("no-country").textContent = t("DB_No_Country");
+    // Every language in its own name, in a list: the page speaks too many for a row of buttons.
+    const languages = $("languages");
+    languages.setAttribute("aria-label", t("DB_Language"));
+    languages.replaceChildren(...Object.entries(W.all).map(([code, l]) => {
+      const o = html("option", { value: code, lang: code, dir: l.dir }, l.texts.DB_Language_Name || code);
+      o.selected = code === lang;
+      return o;
+    }));
   }
 
   function navigation(data) {
@@ -95,7 +84,6 @@
       return a;
     }));
     choices($("countries"), data.countries.map((name) => [name, { country: name, lang: lang }, name === data.country]));
-    choices($("languages"), Object.keys(texts).map((code) => [code.toUpperCase(), { country: country, lang: code }, code === lang]));
   }
 
   function simulatedMark(element, simulated) {
@@ -214,7 +202,7 @@
     const largest = days.reduce((at, d, i) => (d[1] > days[at][1] ? i : at), 0);
     days.forEach(([iso, n, simulated], i) => {
       const g = svg("g");
-      g.append(svg("title", {}, day(iso, longDate) + ": " + number.format(n) +
+      g.append(svg("title", {}, longDate(iso) + ": " + number.format(n) +
                                 (simulated ? " (" + t("DB_Simulation") + ")" : "")));
       g.append(svg("circle", { class: simulated ? "point simulated" : "point", cx: x(i), cy: y(n), r: em * 0.36 }));
       const anchor = days.length === 1 ? "middle" : i === 0 ? "start" : i === days.length - 1 ? "end" : "middle";
@@ -229,10 +217,43 @@
       chart.append(g);
     });
     const edge = (i, anchor) => chart.append(svg("text", { class: "muted", x: x(i), y: height - em, "text-anchor": anchor },
-                                                 day(days[i][0], shortDate)));
+                                                 shortDate(days[i][0])));
     edge(0, days.length === 1 ? "middle" : "start");
     if (days.length > 1) edge(days.length - 1, "end");
     box.append(chart);
+  }
+
+  // The server's map of the day (the same as map.svg), asked for with the figures and shown with them, so
+  // that nothing moves when it arrives; put into the page, so that it takes the page's type. The table
+  // stays the accessible form of the figures; the map's title and description say what it shows. A
+  // country the server has no outline for has no map.
+  async function fetchMap() {
+    const q = new URLSearchParams({ lang: lang });
+    if (country) q.set("country", country);
+    try {
+      const r = await fetch(base + "dashboard/map.svg?" + q.toString(), { cache: "no-store" });
+      if (!r.ok) return null;
+      const drawing = new DOMParser().parseFromString(await r.text(), "image/svg+xml").documentElement;
+      return drawing.namespaceURI === SVG && drawing.localName === "svg" ? drawing : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function showMap(drawing) {
+    $("map").replaceChildren(...(drawing ? [document.importNode(drawing, true)] : []));
+    $("map-card").hidden = !drawing;
+    labelSize();
+  }
+
+  // The map is drawn in its own units, so that its names would shrink with it on a phone: they are set
+  // in the page's chart type at whatever size the map is shown.
+  function labelSize() {
+    const drawing = $("map").querySelector("svg"), labels = $("map").querySelector("svg .labels");
+    if (!drawing || !labels || !$("map").clientWidth) return;
+    const units = fontSize($("map")) * drawing.viewBox.baseVal.width / $("map").clientWidth;
+    labels.setAttribute("font-size", units);
+    labels.setAttribute("stroke-width", units / 5);
   }
 
   function dayChoice(data) {
@@ -243,7 +264,7 @@
     if (!chosenDay || !days.includes(chosenDay)) chosenDay = data.day;
     const simulated = new Set(data.history.filter((d) => d[2]).map((d) => d[0]));
     select.replaceChildren(...days.map((iso) => {
-      const o = html("option", { value: iso }, day(iso, longDate) + (simulated.has(iso) ? " (" + t("DB_Simulation") + ")" : ""));
+      const o = html("option", { value: iso }, longDate(iso) + (simulated.has(iso) ? " (" + t("DB_Simulation") + ")" : ""));
       o.selected = iso === chosenDay;
       return o;
     }));
@@ -266,10 +287,11 @@
     $("no-country").hidden = hasCountry;
     $("content").hidden = !hasCountry;
     if (!hasCountry) return;
-    $("when").textContent = (data.day === data.today ? t("DB_Today") : t("DB_Latest")) + " · " + day(data.day, longDate);
+    $("when").textContent = (data.day === data.today ? t("DB_Today") : t("DB_Latest")) + " · " + longDate(data.day);
     $("total").textContent = number.format(data.total);
     simulatedMark($("simulated"), data.simulated);
     bars($("bars"), data.cities);
+    showMap(drawing);
     cityTable($("cities"), data);
     $("small-note").textContent = data.below > 1 ? t("DB_Small").replaceAll("{n}", number.format(data.below)) : "";
     history($("history"), data.history);
@@ -281,12 +303,12 @@
 
   async function load() {
     try {
-      live = await fetchJson(liveUrl(""));
+      [live, drawing] = await Promise.all([fetchJson(liveUrl("")), fetchMap()]);
       if (live.country !== undefined && chosenDay && chosenDay !== live.day)
         other = await fetchJson(liveUrl(chosenDay));
       render();
       $("error").hidden = true;
-      $("updated").textContent = t("DB_Updated") + " " + new Date().toLocaleTimeString(locale);
+      $("updated").textContent = t("DB_Updated") + " " + W.time(new Date());
     } catch (e) {
       $("error").textContent = t("DB_Error");
       $("error").hidden = false;
@@ -308,6 +330,10 @@
     breakdown();
   });
 
+  $("languages").addEventListener("change", (event) => {
+    location.href = link({ country: country, lang: event.target.value });
+  });
+
   let resizing = 0;
   addEventListener("resize", () => {
     clearTimeout(resizing);
@@ -315,6 +341,7 @@
       if (live && live.country !== undefined) {
         bars($("bars"), live.cities);
         history($("history"), live.history);
+        labelSize();
       }
     }, 150);
   });

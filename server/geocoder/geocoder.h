@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "table.h"
+
 namespace tolvane::geo {
 
 struct Place {
@@ -34,6 +36,8 @@ class Geocoder {
     std::vector<std::string> Names() const;
     // Every place a lookup can answer as a city, with its country: (country name, place name).
     std::vector<std::pair<std::string, std::string>> Places() const;
+    // The table the geocoder was loaded from: its countries, places and border rings.
+    const PlaceTable& Table() const;
 
     ~Geocoder();
     Geocoder(const Geocoder&) = delete;

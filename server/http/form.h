@@ -12,6 +12,9 @@ namespace tolvane::server {
 // Percent-decoding. plusIsBlank: "+" stands for a blank (forms and queries, not paths). nullopt for a
 // broken escape ("%", "%4", "%zz") or a result that is not UTF-8.
 std::optional<std::string> PercentDecode(std::string_view text, bool plusIsBlank);
+// Percent-encoding of a query value or path piece: unreserved characters as they are, every other byte
+// as %XX.
+std::string PercentEncode(std::string_view text);
 
 // Fields in their order; a name may repeat. nullopt when any part does not decode.
 class Form {

@@ -81,4 +81,16 @@ std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& data
 // Creates the data folder readable by the server's user only (0700), if it is not there. Throws StoreError.
 void MakeDataFolder(const std::string& dataDir);
 
+// The SQLite file a url names ("sqlite:PATH", a plain path, or "" for dataDir's own); "" for PostgreSQL.
+std::string SqlitePath(const std::string& url, const std::string& dataDir);
+// Copies the SQLite store at from into a new file to (0600), through SQLite's online backup: one read
+// transaction, so the copy is the store as it was at one moment, and the server writing to it meanwhile
+// is not held up. The copy is checked and made durable before it takes its name. Refuses a to that
+// exists. Throws StoreError.
+void BackupSqlite(const std::string& from, const std::string& to);
+// Puts the backup from in the place of the SQLite store to, which must not exist yet: refuses while
+// anything has to open, and a from that is damaged or not a store of this server's schema (or of a later
+// one). An older schema is brought up to date when the store is next opened. Throws StoreError.
+void RestoreSqlite(const std::string& from, const std::string& to);
+
 }  // namespace tolvane::server

@@ -38,7 +38,9 @@ test('first start, the participation and its counts, the second press refused, a
     // While the participation is on its way the pressed button says so; once counted it shows a check mark.
     let release;
     const held = new Promise((resolve) => { release = resolve; });
-    await page.route('**/manif_add.php*', async (route) => { await held; await route.continue(); });
+    // The press's request (the participation, sent at once now that the position is known) is held until the
+    // busy face has been seen.
+    await page.route(/manif_(add|confirm)\.php/, async (route) => { await held; await route.continue(); });
     const button = at(page, 'Main/ButonManifest');
     await button.click();
     await page.waitForSelector('[data-path="Main/ButonManifest"].busy .spinner');

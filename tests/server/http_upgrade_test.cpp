@@ -1,5 +1,10 @@
 // A store written by an earlier version of the server: the participations and counts it holds survive
 // the server's schema upgrade, and the once-per-day rule still covers them.
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <regex>
+
 #include "server_fixture.h"
 
 namespace tolvane::test {
@@ -49,6 +54,71 @@ TEST_P(UpgradeTest, ParticipationsAndCountsOfTheEarlierTablesAreKeptAndStillCoun
 }
 
 TOLVANE_ON_BOTH_STORES(UpgradeTest);
+
+// The migrations a SQLite store of the given schema version lacks, by their file names.
+int SqliteMigrationsAfter(int version) {
+    static const std::regex name(R"(([0-9]+)_[^.]+(\.sqlite)?\.sql)");
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(TOLVANE_MIGRATIONS_DIR)) {
+        std::smatch m;
+        const std::string file = entry.path().filename().string();
+        if (std::regex_match(file, m, name) && std::stoi(m[1]) > version) ++n;
+    }
+    return n;
+}
+
+int Occurrences(const std::string& text, const std::string& word) {
+    int n = 0;
+    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+}
+
+// A store of the schema the releases of today write (a dump made with them: demo data, four users, three
+// participations, a contact message): whatever migrations come after it, they keep every row, run once,
+// and say so.
+TEST(UpgradeFromToday, EveryRowOfTodaysSchemaIsKeptAndEachChangeRunsOnceAndIsLogged) {
+    TestStore store(StoreKind::Sqlite);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((store.data() + "/tolvane.db").c_str(), &db), SQLITE_OK);
+        const std::string dump = ReadFile(std::string(TOLVANE_STORE_FIXTURES) + "/store-schema-7.sqlite.sql");
+        ASSERT_EQ(sqlite3_exec(db, dump.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    const char* tables[] = {"users",     "participations", "counts", "contacts",
+                            "countries", "protest_days",   "cities", "simulated_figures",
+                            "settings",  "forgotten"};
+    std::vector<std::string> before;
+    for (const char* t : tables) before.push_back(store.QueryOne(std::string("SELECT count(*) FROM ") + t));
+    ASSERT_EQ(before[0], "4");
+
+    {
+        ServerProcess server(store, {"--today", kToday});
+        EXPECT_EQ(Occurrences(server.log(), "to schema version"), SqliteMigrationsAfter(7)) << server.log();
+        for (std::size_t i = 0; i < std::size(tables); ++i)
+            EXPECT_EQ(store.QueryOne(std::string("SELECT count(*) FROM ") + tables[i]), before[i])
+                << tables[i];
+        const auto post = [&](const char* script, const Fields& fields) {
+            return Post(server.port(), std::string("/tolvane/") + script, fields).body;
+        };
+        EXPECT_EQ(
+            post("manif_number.php", {{"idCountry", "France"}, {"idCity", "Paris"}, {"idDate", kToday}}),
+            "3|2");
+        EXPECT_EQ(post("manif_confirm.php",
+                       {{"idUser", "U1"}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}}),
+                  "alreadysaved");
+        EXPECT_EQ(post("manif_confirm.php",
+                       {{"idUser", "U4"}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}}),
+                  "saved");
+    }
+    EXPECT_NE(Admin(store, {"contacts"}).find("hello"), std::string::npos);
+    ServerProcess again(store, {"--today", kToday});
+    EXPECT_EQ(again.log().find("schema version"), std::string::npos) << again.log();
+    EXPECT_EQ(Post(again.port(), "/tolvane/manif_number.php",
+                   {{"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}})
+                  .body,
+              "4|2");
+}
 
 }  // namespace
 }  // namespace tolvane::test

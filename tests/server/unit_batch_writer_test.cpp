@@ -12,25 +12,15 @@
 #include <mutex>
 
 #include "core/batch_writer.h"
+#include "empty_store.h"
 
 namespace tolvane::server {
 namespace {
 
 using namespace std::chrono_literals;
 
-// A store of commits and syncs only: the writer reads nothing else.
-class WritesOnlyStore : public Store {
-  public:
-    std::vector<CountRow> LoadCounts(std::optional<DayRange>) override { return {}; }
-    PublishedData LoadPublished() override { return {}; }
-    bool Publish(const AdminChange&) override { return false; }
-    std::vector<ContactMessage> ReadContacts(int, std::int64_t) override { return {}; }
-    std::optional<ContactMessage> ClaimUnmailed(std::int64_t, std::int64_t) override { return {}; }
-    void MarkMailed(std::int64_t, std::int64_t) override {}
-};
-
 // Counts commits and holds every sync until the test lets it go.
-class GatedStore final : public WritesOnlyStore {
+class GatedStore final : public EmptyStore {
   public:
     std::vector<WriteOutcome> CommitBatch(std::span<const WriteOp> ops) override {
         std::lock_guard lock(mutex_);
@@ -49,7 +39,6 @@ class GatedStore final : public WritesOnlyStore {
             throw StoreError("too many open files");
         }
     }
-    std::string Describe() const override { return "gated"; }
 
     // failing: the disk loses the writes; notNow: so many syncs cannot run, then they can.
     void Open(bool failing, int notNow = 0) {
@@ -172,14 +161,13 @@ std::int64_t FileSize(const std::string& path) {
 }
 
 // Every commit fails while the disk is full.
-class FullDiskStore final : public WritesOnlyStore {
+class FullDiskStore final : public EmptyStore {
   public:
     std::vector<WriteOutcome> CommitBatch(std::span<const WriteOp> ops) override {
         if (full) throw StoreError("database or disk is full");
         return std::vector<WriteOutcome>(ops.size(), WriteOutcome::Saved);
     }
     void Sync() override {}
-    std::string Describe() const override { return "full"; }
     std::atomic<bool> full{true};
 };
 

@@ -2,7 +2,7 @@
 // each, in the shapes the app relies on (texts it joins with numbers, the seven short day names that head
 // the calendar's columns, the twelve month names, the donation labels that travel in an address
 // unescaped), and every language a phone can report but "Unknown" has its file; those of the dashboard
-// have the keys of its English file.
+// have the keys of its English file, one for each of those languages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 
 #include "app/calendar/CalendarPopup.h"
 #include "app/core/LanguageClass.h"
+#include "app/dashboard.h"
 #include "platform/linux/system_language.h"
 #include "platform/text.h"
 
@@ -80,23 +81,47 @@ TEST(LanguageFiles, DashboardFilesKeepTheKeysOfItsEnglishFile) {
     const std::filesystem::path dir = std::filesystem::path(TOLVANE_LANGUAGES_DIR) / "dashboard";
     const auto english = Entries(dir / "English.txt");
     ASSERT_FALSE(english.empty());
-    int files = 0;
+    std::set<std::string> files, names;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
         const auto entries = Entries(entry.path());
-        ++files;
+        files.insert(entry.path().stem().string());
         ASSERT_EQ(entries.size(), english.size()) << name;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             EXPECT_EQ(entries[i].first, english[i].first) << name << " line " << i + 1;
             EXPECT_FALSE(entries[i].second.empty()) << name << " " << entries[i].first;
             EXPECT_EQ(entries[i].second.find('|'), std::string::npos) << name << " " << entries[i].first;
             // The page puts the threshold in place of {n}.
-            if (entries[i].first == "DB_Small" || entries[i].first == "DB_Others")
+            if (entries[i].first == "DB_Small" || entries[i].first == "DB_Others" ||
+                entries[i].first == "DB_Map_Note")
                 EXPECT_NE(entries[i].second.find("{n}"), std::string::npos)
                     << name << " " << entries[i].first;
+            // The language list shows each language by its own name, so no two may read alike.
+            if (entries[i].first == "DB_Language_Name")
+                EXPECT_TRUE(names.insert(entries[i].second).second) << name << " " << entries[i].second;
         }
     }
-    EXPECT_GE(files, 2);
+    // The page speaks every language the app does.
+    std::set<std::string> app;
+    for (const std::string& language : tolvane::LanguageNames())
+        if (language != "Unknown") app.insert(language);
+    EXPECT_EQ(files, app);
+}
+
+// The dashboard speaks the app's languages under the app's locale of each, and writes from right to left
+// where the app does.
+TEST(LanguageFiles, TheDashboardSpeaksTheAppsLanguagesAsTheAppDoes) {
+    std::vector<std::string> names;
+    for (const auto& lang : tolvane::server::PageLanguages()) {
+        names.push_back(lang.name);
+        std::string locale = tolvane::LocaleOfLanguage(lang.name);
+        std::replace(locale.begin(), locale.end(), '_', '-');
+        EXPECT_EQ(lang.code, locale) << lang.name;
+        EXPECT_EQ(lang.rtl, tolvane::IsRightToLeft(lang.name)) << lang.name;
+    }
+    std::vector<std::string> app = tolvane::LanguageNames();
+    app.pop_back();  // "Unknown"
+    EXPECT_EQ(names, app);
 }
 
 }  // namespace

@@ -309,11 +309,14 @@
         if (!startup.setupAt && texts.CP_InitFinie && own.includes('\n') && own.endsWith(texts.CP_InitFinie)) startup.setupAt = now;
         const share = startup.setupAt ? 0.5 + 0.5 * Math.min(1, (now - startup.setupAt) / SETUP_MS)
                                       : 0.5 * (1 - Math.exp(-(now - startup.since) / 4000));
-        startup.value = Math.max(startup.value, share);
-        bar.hidden = false;
-        bar.value = startup.value;
+        // Written only when it moves by a visible step: each write costs the page a style pass.
+        if (share - startup.value >= 0.005 || bar.hidden) {
+            startup.value = Math.max(startup.value, share);
+            bar.hidden = false;
+            bar.value = startup.value;
+        }
         const connecting = texts.CP_Connecting || '';
-        bar.setAttribute('aria-label', own || connecting);
+        if (bar.getAttribute('aria-label') !== (own || connecting)) bar.setAttribute('aria-label', own || connecting);
         if (!own && active !== false && status.textContent !== connecting) {
             status.textContent = connecting;
             status.hidden = !connecting;
