@@ -374,7 +374,8 @@ std::string Dashboard::Figures(const Catalog& catalog, const PublishedCountry* c
         AppendJsonString(out, figures.cities[i].first);
         out += ',' + std::to_string(figures.cities[i].second) + ']';
     }
-    out += "],\"others\":" + std::to_string(figures.others) + ",\"history\":[";
+    out += "],\"others\":" + std::to_string(figures.others) +
+           ",\"elsewhere\":" + (figures.elsewhere ? "true" : "false") + ",\"history\":[";
     for (std::size_t i = 0; i < days.size(); ++i) {
         out += i ? ",[\"" : "[\"";
         out +=

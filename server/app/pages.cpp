@@ -7,16 +7,6 @@
 namespace tolvane::server::page {
 namespace {
 
-std::string GeoValue(std::string_view v) {
-    std::string out;
-    for (char c : v) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == ':' || c == ',' || c == '"' || c == '\\' || u < 0x20 || u == 0x7F) continue;
-        out += c;
-    }
-    return out;
-}
-
 std::string Number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6f", v);
@@ -47,16 +37,16 @@ std::string GeoAnswer(double latitude, double longitude, const std::optional<geo
            ",\n"
            "  \"lookupSource\": \"coordinates\",\n"
            "  \"countryCode\": \"" +
-           GeoValue(p.countryCode) +
+           PlaceValue(p.countryCode) +
            "\",\n"
            "  \"countryName\": \"" +
-           GeoValue(p.countryName) +
+           PlaceValue(p.countryName) +
            "\",\n"
            "  \"city\": \"" +
-           GeoValue(p.city) +
+           PlaceValue(p.city) +
            "\",\n"
            "  \"locality\": \"" +
-           GeoValue(p.locality) +
+           PlaceValue(p.locality) +
            "\"\n"
            "}";
 }
@@ -71,11 +61,13 @@ std::string Detail(const DayFigures& d) {
         if (!out.empty()) out += '|';
         out += name + ":" + std::to_string(n);
     }
-    // The app lists a piece as it comes ("Other cities (each below 5): 3"); no city name holds ":".
+    // The app lists a piece as it comes ("Other cities (each below 5): 3"); no city name holds ":". Once
+    // it holds names that are no known place, it is more than small cities.
     if (d.others > 0) {
         if (!out.empty()) out += '|';
-        out += "Other cities (each below " + std::to_string(d.small.threshold()) +
-               "):" + std::to_string(d.others);
+        out += d.elsewhere ? std::string("Other places")
+                           : "Other cities (each below " + std::to_string(d.small.threshold()) + ")";
+        out += ":" + std::to_string(d.others);
     }
     return out;
 }

@@ -11,11 +11,14 @@ Places PlacesOf(std::shared_ptr<geo::Geocoder> geocoder) {
     if (!geocoder) return {};
     // Participants send the names the lookup gave them in key form; the pages spell them as it did.
     auto spellings = std::make_shared<const Spellings>(SpellingsOf(geocoder->Names()));
+    auto towns = KnownPlaces::InBackground([geocoder](KnownPlaces& towns) {
+        for (const auto& [country, place] : geocoder->Places()) towns.Add(country, place);
+    });
     // The geocoder's own table, kept by the maps as long as they live.
     auto maps = std::make_shared<const CountryMaps>(
         std::shared_ptr<const geo::PlaceTable>(geocoder, &geocoder->Table()));
     return {[g = std::move(geocoder)](double lat, double lon) { return g->Lookup(lat, lon); },
-            std::move(spellings), std::move(maps)};
+            std::move(spellings), std::move(towns), std::move(maps)};
 }
 
 Server::Server(std::unique_ptr<Store> store, ServerSetup setup)
@@ -24,6 +27,7 @@ Server::Server(std::unique_ptr<Store> store, ServerSetup setup)
       diskFolder_(std::move(setup.diskFolder)),
       minFreeDisk_(setup.minFreeDisk) {
     catalog_.SetPlaces(std::move(setup.places.spellings));
+    catalog_.SetTowns(std::move(setup.places.towns));
     refresher_ =
         std::make_unique<Refresher>(*store_, catalog_, counts_, setup.clock.today, setup.refreshPeriod);
     refresher_->LoadAll();
@@ -43,14 +47,17 @@ Server::Server(std::unique_ptr<Store> store, ServerSetup setup)
                                                 if (lost) lost();
                                             });
     contacts_ = std::make_unique<Allowance>(setup.contactsPerHour, setup.prefixes);
-    allContacts_ = std::make_unique<Allowance>(setup.contactsPerHourAll);
-    mailer_ = std::make_unique<Mailer>(*store_, std::move(setup.mailCommand), setup.clock.now);
+    contactNetworks_ = std::make_unique<Allowance>(setup.contactsPerHourNetwork, PrefixLengths{24, 48});
+    allContacts_ = std::make_unique<Allowance>(setup.contactsStoredPerHour);
+    MailTiming mailTiming;
+    mailTiming.perHour = setup.mailsPerHour;
+    mailer_ = std::make_unique<Mailer>(*store_, std::move(setup.mailCommand), setup.clock.now, mailTiming);
     if (setup.background)
         housekeeper_ =
             std::make_unique<Housekeeper>(*writer_, setup.clock, setup.keepContactDays, setup.keepUserDays);
-    service_ = std::make_unique<ProtestService>(catalog_, counts_, *writer_,
-                                                Allowances{setup.newUsers, *contacts_, *allContacts_},
-                                                *mailer_, setup.clock);
+    service_ = std::make_unique<ProtestService>(
+        catalog_, counts_, *writer_, Allowances{setup.newUsers, *contacts_, *contactNetworks_, *allContacts_},
+        *mailer_, setup.clock);
     setup.routes.publicBase = publicBase_;
     setup.routes.maps = std::move(setup.places.maps);
     setup.routes.health = [this] { return Health(); };

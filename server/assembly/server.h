@@ -33,6 +33,7 @@ namespace tolvane::server {
 struct Places {
     Router::Lookup lookup;                       // empty: the geocoding route answers 503
     std::shared_ptr<const Spellings> spellings;  // null: names the published data lacks stay in key form
+    std::shared_ptr<const KnownPlaces> towns;    // null: only the admin's cities are known places
     std::shared_ptr<const CountryMaps> maps;     // null: the dashboard has no map
 };
 // The lookup, the spellings and the maps of a loaded geocoder; a null one gives none.
@@ -55,8 +56,10 @@ struct ServerSetup {
     // Runs once, on a syncer thread, when the disk did not confirm a write (lostWrite() is true by then).
     std::function<void()> onLostWrite;
     SharedAllowance newUsers;
-    int contactsPerHour = 0;     // per client; 0: no limit
-    int contactsPerHourAll = 0;  // from all clients together; 0: no limit
+    int contactsPerHour = 0;         // stored per client; 0: no limit
+    int contactsPerHourNetwork = 0;  // stored per /24 (IPv4) or /48 (IPv6); 0: no limit
+    int contactsStoredPerHour = 0;   // stored from all clients together; 0: no limit
+    int mailsPerHour = 0;            // handed to the mail command; 0: no limit
     PrefixLengths prefixes;
     std::vector<std::string> mailCommand;  // empty: messages are stored, not mailed
     int keepContactDays = 30;
@@ -118,6 +121,7 @@ class Server {
     std::atomic<bool> lostWrite_{false};
     std::unique_ptr<BatchWriter> writer_;
     std::unique_ptr<Allowance> contacts_;
+    std::unique_ptr<Allowance> contactNetworks_;
     std::unique_ptr<Allowance> allContacts_;
     std::unique_ptr<Mailer> mailer_;
     std::unique_ptr<Housekeeper> housekeeper_;

@@ -77,6 +77,9 @@ int Serve(int argc, char** argv) {
                                    "writers",
                                    "batch",
                                    "new-users-per-hour",
+                                   "new-users-per-hour-ipv4-24",
+                                   "new-users-per-hour-ipv6-56",
+                                   "new-users-per-hour-ipv6-48",
                                    "trusted-proxy",
                                    "mail-command",
                                    "languages",
@@ -91,6 +94,8 @@ int Serve(int argc, char** argv) {
                                    "reply-memory-mb",
                                    "contacts-per-hour",
                                    "contacts-per-hour-all",
+                                   "contacts-per-hour-network",
+                                   "contacts-stored-per-hour",
                                    "keep-contacts-days",
                                    "keep-users-days",
                                    "client-ipv4-prefix",
@@ -116,10 +121,13 @@ int Serve(int argc, char** argv) {
     // Carriers put many phones behind one address; the allowance must not turn away a crowd.
     const int perHour = o.Int("new-users-per-hour", 100, 0, 1000000000);
     const int refreshMs = o.Int("refresh-ms", 2000, 50, 3600000);
-    // Contact messages are stored and mailed: bounded per client and in all, so that nobody can fill the
-    // disk or the authors' mailbox.
+    // Contact messages are stored and mailed: what is stored is bounded per client, per network and in
+    // all, so that nobody can fill the disk; what is mailed by a rate, so that nobody fills the authors'
+    // mailbox, while the messages past it wait their turn instead of shutting the form for everyone.
     const int contactsPerHour = o.Int("contacts-per-hour", 10, 0, 1000000000);
-    const int contactsPerHourAll = o.Int("contacts-per-hour-all", 500, 0, 1000000000);
+    const int contactsPerHourNetwork = o.Int("contacts-per-hour-network", 50, 0, 1000000000);
+    const int contactsStoredPerHour = o.Int("contacts-stored-per-hour", 5000, 0, 1000000000);
+    const int mailsPerHour = o.Int("contacts-per-hour-all", 500, 0, 1000000000);
     const int keepContactDays = o.Int("keep-contacts-days", 30, 0, 36500);
     const int keepUserDays = o.Int("keep-users-days", 400, 1, 36500);
     const PrefixLengths prefixes{o.Int("client-ipv4-prefix", 32, 8, 32),
@@ -198,9 +206,17 @@ int Serve(int argc, char** argv) {
     // proxy the other servers take over, and a restart reads what the disk really holds.
     setup.onLostWrite = [] { kill(getpid(), SIGTERM); };
     // Servers on one database must hash client addresses with the same secret to share the allowance.
-    setup.newUsers = SharedAllowance{perHour, prefixes, AllowanceSecret(keyFile.value_or(""), *data)};
+    // A large allocation holds many client prefixes; these bound what all of them together may make.
+    const std::vector<SharedAllowance::Wider> wider{
+        {24, false, o.Int("new-users-per-hour-ipv4-24", 2000, 0, 1000000000)},
+        {56, true, o.Int("new-users-per-hour-ipv6-56", 400, 0, 1000000000)},
+        {48, true, o.Int("new-users-per-hour-ipv6-48", 2000, 0, 1000000000)},
+    };
+    setup.newUsers = SharedAllowance{perHour, prefixes, AllowanceSecret(keyFile.value_or(""), *data), wider};
     setup.contactsPerHour = contactsPerHour;
-    setup.contactsPerHourAll = contactsPerHourAll;
+    setup.contactsPerHourNetwork = contactsPerHourNetwork;
+    setup.contactsStoredPerHour = contactsStoredPerHour;
+    setup.mailsPerHour = mailsPerHour;
     setup.prefixes = prefixes;
     setup.mailCommand = Words(o.Get("mail-command", ""));
     setup.keepContactDays = keepContactDays;

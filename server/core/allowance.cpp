@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "store/store.h"
@@ -121,14 +122,35 @@ void MakeSecret(const std::string& path) {
 
 }  // namespace
 
-std::string SharedAllowance::Key(const std::string& address) const {
-    const std::string prefix = AddressPrefix(address, lengths);
+namespace {
+
+std::string KeyedHash(const std::string& secret, const std::string& prefix) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     if (!HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
               reinterpret_cast<const unsigned char*>(prefix.data()), prefix.size(), digest, &size))
         throw std::runtime_error("the allowance key could not be hashed");
     return Hex(digest, std::min<unsigned>(size, 16));  // 128 bits: no two clients meet by chance
+}
+
+}  // namespace
+
+std::string SharedAllowance::Key(const std::string& address) const {
+    return KeyedHash(secret, AddressPrefix(address, lengths));
+}
+
+std::vector<AllowanceClaim> SharedAllowance::WiderClaims(const std::string& address) const {
+    std::vector<AllowanceClaim> claims;
+    if (perHour <= 0) return claims;
+    for (const auto& w : wider) {
+        if (w.perHour <= 0) continue;
+        // The length is part of what is hashed, so that a /48 and a /56 with the same leading bits (or a
+        // client prefix set to the same length) keep rows of their own.
+        const std::string prefix = AddressPrefix(address, {w.bits, w.bits});
+        if (prefix[0] != (w.ipv6 ? '6' : '4')) continue;
+        claims.push_back({KeyedHash(secret, prefix + "/" + std::to_string(w.bits)), w.perHour});
+    }
+    return claims;
 }
 
 std::string AllowanceSecret(const std::string& keyFile, const std::string& dataDir) {
@@ -189,10 +211,43 @@ bool Trusted(const std::string& a, const std::vector<std::string>& list) {
 }
 }  // namespace
 
+std::optional<std::string> ForwardedAddress(std::string_view entry) {
+    std::string text(entry);
+    std::string port;
+    const bool bracketed = text.starts_with('[');
+    if (bracketed) {  // [v6], [v6]:port
+        const auto close = text.find(']');
+        if (close == std::string::npos) return std::nullopt;
+        port = text.substr(close + 1);
+        if (!port.empty() && (port[0] != ':' || port.size() == 1)) return std::nullopt;
+        text = text.substr(1, close - 1);
+    } else if (std::count(text.begin(), text.end(), ':') == 1) {  // v4:port
+        const auto colon = text.find(':');
+        port = text.substr(colon);
+        text.resize(colon);
+        if (port.size() == 1) return std::nullopt;
+    }
+    if (!port.empty() && port.find_first_not_of("0123456789", 1) != std::string::npos) return std::nullopt;
+    if (!bracketed && !port.empty() && text.find(':') != std::string::npos) return std::nullopt;
+    // A zone names an interface of the proxy's own machine: the address is the same client without it.
+    if (const auto zone = text.find('%'); zone != std::string::npos) {
+        if (zone + 1 == text.size()) return std::nullopt;
+        text.resize(zone);
+    }
+    unsigned char bytes[16];
+    char out[INET6_ADDRSTRLEN];
+    if (!bracketed && inet_pton(AF_INET, text.c_str(), bytes) == 1)
+        return inet_ntop(AF_INET, bytes, out, sizeof out);
+    if (inet_pton(AF_INET6, text.c_str(), bytes) == 1) return inet_ntop(AF_INET6, bytes, out, sizeof out);
+    return std::nullopt;
+}
+
 std::string ClientAddress(const std::string& peer, const std::string& forwardedFor,
                           const std::vector<std::string>& trustedProxies) {
     if (forwardedFor.empty() || !Trusted(peer, trustedProxies)) return peer;
-    // Each proxy appends the address it saw; walk back from the nearest hop.
+    // Each proxy appends the address it saw; walk back from the nearest hop. An entry that is no address
+    // ("unknown", an obfuscated name, a damaged list) says nothing about who sent the request, so it counts
+    // as the proxy that wrote it: were each such text a client of its own, anyone could pass one more.
     std::vector<std::string> hops;
     std::size_t start = 0;
     while (start <= forwardedFor.size()) {
@@ -201,11 +256,14 @@ std::string ClientAddress(const std::string& peer, const std::string& forwardedF
         hops.push_back(Trim(forwardedFor.substr(start, comma - start)));
         start = comma + 1;
     }
+    std::string writer = peer;
     for (auto it = hops.rbegin(); it != hops.rend(); ++it) {
-        if (it->empty()) return peer;  // a damaged header tells nothing reliable
-        if (!Trusted(*it, trustedProxies)) return *it;
+        const auto address = ForwardedAddress(*it);
+        if (!address) return writer;
+        if (!Trusted(*address, trustedProxies)) return *address;
+        writer = *address;
     }
-    return hops.front();
+    return writer;
 }
 
 }  // namespace tolvane::server

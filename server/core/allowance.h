@@ -8,9 +8,13 @@
 #include <cstddef>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "store/records.h"
 
 namespace tolvane::server {
 
@@ -28,12 +32,23 @@ std::string AddressPrefix(const std::string& address, PrefixLengths lengths);
 // The allowance of new user ids. It is kept in the store (see NewUser), so that every server on one
 // database draws on the same one and a restart does not fill it again.
 struct SharedAllowance {
-    int perHour = 0;  // 0 or less: no limit
+    int perHour = 0;  // 0 or less: no limit, at any prefix length
     PrefixLengths lengths;
     std::string secret;  // the key of Key's hash: the same in every server on one database
+    // A holder of a wider prefix has as many client prefixes as it holds (a /48 has 65,536 /64s), so the
+    // wider prefixes have allowances of their own, which every client prefix in them draws on too.
+    struct Wider {
+        int bits;  // of an IPv4 address when ipv6 is false
+        bool ipv6;
+        int perHour;  // 0: no allowance at this length
+    };
+    std::vector<Wider> wider = {};
     // What the store keeps for the address's prefix: a keyed hash of it in hex, so that the database holds
     // no client address, yet every server with the same secret finds the same row.
     std::string Key(const std::string& address) const;
+    // The allowances of the wider prefixes the address lies in, for NewUser::wider; none for text that is
+    // not an address.
+    std::vector<AllowanceClaim> WiderClaims(const std::string& address) const;
 };
 
 // The secret of SharedAllowance: the contents of keyFile, which only the server's user may read, or when
@@ -73,6 +88,11 @@ class Allowance {
     // time per call, however many prefixes are tracked.
     std::list<std::string> byAge_;
 };
+
+// The bare address of an X-Forwarded-For entry in any form proxies write it: an address, IPv4 with a
+// port, IPv6 in brackets with or without a port, with or without a zone ("%eth0"), in its canonical text
+// form; nullopt for anything else ("unknown", "_hidden", a name).
+std::optional<std::string> ForwardedAddress(std::string_view entry);
 
 // The address a request comes from. The forwarded-for header is believed only when the peer is one of the
 // trusted proxies, and then only up to the first hop that is not itself a trusted proxy.

@@ -81,8 +81,9 @@ Spellings SpellingsOf(const std::vector<std::string>& names) {
     return all;
 }
 
-Catalog::Catalog(PublishedData data, std::shared_ptr<const Spellings> places)
-    : data_(std::move(data)), places_(std::move(places)) {
+Catalog::Catalog(PublishedData data, std::shared_ptr<const Spellings> places,
+                 std::shared_ptr<const KnownPlaces> towns)
+    : data_(std::move(data)), places_(std::move(places)), towns_(std::move(towns)) {
     std::vector<std::string> names, spelled;
     for (const auto& c : data_.countries) {
         const std::string key = NameKey(c.name);
@@ -98,6 +99,8 @@ Catalog::Catalog(PublishedData data, std::shared_ptr<const Spellings> places)
             files_["manifs" + key + ".txt"] = Join(lines);
         }
         files_["manifsvilles" + key + ".txt"] = Join(c.cities);
+        // A line names its city before " - " ("Lyon - Place Bellecour, 14h"), or is the city's name.
+        for (const auto& line : c.cities) listed_.Add(c.name, line.substr(0, line.find(" - ")));
         spelled.push_back(c.name);
         spelled.insert(spelled.end(), c.cities.begin(), c.cities.end());
         for (const auto& [day, figures] : c.simulated)
@@ -133,6 +136,11 @@ const std::string& Catalog::Spelling(const std::string& key) const {
     if (places_)
         if (auto it = places_->find(key); it != places_->end()) return it->second;
     return key;
+}
+
+const std::string* Catalog::Place(std::string_view countryKey, std::string_view city) const {
+    if (const auto* listed = listed_.Find(countryKey, city)) return listed;
+    return towns_ ? towns_->Find(countryKey, city) : nullptr;
 }
 
 std::string Catalog::Setting(std::string_view name) const {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/known_places.h"
 #include "core/small_counts.h"
 #include "store/records.h"
 
@@ -46,8 +47,10 @@ Spellings SpellingsOf(const std::vector<std::string>& names);
 
 class Catalog {
   public:
-    // places: the spellings of the place table, for names the published data does not hold.
-    explicit Catalog(PublishedData data, std::shared_ptr<const Spellings> places = nullptr);
+    // places: the spellings of the place table, for names the published data does not hold; towns: the
+    // places of the geocoder's table, which figures may name besides the cities the admin lists.
+    explicit Catalog(PublishedData data, std::shared_ptr<const Spellings> places = nullptr,
+                     std::shared_ptr<const KnownPlaces> towns = nullptr);
 
     // An open country by its key form (apostrophes as blanks), or nullptr.
     const PublishedCountry* Country(std::string_view key) const;
@@ -63,10 +66,15 @@ class Catalog {
     // A country or city name in key form as it is published: as the admin spelled it in the published
     // data, else as the place table spells it, else the key itself.
     const std::string& Spelling(const std::string& key) const;
+    // The known place of the country that a city name stands for, as spelled (the admin's city list
+    // first, then the geocoder's towns), or nullptr: such a city is counted, but never named.
+    const std::string* Place(std::string_view countryKey, std::string_view city) const;
 
   private:
     PublishedData data_;
     std::shared_ptr<const Spellings> places_;
+    std::shared_ptr<const KnownPlaces> towns_;
+    KnownPlaces listed_;
     Spellings spellings_;
     std::unordered_map<std::string, const PublishedCountry*> byKey_;
     std::unordered_map<std::string, std::string> files_;
@@ -83,9 +91,12 @@ class CatalogCache {
     // The place table's spellings, handed to every catalogue built from then on (set before the first).
     void SetPlaces(std::shared_ptr<const Spellings> places) { places_ = std::move(places); }
     const std::shared_ptr<const Spellings>& Places() const { return places_; }
+    void SetTowns(std::shared_ptr<const KnownPlaces> towns) { towns_ = std::move(towns); }
+    const std::shared_ptr<const KnownPlaces>& Towns() const { return towns_; }
 
   private:
     std::shared_ptr<const Spellings> places_;
+    std::shared_ptr<const KnownPlaces> towns_;
     mutable std::mutex mutex_;
     std::shared_ptr<const Catalog> current_;
     std::atomic<std::uint64_t> version_;

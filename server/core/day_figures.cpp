@@ -1,29 +1,42 @@
 #include "core/day_figures.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "core/text.h"
 
 namespace tolvane::server {
 
-DayFigures Publish(Day day, bool simulated, CityFigures cities, SmallCounts small) {
+DayFigures Publish(Day day, bool simulated, CityFigures cities, SmallCounts small, std::int64_t unplaced) {
     DayFigures f{day, simulated, 0, std::move(cities), small};
+    f.total = unplaced;
     for (const auto& [name, n] : f.cities) f.total += n;
-    f.others = f.small.Group(f.cities);
+    f.others = f.small.Group(f.cities) + unplaced;
+    f.elsewhere = unplaced > 0;
     return f;
 }
 
 DayFigures FiguresOf(const Catalog& catalog, const CountBook& counts, std::string_view countryKey, Day day) {
-    CityFigures cities;
     const auto* open = catalog.Country(countryKey);
-    const auto* sim = open ? Catalog::Simulation(*open, day) : nullptr;
-    if (sim)
-        for (const auto& [name, n] : *sim) cities.emplace_back(NameKey(name), n);
-    else
-        cities = counts.Cities(countryKey, day);
-    for (auto& [name, n] : cities) name = catalog.Spelling(name);
-    return Publish(day, sim != nullptr, std::move(cities), catalog.Small());
+    if (const auto* sim = open ? Catalog::Simulation(*open, day) : nullptr) {
+        CityFigures cities;
+        for (const auto& [name, n] : *sim) cities.emplace_back(catalog.Spelling(NameKey(name)), n);
+        return Publish(day, true, std::move(cities), catalog.Small());
+    }
+    // Counted cities are known places in key form, but rows stored before places were matched hold the
+    // names as sent ("lyon", "Lyon "), and a place may have left the admin's list since: each is published
+    // under the place it names now, and the rest under none.
+    std::map<std::string, std::int64_t> places;
+    std::int64_t unplaced = 0;
+    for (const auto& [name, n] : counts.Cities(countryKey, day)) {
+        const auto* place = name == kOtherPlaces ? nullptr : catalog.Place(countryKey, name);
+        if (place)
+            places[*place] += n;
+        else
+            unplaced += n;
+    }
+    return Publish(day, false, CityFigures(places.begin(), places.end()), catalog.Small(), unplaced);
 }
 
 std::int64_t TotalOf(const Catalog& catalog, const CountBook& counts, std::string_view countryKey, Day day) {

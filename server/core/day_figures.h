@@ -20,11 +20,15 @@ struct DayFigures {
     // The cities published by name (Catalog::Spelling), in the published order (SmallCounts::Group).
     CityFigures cities;
     SmallCounts small;
-    std::int64_t others = 0;  // the participants of the cities below the threshold, together and unnamed
+    // The participants of the cities below the threshold and of the names that are no known place,
+    // together and unnamed.
+    std::int64_t others = 0;
+    bool elsewhere = false;  // others holds participants of names that are no known place
 };
 
-// A day's figures as published, from every city's figure (names as they are to be published).
-DayFigures Publish(Day day, bool simulated, CityFigures cities, SmallCounts small);
+// A day's figures as published, from every city's figure (names as they are to be published) and the
+// participants of the names that are no known place.
+DayFigures Publish(Day day, bool simulated, CityFigures cities, SmallCounts small, std::int64_t unplaced = 0);
 DayFigures FiguresOf(const Catalog& catalog, const CountBook& counts, std::string_view countryKey, Day day);
 // The country's figure alone, without copying its cities.
 std::int64_t TotalOf(const Catalog& catalog, const CountBook& counts, std::string_view countryKey, Day day);

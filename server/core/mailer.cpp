@@ -26,7 +26,12 @@ std::string MailText(const ContactMessage& m) {
 
 Mailer::Mailer(Store& store, std::vector<std::string> argv, std::function<std::int64_t()> now,
                MailTiming timing)
-    : store_(store), argv_(std::move(argv)), now_(std::move(now)), timing_(timing) {
+    : store_(store),
+      argv_(std::move(argv)),
+      now_(std::move(now)),
+      timing_(timing),
+      tokens_(timing.perHour),
+      refilled_(std::chrono::steady_clock::now()) {
     if (enabled()) thread_ = std::thread([this] { Loop(); });
 }
 
@@ -56,17 +61,37 @@ void Mailer::Loop() {
         wake_.wait_for(lock, std::chrono::seconds(60), [&] { return stopping_ || woken_; });
         if (stopping_) return;
         woken_ = false;
-        lock.unlock();
-        try {
-            while (MailOne()) {
-                std::lock_guard check(mutex_);
+        for (;;) {
+            if (const auto wait = Due(); wait.count() > 0) {
+                wake_.wait_for(lock, wait, [&] { return stopping_; });
                 if (stopping_) return;
+                continue;
             }
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "tolvane-server: the mail queue could not be read: %s\n", e.what());
+            lock.unlock();
+            bool mailed = false;
+            try {
+                mailed = MailOne();
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "tolvane-server: the mail queue could not be read: %s\n", e.what());
+            }
+            lock.lock();
+            if (stopping_) return;
+            if (!mailed) break;
+            if (timing_.perHour > 0) tokens_ -= 1;
         }
-        lock.lock();
     }
+}
+
+std::chrono::steady_clock::duration Mailer::Due() {
+    if (timing_.perHour <= 0) return {};
+    const auto now = std::chrono::steady_clock::now();
+    const double perSecond = timing_.perHour / 3600.0;
+    tokens_ = std::min<double>(timing_.perHour,
+                               tokens_ + std::chrono::duration<double>(now - refilled_).count() * perSecond);
+    refilled_ = now;
+    if (tokens_ >= 1) return {};
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>((1 - tokens_) / perSecond));
 }
 
 bool Mailer::MailOne() {

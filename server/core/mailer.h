@@ -27,6 +27,9 @@ std::string MailText(const ContactMessage& m);
 struct MailTiming {
     std::chrono::seconds commandLimit{60};  // a command still running then is killed, and tried later
     std::chrono::seconds retryAfter{600};   // a message whose command failed waits this long
+    // Messages mailed per hour at most (a burst of that many, then that many an hour); 0: no bound. The
+    // others wait in the store, oldest first: a flood delays mail, it does not shut the form.
+    int perHour = 0;
 };
 
 class Mailer {
@@ -45,6 +48,8 @@ class Mailer {
 
   private:
     void Loop();
+    // How long the hourly bound holds the next mail back; zero when it may go now.
+    std::chrono::steady_clock::duration Due();
     bool MailOne();  // false when nothing was waiting
     bool Run(const ContactMessage& m);
 
@@ -56,6 +61,8 @@ class Mailer {
     std::condition_variable wake_;
     bool woken_ = true;  // what was left from before the start is mailed first
     bool stopping_ = false;
+    double tokens_;  // mails that may go now, at most timing_.perHour
+    std::chrono::steady_clock::time_point refilled_;
     std::thread thread_;
 };
 

@@ -48,7 +48,7 @@ void ProtestService::Register(std::string_view user, std::string_view country, c
     const auto& allowance = allowances_.newUsers;
     writer_.Submit(
         NewUser{std::string(user), key, allowance.perHour > 0 ? allowance.Key(client) : std::string(),
-                std::max(allowance.perHour, 0), clock_.now()},
+                std::max(allowance.perHour, 0), clock_.now(), allowance.WiderClaims(client)},
         [reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
             if (!outcome) return reply(Result::Failed);
             reply(*outcome == WriteOutcome::UserRefused ? Result::NotSaved : Result::Saved);
@@ -65,9 +65,14 @@ void ProtestService::Participate(std::string_view user, std::string_view country
     // Time zones put a user's today up to a day away from the server's; further than that is no today.
     const auto distance = day->Serial() - clock_.today().Serial();
     if (distance < -1 || distance > 1) return reply(Result::NotSaved);
-    Participation p{std::string(user), NameKey(country), NameKey(city), *day};
-    const auto* open = catalog_.Current()->Country(p.country);
+    auto catalog = catalog_.Current();
+    Participation p{std::string(user), NameKey(country), {}, *day};
+    const auto* open = catalog->Country(p.country);
     if (!open || !Catalog::TakesPart(*open, *day)) return reply(Result::NotSaved);
+    // Stored as the known place it names, so that "lyon" and "Lyon " count as Lyon; what names no known
+    // place counts for the country alone and is not kept.
+    const auto* place = catalog->Place(p.country, city);
+    p.city = place ? NameKey(*place) : std::string(kOtherPlaces);
     writer_.Submit(std::move(p), [reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
         if (!outcome) return reply(Result::Failed);
         switch (*outcome) {
@@ -92,7 +97,12 @@ void ProtestService::Contact(std::string_view from, std::string_view subject, st
         !Bounded(message, FieldLimits::kMessage))
         return reply(Result::NotSaved);
     if (!allowances_.contacts.Take(client)) return reply(Result::NotSaved);
+    if (!allowances_.contactNetworks.Take(client)) {
+        allowances_.contacts.GiveBack(client);
+        return reply(Result::NotSaved);
+    }
     if (!allowances_.allContacts.Take("")) {
+        allowances_.contactNetworks.GiveBack(client);
         allowances_.contacts.GiveBack(client);
         return reply(Result::NotSaved);
     }
@@ -116,8 +126,11 @@ std::optional<ProtestService::Counted> ProtestService::Count(std::string_view co
                                                              std::string_view date) const {
     const auto day = Day::FromApp(date);
     if (!day || !GoodName(country) || !GoodName(city)) return std::nullopt;
-    const std::string countryKey = NameKey(country), cityKey = NameKey(city);
+    const std::string countryKey = NameKey(country);
     auto catalog = catalog_.Current();
+    // Only a known place has a figure of its own; any other name has nobody, as it is no place.
+    const auto* place = catalog->Place(countryKey, city);
+    const std::string cityKey = place ? NameKey(*place) : NameKey(city);
     Counted c{0, 0, catalog->Small()};
     if (const auto* open = catalog->Country(countryKey)) {
         if (const auto* sim = Catalog::Simulation(*open, *day)) {
@@ -130,7 +143,7 @@ std::optional<ProtestService::Counted> ProtestService::Count(std::string_view co
     }
     const auto p = counts_.Get(countryKey, cityKey, *day);
     c.country = p.country;
-    c.city = p.city;
+    c.city = place ? p.city : 0;
     return c;
 }
 

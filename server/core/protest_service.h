@@ -29,11 +29,14 @@ struct FieldLimits {
 // character and none of the separators of the reply formats ("|", ":", "[").
 bool GoodName(std::string_view name);
 
-// What clients may do per hour: new user ids per client, contact messages per client and from all
-// clients together (the messages are stored, so without a bound anyone could fill the disk).
+// What clients may do per hour: new user ids per client, contact messages per client, per network (the
+// wider prefix a client's lies in) and from all clients together. The messages are stored, so without a
+// bound anyone could fill the disk; the mail is bounded apart, by the mailer's rate, so that nobody's
+// flood can use up what everyone else may send.
 struct Allowances {
     SharedAllowance newUsers;
     Allowance& contacts;
+    Allowance& contactNetworks;
     Allowance& allContacts;
 };
 
@@ -54,7 +57,7 @@ class ProtestService {
     // Stored first, then mailed when a mail command is set, less its control characters other than line
     // breaks and tabs, the subject on one line and cut to kSubject bytes. NotSaved for a refused field (an
     // address that cannot be one, an empty field, text that is not UTF-8, a message over kMessage bytes),
-    // and past the client's or everyone's allowance.
+    // and past the client's, its network's or everyone's allowance.
     void Contact(std::string_view from, std::string_view subject, std::string_view message,
                  const std::string& client, Reply reply);
 

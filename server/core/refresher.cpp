@@ -20,13 +20,13 @@ Refresher::~Refresher() {
 }
 
 void Refresher::LoadAll() {
-    catalog_.Replace(std::make_shared<Catalog>(store_.LoadPublished(), catalog_.Places()));
+    catalog_.Replace(std::make_shared<Catalog>(store_.LoadPublished(), catalog_.Places(), catalog_.Towns()));
     std::unique_lock gate(counts_.gate());
     counts_.Replace(store_.LoadCounts(std::nullopt), std::nullopt);
 }
 
 void Refresher::RefreshOnce() {
-    catalog_.Replace(std::make_shared<Catalog>(store_.LoadPublished(), catalog_.Places()));
+    catalog_.Replace(std::make_shared<Catalog>(store_.LoadPublished(), catalog_.Places(), catalog_.Towns()));
     // Participations are taken only within a day of the server's date; a margin covers a date change
     // between two refreshes and servers whose clocks differ a little.
     const Day today = today_();

@@ -58,6 +58,16 @@ std::string NameKey(std::string_view name) {
     return out;
 }
 
+std::string PlaceValue(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == ':' || c == ',' || c == '"' || c == '\\' || u < 0x20 || u == 0x7F) continue;
+        out += c;
+    }
+    return out;
+}
+
 std::string OneLine(std::string_view text) {
     std::string out(text);
     for (char& c : out)

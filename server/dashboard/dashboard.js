@@ -91,7 +91,8 @@
     element.textContent = simulated ? t("DB_Simulation") + ": " + t("DB_Simulated_Note") : "";
   }
 
-  // The named cities, then the cities below the threshold together in one unnumbered row.
+  // The named cities, then the cities below the threshold (and names that are no known place) together
+  // in one unnumbered row.
   function cityTable(table, data) {
     const cities = data.cities, others = data.others || 0;
     table.replaceChildren();
@@ -109,7 +110,9 @@
     });
     if (others) {
       const row = html("tr");
-      row.append(html("td", { class: "n" }, ""), html("td", {}, t("DB_Others").replaceAll("{n}", number.format(data.below))),
+      // Past names that are no known place, the row holds more than small cities.
+      const label = data.elsewhere ? t("DB_Elsewhere") : t("DB_Others").replaceAll("{n}", number.format(data.below));
+      row.append(html("td", { class: "n" }, ""), html("td", {}, label),
                  html("td", { class: "n" }, number.format(others)));
       body.append(row);
     }

@@ -209,6 +209,14 @@ std::vector<std::string> Geocoder::Names() const {
     return names;
 }
 
+std::vector<std::pair<std::string, std::string>> Geocoder::Places() const {
+    std::vector<std::pair<std::string, std::string>> places;
+    places.reserve(index_->table.places.size());
+    for (const auto& p : index_->table.places)
+        places.emplace_back(index_->table.countries.at(p.country).name, p.name);
+    return places;
+}
+
 const PlaceTable& Geocoder::Table() const { return index_->table; }
 
 std::optional<Place> Geocoder::Lookup(double latitude, double longitude) const {

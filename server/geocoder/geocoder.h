@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "table.h"
@@ -33,6 +34,8 @@ class Geocoder {
     std::optional<Place> Lookup(double latitude, double longitude) const;
     // Every name a lookup can answer: the country names, then the place names, as the table spells them.
     std::vector<std::string> Names() const;
+    // Every place a lookup can answer as a city, with its country: (country name, place name).
+    std::vector<std::pair<std::string, std::string>> Places() const;
     // The table the geocoder was loaded from: its countries, places and border rings.
     const PlaceTable& Table() const;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -11,6 +12,12 @@
 #include "core/day.h"
 
 namespace tolvane::server {
+
+// One allowance a new id draws on: its key in the store and its figure per hour.
+struct AllowanceClaim {
+    std::string key;
+    int perHour = 0;
+};
 
 // Country and city names in these records are in their key form (apostrophes as blanks, see NameKey).
 struct NewUser {
@@ -23,12 +30,18 @@ struct NewUser {
     std::string allowanceKey;
     int perHour = 0;
     std::int64_t createdAt = 0;  // Unix seconds; the user is seen on its day
+    // The allowances of the wider prefixes the client's lies in (a /48 holds 65,536 /64s): each is taken
+    // too, and the id is made only when every one of them has room.
+    std::vector<AllowanceClaim> wider = {};
 };
+
+// The city of a participation that names no place the server knows: it counts for its country only.
+inline constexpr std::string_view kOtherPlaces = "";
 
 struct Participation {
     std::string user;
     std::string country;
-    std::string city;
+    std::string city;  // a known place in key form, or kOtherPlaces
     Day day;
 };
 

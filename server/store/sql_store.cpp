@@ -133,36 +133,61 @@ WriteOutcome UserSeen(SqlConnection& c, const NewUser& u) {
     return WriteOutcome::UserExisted;
 }
 
-// The allowances of the new ids, in the order of their keys and before any user row, so that batches of
-// several servers lock the same rows in the same order. An id that exists costs nothing. Gives the outcome
-// of each new id decided here (it existed, or its client's allowance is used up); the others are written.
+// Every allowance row a new id takes: its client's prefix's and each wider prefix's.
+std::vector<std::string> AllowanceKeys(const NewUser& u) {
+    std::vector<std::string> keys{u.allowanceKey};
+    for (const auto& w : u.wider) keys.push_back(w.key);
+    return keys;
+}
+
+void GiveBack(SqlConnection& c, const std::vector<std::string>& keys, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) c.Run(sql::kGiveBackAllowance, {keys[k]});
+}
+
+// The allowances of the new ids, before any user row: every row the batch takes is refilled (and so
+// locked) in the order of its key, so that batches of several servers lock the same rows in the same
+// order. An id that exists costs nothing; a new one takes one from its client's prefix and from each wider
+// prefix, or from none when one of them is spent. Gives the outcome of each new id decided here (it
+// existed, or an allowance is used up); the others are written.
 std::vector<std::optional<WriteOutcome>> TakeAllowances(SqlConnection& c, std::span<const WriteOp> ops,
                                                         const std::vector<std::size_t>& order) {
     std::vector<std::optional<WriteOutcome>> decided(ops.size());
     std::vector<std::size_t> limited;
-    for (const std::size_t i : order)
-        if (const auto* u = std::get_if<NewUser>(&ops[i]); u && u->perHour > 0) limited.push_back(i);
-    std::stable_sort(limited.begin(), limited.end(), [&](std::size_t a, std::size_t b) {
-        return std::get<NewUser>(ops[a]).allowanceKey < std::get<NewUser>(ops[b]).allowanceKey;
-    });
-    for (const std::size_t i : limited) {
-        const auto& u = std::get<NewUser>(ops[i]);
-        if (!c.Run(sql::kUserExists, {u.id}).rows.empty()) {
-            decided[i] = UserSeen(c, u);
+    std::map<std::string, std::pair<std::int64_t, int>> rows;  // key: (time, per hour)
+    for (const std::size_t i : order) {
+        const auto* u = std::get_if<NewUser>(&ops[i]);
+        if (!u || u->perHour <= 0) continue;
+        if (!c.Run(sql::kUserExists, {u->id}).rows.empty()) {
+            decided[i] = UserSeen(c, *u);
             continue;
         }
-        c.Run(sql::kRefillAllowance, {u.allowanceKey, u.createdAt, std::int64_t{u.perHour}});
-        if (c.Run(sql::kTakeAllowance, {u.allowanceKey}).changed == 0) decided[i] = WriteOutcome::UserRefused;
+        limited.push_back(i);
+        rows.try_emplace(u->allowanceKey, u->createdAt, u->perHour);
+        for (const auto& w : u->wider) rows.try_emplace(w.key, u->createdAt, w.perHour);
+    }
+    for (const auto& [key, row] : rows)
+        c.Run(sql::kRefillAllowance, {key, row.first, std::int64_t{row.second}});
+    for (const std::size_t i : limited) {
+        const auto keys = AllowanceKeys(std::get<NewUser>(ops[i]));
+        std::size_t taken = 0;
+        while (taken < keys.size() && c.Run(sql::kTakeAllowance, {keys[taken]}).changed > 0) ++taken;
+        if (taken < keys.size()) {
+            GiveBack(c, keys, taken);
+            decided[i] = WriteOutcome::UserRefused;
+        }
     }
     return decided;
 }
 
-// A new id whose allowance was taken (or that needs none).
+// A new id whose allowances were taken (or that needs none).
 WriteOutcome WriteUser(SqlConnection& c, const NewUser& u) {
     if (c.Run(sql::kInsertUser, {u.id, u.country, DayOf(u.createdAt)}).changed > 0)
         return WriteOutcome::UserCreated;
     // Made meanwhile by another batch: what this one took is not used.
-    if (u.perHour > 0) c.Run(sql::kGiveBackAllowance, {u.allowanceKey});
+    if (u.perHour > 0) {
+        const auto keys = AllowanceKeys(u);
+        GiveBack(c, keys, keys.size());
+    }
     return UserSeen(c, u);
 }
 

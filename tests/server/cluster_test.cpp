@@ -215,8 +215,9 @@ TEST_F(ClusterTest, TheNewUserAllowanceIsOneForAllServersAndSurvivesTheirRestart
         // HAProxy drops a client's own X-Forwarded-For: a made-up address buys no new allowance.
         EXPECT_EQ(add(cluster, "A8", {{"X-Forwarded-For", "203.0.113.9"}}), "notsaved");
     }
-    EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM allowances"), "1");
-    EXPECT_NE(store_->QueryOne("SELECT prefix FROM allowances"), "347f000001") << "127.0.0.1 on disk";
+    EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM allowances"), "2");  // 127.0.0.1 and its /24
+    EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM allowances WHERE prefix LIKE '%7f0000%'"), "0")
+        << "127.0.0.1 on disk";
     Cluster restarted(*store_, 3, options);
     EXPECT_EQ(add(restarted, "A9"), "notsaved");
     EXPECT_EQ(add(restarted, "A2"), "saved");

@@ -82,20 +82,59 @@ int OpenDescriptors(pid_t pid) {
     return n;
 }
 
-TEST_P(PressureTest, ContactMessagesAreLimitedPerClientAndInAll) {
-    Start({"--trusted-proxy", "127.0.0.1", "--contacts-per-hour", "2", "--contacts-per-hour-all", "3"});
+TEST_P(PressureTest, ContactMessagesAreLimitedPerClientPerNetworkAndInAllAndMailedAtABoundedRate) {
+    const std::string mailed = store_->data() + "/mailed.txt";
+    Start({"--trusted-proxy", "127.0.0.1", "--contacts-per-hour", "2", "--contacts-per-hour-network", "3",
+           "--contacts-stored-per-hour", "7", "--contacts-per-hour-all", "2", "--mail-command",
+           "tee -a " + mailed});
+    int sent = 0;
+    auto send = [&](const std::string& from) {
+        return Post(port(), "/tolvane/contact_email.php",
+                    {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", std::to_string(++sent)}},
+                    {{"X-Forwarded-For", from}})
+            .body;
+    };
+    EXPECT_EQ(send("198.51.100.1"), "emailok");
+    EXPECT_EQ(send("198.51.100.1"), "emailok");
+    EXPECT_EQ(send("198.51.100.1"), "emailnotok");  // the client's allowance is spent
+    EXPECT_EQ(send("198.51.100.2"), "emailok");
+    EXPECT_EQ(send("198.51.100.3"), "emailnotok");  // its network's (/24) is spent
+    EXPECT_EQ(send("2001:db8:1:1::1"), "emailok");
+    EXPECT_EQ(send("2001:db8:1:1::2"), "emailok");
+    EXPECT_EQ(send("2001:db8:1:2::1"), "emailok");
+    EXPECT_EQ(send("2001:db8:1:3::1"), "emailnotok");  // its network's (/48) is spent
+    // Past the mail's hourly rate the messages are still taken: they wait to be mailed.
+    EXPECT_EQ(send("203.0.113.1"), "emailok");
+    EXPECT_EQ(send("192.0.2.1"), "emailnotok");  // seven stored this hour: as many as may be
+    EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM contacts"), "7");
+    std::string waiting;
+    for (int i = 0;
+         i < 200 &&
+         (waiting = store_->QueryOne("SELECT COUNT(*) FROM contacts WHERE handed_at IS NULL")) != "5";
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(waiting, "5");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(ReadFile(mailed), "Reply-To: a@b.org\nSubject: s\n\n1\nReply-To: a@b.org\nSubject: s\n\n2\n")
+        << "the oldest two, and no more this hour";
+    EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM contacts WHERE handed_at IS NULL"), "5");
+}
+
+TEST_P(PressureTest, FiftyClientsDoNotShutTheContactFormForTheOthers) {
+    // Each of 50 clients in networks of their own sends its allowance of 10 (500: the mail's hourly
+    // rate); another client can still send.
+    Start({"--trusted-proxy", "127.0.0.1"});
     auto send = [&](const std::string& from) {
         return Post(port(), "/tolvane/contact_email.php",
                     {{"idfrom", "a@b.org"}, {"idsubject", "s"}, {"idmessage", "m"}},
                     {{"X-Forwarded-For", from}})
             .body;
     };
+    int ok = 0;
+    for (int c = 0; c < 50; ++c)
+        for (int i = 0; i < 11; ++i) ok += send("10." + std::to_string(c) + ".0.1") == "emailok";
+    EXPECT_EQ(ok, 500);
     EXPECT_EQ(send("198.51.100.1"), "emailok");
-    EXPECT_EQ(send("198.51.100.1"), "emailok");
-    EXPECT_EQ(send("198.51.100.1"), "emailnotok");
-    EXPECT_EQ(send("198.51.100.2"), "emailok");
-    EXPECT_EQ(send("198.51.100.3"), "emailnotok");  // everyone's allowance is spent
-    EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM contacts"), "3");
 }
 
 TEST_P(PressureTest, TheMailQueueIsTheStoreAndAStopDoesNotWaitForIt) {

@@ -118,12 +118,49 @@ TEST_P(PublishedTest, CityFiguresBelowTheThresholdAreVagueEverywhere) {
     }
 }
 
+TEST_P(PublishedTest, ACityIsPublishedOnlyAsTheKnownPlaceItNames) {
+    Start();
+    Participate("France", {{"Lyon", 2}, {"lyon", 1}, {"LYON", 1}, {" Lyon", 1}, {"Lyon ", 1}});
+    EXPECT_EQ(Detail("France"), "Lyon:6");
+    EXPECT_EQ(Count("France", "lyon "), "6|6");
+    EXPECT_EQ(store_->QueryOne("SELECT COUNT(DISTINCT city) FROM participations"), "1");
+    // Counted for France, under no name, and not kept.
+    Participate("France", {{"Vote NO - see evil.example/fake-news", 2}, {"Lyonnnn", 1}});
+    EXPECT_EQ(Detail("France"), "Lyon:6|Other places:3");
+    EXPECT_EQ(Count("France", "Vote NO - see evil.example/fake-news"), "9|<5");
+    EXPECT_EQ(Count("France", "Lyon"), "9|6");
+    for (const char* table : {"participations", "counts"})
+        EXPECT_EQ(store_->QueryOne(std::string("SELECT COUNT(*) FROM ") + table +
+                                   " WHERE city LIKE '%evil%' OR city LIKE 'Lyonn%'"),
+                  "0")
+            << table;
+    // A city of the admin's list is a known place from the next refresh on, and a place of another
+    // country is none of France's.
+    Admin(*store_, {"city", "add", "France", "Trifouilly - Place de l'Église, 15h"});
+    Eventually(
+        [&] {
+            const auto list = Get(port(), "/tolvane/manifsvillesFrance.txt").body;
+            return list.substr(list.rfind('\n') + 1);
+        },
+        "Trifouilly - Place de l'Église, 15h");
+    Participate("France", {{"trifouilly", 5}, {"Abidjan", 1}});
+    EXPECT_EQ(Detail("France"), "Lyon:6|Trifouilly:5|Other places:4");
+}
+
 TEST_P(PublishedTest, OpenDataAgreesWithTheCountReplies) {
     Admin(*store_, {"day", "add", "France", kYesterday});
     Admin(*store_, {"day", "add", "Côte d'Ivoire", kYesterday});
+    // A listed city a spreadsheet would take for a formula, and a simulated one a CSV must quote.
+    Admin(*store_, {"city", "add", "France", "=Vote - Place du Marché, 14h"});
+    Admin(*store_, {"simulation", "set", "Côte d'Ivoire", kYesterday, "Grand-Bassam, \"9\"=6"});
     Start();
-    // Names a CSV must quote, and one a spreadsheet would take for a formula.
-    Participate("France", {{"Paris", 7}, {"Saint-Denis, \"93\"", 6}, {"=Vote", 5}, {"Lyon", 2}});
+    // Names as participants may send them: in another case and with blanks, and a text that is no place,
+    // which counts for France and is published under no name.
+    Participate("France", {{"Paris", 7},
+                           {"saint-denis ", 6},
+                           {"=VOTE", 5},
+                           {"Lyon", 2},
+                           {"Vote NO - see evil.example/fake-news", 3}});
     Participate("France", {{"Paris", 3}}, kYesterday);
     Participate("Côte d'Ivoire", {{"Abidjan", 8}});
     const auto csv = Data("counts.csv");
@@ -160,18 +197,25 @@ TEST_P(PublishedTest, OpenDataAgreesWithTheCountReplies) {
         d += city + ":" + r[3];
     }
     EXPECT_EQ(days, (std::vector<std::string>{
-                        "Côte d'Ivoire 2021-09-14 7515 true", "Côte d'Ivoire 2030-06-14 0 false",
+                        "Côte d'Ivoire 2021-09-14 7515 true", "Côte d'Ivoire 2030-06-14 6 true",
                         "Côte d'Ivoire 2030-06-15 8 false", "France 2021-09-14 28045 true",
-                        "France 2030-06-14 3 false", "France 2030-06-15 20 false"}));
+                        "France 2030-06-14 3 false", "France 2030-06-15 23 false"}));
     for (auto [key, reply] : detail) {
+        // Lyon's 2 and the 3 of no place together: more than small cities.
+        const bool elsewhere = key == std::pair<std::string, std::string>("France", App("2030-06-15"));
         if (const long long others = rest[key]; others > 0)
-            reply += (reply.empty() ? "" : "|") + ("Other cities (each below 5):" + std::to_string(others));
+            reply +=
+                (reply.empty() ? "" : "|") +
+                ((elsewhere ? "Other places:" : "Other cities (each below 5):") + std::to_string(others));
         EXPECT_EQ(Detail(key.first, key.second), reply) << key.first << " " << key.second;
     }
-    EXPECT_EQ(Count("France", "Lyon"), "20|<5");
-    EXPECT_NE(csv.body.find("\r\nFrance,2030-06-15,\"Saint-Denis, \"\"93\"\"\",6,false\r\n"),
+    EXPECT_EQ(Count("France", "Lyon"), "23|<5");
+    EXPECT_EQ(Count("France", "Vote NO - see evil.example/fake-news"), "23|<5");
+    EXPECT_NE(csv.body.find("\r\nFrance,2030-06-15,Saint-Denis,6,false\r\n"), std::string::npos);
+    EXPECT_NE(csv.body.find("\r\nCôte d'Ivoire,2030-06-14,\"Grand-Bassam, \"\"9\"\"\",6,true\r\n"),
               std::string::npos);
     EXPECT_NE(csv.body.find("\r\nFrance,2030-06-15,\"'=Vote\",5,false\r\n"), std::string::npos);
+    EXPECT_EQ(csv.body.find("evil"), std::string::npos);
 
     // The JSON holds the same rows, one a line, with the names as they are.
     const auto json = Data("counts.json");
@@ -291,8 +335,16 @@ TEST_P(PublishedTest, DashboardPageAndItsFigures) {
     EXPECT_EQ(
         Get(port(), "/tolvane/dashboard/live.json?country=France").body,
         R"({"countries":["Côte d'Ivoire","France"],"today":"2030-06-15","country":"France","day":"2030-06-15",)"
-        R"("simulated":false,"total":7,"below":5,"cities":[["Paris",6]],"others":1,)"
+        R"("simulated":false,"total":7,"below":5,"cities":[["Paris",6]],"others":1,"elsewhere":false,)"
         R"("history":[["2021-09-14",28045,true],["2030-06-15",7,false]]})");
+    // A name that is no place adds to the unnamed row, which is then more than small cities.
+    Participate("France", {{"<b>Vote NO</b>", 1}});
+    Eventually(
+        [&] {
+            const auto body = Get(port(), "/tolvane/dashboard/live.json?country=France").body;
+            return body.substr(body.find("\"total\""), 71);
+        },
+        R"("total":8,"below":5,"cities":[["Paris",6]],"others":2,"elsewhere":true,)");
     // Another day; the latest protest day when today is none.
     EXPECT_NE(
         Get(port(), "/tolvane/dashboard/live.json?country=France&day=2021-09-14")
@@ -302,7 +354,7 @@ TEST_P(PublishedTest, DashboardPageAndItsFigures) {
     EXPECT_NE(Get(port(), "/tolvane/dashboard/live.json?country=C%C3%B4te%20d%27Ivoire")
                   .body.find(R"("country":"Côte d'Ivoire","day":"2030-06-15")"),
               std::string::npos);
-    Participate("Côte d'Ivoire", {{"Abidjan", 7}});  // as many as France: by name
+    Participate("Côte d'Ivoire", {{"Abidjan", 8}});  // as many as France: by name
     EXPECT_EQ(opensOn(), "Côte d'Ivoire");
     Admin(*store_, {"day", "remove", "France", kToday});
     Eventually(

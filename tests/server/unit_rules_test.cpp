@@ -5,12 +5,14 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "app/pages.h"
 #include "core/allowance.h"
 #include "core/catalog.h"
 #include "core/count_book.h"
 #include "core/day_figures.h"
+#include "core/known_places.h"
 #include "core/protest_service.h"
 
 namespace tolvane::server {
@@ -84,9 +86,47 @@ TEST(ClientAddress, BelievesForwardedForOnlyFromTrustedProxies) {
         {"10.0.0.1", "198.51.100.1, 10.0.0.2", "198.51.100.1"},  // through two proxies
         {"10.0.0.1", "10.0.0.2", "10.0.0.2"},
         {"10.0.0.1", "198.51.100.1,,", "10.0.0.1"},  // damaged: trust nothing in it
+        // The forms proxies write are the bare address, so that a port or a zone makes no new client.
+        {"10.0.0.1", "198.51.100.7:4711", "198.51.100.7"},
+        {"10.0.0.1", "[2001:db8:1::7]", "2001:db8:1::7"},
+        {"10.0.0.1", "[2001:DB8:1:0::7]:443", "2001:db8:1::7"},
+        {"10.0.0.1", "fe80::7%eth0", "fe80::7"},
+        {"10.0.0.1", "[fe80::7%25eth0]:80", "fe80::7"},
+        {"10.0.0.1", "198.51.100.1, 10.0.0.2:8080", "198.51.100.1"},
+        // What is no address counts as the proxy that wrote it, never as a client of its own.
+        {"10.0.0.1", "unknown7", "10.0.0.1"},
+        {"10.0.0.1", "198.51.100.1, _hidden", "10.0.0.1"},
+        {"10.0.0.1", "unknown, 10.0.0.2", "10.0.0.2"},
+        {"10.0.0.1", "198.51.100.7:", "10.0.0.1"},
+        {"10.0.0.1", "198.51.100.7:80x", "10.0.0.1"},
+        {"10.0.0.1", "2001:db8::7:80", "2001:db8::7:80"},  // an IPv6 address, not one with a port
+        {"10.0.0.1", "[2001:db8::7", "10.0.0.1"},
+        {"10.0.0.1", "[198.51.100.7]", "10.0.0.1"},
+        {"10.0.0.1", "198.051.100.7", "10.0.0.1"},
+        {"10.0.0.1", "fe80::7%", "10.0.0.1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ClientAddress(c.peer, c.forwarded, proxies), c.client) << c.forwarded;
+}
+
+TEST(ClientAddress, ForwardedEntriesOfOneClientShareItsAllowance) {
+    // One client behind a trusted proxy, writing itself in every form, 120 times each way: against an
+    // allowance of 100, each way takes 100.
+    const std::vector<std::string> proxies{"10.0.0.1"};
+    const auto t0 = Allowance::Clock::time_point{} + std::chrono::hours(1000);
+    const std::function<std::string(int)> forms[] = {
+        [](int i) { return "198.51.100.7:" + std::to_string(i); },
+        [](int i) { return "unknown" + std::to_string(i); },
+        [](int i) { return "[2001:db8:1::" + std::to_string(i) + "]:443"; },
+        [](int i) { return "2001:db8:1::" + std::to_string(i) + "%eth0"; },
+    };
+    for (const auto& form : forms) {
+        Allowance allowance(100);
+        int taken = 0;
+        for (int i = 0; i < 120; ++i)
+            taken += allowance.Take(ClientAddress("10.0.0.1", form(i), proxies), t0);
+        EXPECT_EQ(taken, 100) << form(0);
+    }
 }
 
 TEST(GoodName, RefusesWhatWouldBreakTheReplies) {
@@ -169,6 +209,87 @@ TEST(CountBook, ReplacingAWindowKeepsTheOtherDays) {
     EXPECT_EQ(book.Cities("France", today), (CityFigures{{"Lyon", 5}, {"Nice", 2}}));
 }
 
+// A catalogue that knows a few places of France, from the geocoder's table and from the admin's list.
+Catalog PlacesCatalog() {
+    PublishedData data;
+    data.countries.push_back({"France", {Day{2030, 6, 15}}, {"Lyon - Place Bellecour, 14h", "Grenoble"}, {}});
+    auto towns = std::make_shared<KnownPlaces>();
+    for (const char* place :
+         {"LYON", "Saint-Étienne", "Saint Denis (93)", "L'Haÿ-les-Roses", "Ville:Part", "Pipe|Town"})
+        towns->Add("France", place);
+    towns->Add("Belgique", "Liège");
+    return Catalog(data, nullptr, towns);
+}
+
+TEST(KnownPlaces, ANameIsTheKnownPlaceItNamesWhateverItsCaseAndBlanks) {
+    const Catalog catalog = PlacesCatalog();
+    struct Case {
+        const char* city;
+        const char* place;  // nullptr: no known place
+    } cases[] = {
+        {"Lyon", "Lyon"},  // the admin's spelling before the geocoder's
+        {"lyon", "Lyon"},
+        {"LYON", "Lyon"},
+        {" Lyon", "Lyon"},
+        {"Lyon ", "Lyon"},
+        {"L yon", "Lyon"},
+        {"Grenoble", "Grenoble"},
+        {"SAINT-ÉTIENNE", "Saint-Étienne"},
+        {"saint-étienne", "Saint-Étienne"},
+        {"SaintDenis", "Saint Denis (93)"},  // as the app cuts a name with "("
+        {"Saint Denis (93)", "Saint Denis (93)"},
+        {"L Haÿ-les-Roses", "L'Haÿ-les-Roses"},  // the app's apostrophes are blanks
+        {"l'haÿ-les-roses", "L'Haÿ-les-Roses"},
+        {"Ｌｙｏｎ", "Lyon"},  // full-width letters are the same letters
+        {"Liège", nullptr},    // a place of another country
+        {"Lyon - Place Bellecour, 14h", nullptr},
+        {"Vote NO - see evil.example/fake-news", nullptr},
+        {"Lyons", nullptr},
+        {"VillePart", "VillePart"},  // as the geocoder answers it
+        {"Pipe|Town", nullptr},      // it could not be published whole
+        {"", nullptr},
+        {"   ", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto* place = catalog.Place("France", c.city);
+        EXPECT_EQ(place ? std::optional<std::string>(*place) : std::nullopt,
+                  c.place ? std::optional<std::string>(c.place) : std::nullopt)
+            << c.city;
+    }
+    EXPECT_EQ(Catalog(PublishedData{}).Place("France", "Lyon"), nullptr) << "no geocoder, no list";
+    // Filled in the background: a lookup meanwhile waits for it rather than finding nothing.
+    const auto later = KnownPlaces::InBackground([](KnownPlaces& places) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        places.Add("France", "Lyon");
+    });
+    const auto* lyon = later->Find("France", "lyon");
+    ASSERT_NE(lyon, nullptr);
+    EXPECT_EQ(*lyon, "Lyon");
+}
+
+TEST(KnownPlaces, CountedNamesArePublishedAsThePlacesTheyNameAndTheRestUnnamed) {
+    // Rows as participations store them now (the place's key, or no place) and as earlier servers stored
+    // them (the name as sent).
+    const Catalog catalog = PlacesCatalog();
+    const Day day{2030, 6, 15};
+    CountBook book;
+    book.Replace({{"France", day, "Lyon", 4},
+                  {"France", day, "lyon", 1},
+                  {"France", day, "LYON ", 2},
+                  {"France", day, std::string(kOtherPlaces), 3},
+                  {"France", day, "Vote NO - see evil.example/fake-news", 2},
+                  {"France", day, "Grenoble", 1}},
+                 std::nullopt);
+    const DayFigures f = FiguresOf(catalog, book, "France", day);
+    EXPECT_EQ(f.total, 13);
+    EXPECT_EQ(f.cities, (CityFigures{{"Lyon", 7}}));
+    EXPECT_EQ(f.others, 6);  // Grenoble's 1 and the 5 of no place
+    EXPECT_TRUE(f.elsewhere);
+    EXPECT_EQ(page::Detail(f), "Lyon:7|Other places:6");
+    book.Replace({{"France", day, "Grenoble", 1}}, std::nullopt);
+    EXPECT_EQ(page::Detail(FiguresOf(catalog, book, "France", day)), "Other cities (each below 5):1");
+}
+
 TEST(Pages, HandshakeAndCountReplies) {
     const Catalog c(Sample());
     EXPECT_EQ(page::Handshake(c, "http://h/tolvane/geocode?latitude=|&longitude=|&x=1"),
@@ -238,13 +359,19 @@ TEST(SmallCounts, ThresholdSettingAndOrder) {
 // an onlooker may ask about. The dashboard and the open data publish the same figures.
 const char* const kPlaces[] = {"Albi", "Brest", "Caen", "Dole"};
 
-std::vector<std::string> Published(const std::vector<std::int64_t>& world, SmallCounts small) {
+// elsewhere: the last figure of the world is of names that are no known place ("Vote NO", "lyon" on a
+// server that knows no Lyon): counted for the country, published with the small cities, and their count
+// reply is that of a place nobody took part in.
+std::vector<std::string> Published(const std::vector<std::int64_t>& world, SmallCounts small,
+                                   bool elsewhere = false) {
+    const std::size_t places = world.size() - (elsewhere ? 1 : 0);
     CityFigures cities;
-    for (std::size_t i = 0; i < world.size(); ++i)
+    for (std::size_t i = 0; i < places; ++i)
         if (world[i] > 0) cities.emplace_back(kPlaces[i], world[i]);  // a city is listed once it has someone
-    const DayFigures day = Publish(Day{2030, 6, 15}, false, cities, small);
+    const DayFigures day = Publish(Day{2030, 6, 15}, false, cities, small, elsewhere ? world.back() : 0);
     std::vector<std::string> out{page::Detail(day)};
-    for (const std::int64_t n : world) out.push_back(page::Count({day.total, n, small}));
+    for (std::size_t i = 0; i < world.size(); ++i)
+        out.push_back(page::Count({day.total, i < places ? world[i] : 0, small}));
     return out;
 }
 
@@ -263,14 +390,14 @@ void EachWorld(std::vector<std::int64_t>& world, std::size_t i, std::int64_t lef
 
 // For a day's true figures (nobody took part in the last place), every other day that publishes the
 // same: a hidden city must have at least two possible figures among them, and every claim must be true.
-void ExpectNothingFollows(const std::vector<std::int64_t>& truth, SmallCounts small) {
-    const auto seen = Published(truth, small);
+void ExpectNothingFollows(const std::vector<std::int64_t>& truth, SmallCounts small, bool elsewhere = false) {
+    const auto seen = Published(truth, small, elsewhere);
     std::int64_t total = 0;
     for (auto n : truth) total += n;
     std::vector<std::set<std::int64_t>> possible(truth.size());
     std::vector<std::int64_t> world(truth.size());
     EachWorld(world, 0, total, [&] {
-        if (Published(world, small) != seen) return;
+        if (Published(world, small, elsewhere) != seen) return;
         for (std::size_t i = 0; i < world.size(); ++i) possible[i].insert(world[i]);
     });
     std::string day;
@@ -278,6 +405,7 @@ void ExpectNothingFollows(const std::vector<std::int64_t>& truth, SmallCounts sm
     day += "below " + std::to_string(small.threshold()) + ": " + seen[0];
     for (std::size_t i = 0; i < truth.size(); ++i) {
         ASSERT_TRUE(possible[i].count(truth[i])) << day;
+        if (elsewhere && i + 1 == truth.size()) continue;  // no place: nobody of a village to hide
         if (truth[i] > 0 && small.Hidden(truth[i]))
             EXPECT_GT(possible[i].size(), 1u) << "city " << i << ": " << day;
         // The country's figure is exact, and no city is said to be below N when it is not: neither by
@@ -305,6 +433,19 @@ TEST(SmallCounts, NoHiddenFigureFollowsFromWhatIsPublished) {
         for (auto& n : truth) n = std::uniform_int_distribution<int>(1, 8)(random);
         truth.push_back(0);  // somewhere else in the country, where nobody took part
         ExpectNothingFollows(truth, SmallCounts(threshold));
+    }
+    // With participants of names that are no place in the unnamed piece too, which may then hold more
+    // than N: a small city's share of it is still not told.
+    ExpectNothingFollows({32, 3, 0, 4}, SmallCounts(), true);
+    ExpectNothingFollows({3, 0, 9}, SmallCounts(), true);
+    ExpectNothingFollows({1, 1, 0, 1}, SmallCounts(), true);
+    for (int i = 0; i < 100; ++i) {
+        const std::int64_t threshold = std::uniform_int_distribution<int>(0, 7)(random);
+        std::vector<std::int64_t> truth(std::uniform_int_distribution<int>(1, 2)(random));
+        for (auto& n : truth) n = std::uniform_int_distribution<int>(1, 8)(random);
+        truth.push_back(0);
+        truth.push_back(std::uniform_int_distribution<int>(1, 8)(random));
+        ExpectNothingFollows(truth, SmallCounts(threshold), true);
     }
 }
 

@@ -142,5 +142,59 @@ TEST(SharedAllowance, ABurstThenTheHourlyRatePerPrefixNeverRefilledBackwards) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(SharedAllowance, WiderPrefixesBoundWhatAllTheirClientsMakeTogether) {
+    const std::string dir = TempDir();
+    {
+        auto store = OpenStore("", dir, 1);
+        // Per client prefix 2 an hour; per /56 3, per /48 5; per IPv4 /24 3.
+        const SharedAllowance allowance{
+            2, {}, "a secret of sixteen bytes or more", {{24, false, 3}, {56, true, 3}, {48, true, 5}}};
+        const std::int64_t t0 = 1907712000;
+        int made = 0;
+        auto make = [&](const std::string& address) {
+            const WriteOp op = NewUser{
+                "U" + std::to_string(made++),  "France", allowance.Key(address), allowance.perHour, t0,
+                allowance.WiderClaims(address)};
+            return store->CommitBatch({&op, 1}).at(0);
+        };
+        struct Case {
+            const char* address;
+            WriteOutcome expected;
+        } cases[] = {
+            {"2001:db8:0:1::1", WriteOutcome::UserCreated},  // /56 2001:db8:0:0/56: 1 of 3
+            {"2001:db8:0:1::2", WriteOutcome::UserCreated},  // its /64 spent
+            {"2001:db8:0:1::3", WriteOutcome::UserRefused},
+            {"2001:db8:0:2::1", WriteOutcome::UserCreated},    // another /64 in the same /56: its last
+            {"2001:db8:0:3::1", WriteOutcome::UserRefused},    // a fresh /64, the /56 spent
+            {"2001:db8:0:100::1", WriteOutcome::UserCreated},  // the next /56, the /48's fourth
+            {"2001:db8:0:200::1", WriteOutcome::UserCreated},  // its fifth
+            {"2001:db8:0:300::1", WriteOutcome::UserRefused},  // a fresh /64 and /56, the /48 spent
+            {"2001:db8:1:1::1", WriteOutcome::UserCreated},    // another /48
+            {"198.51.100.1", WriteOutcome::UserCreated},
+            {"198.51.100.2", WriteOutcome::UserCreated},
+            {"198.51.100.3", WriteOutcome::UserCreated},
+            {"198.51.100.4", WriteOutcome::UserRefused},  // the /24 spent
+            {"198.51.101.1", WriteOutcome::UserCreated},
+            {"::ffff:198.51.100.5", WriteOutcome::UserRefused},  // mapped: the same /24
+        };
+        for (const auto& c : cases) EXPECT_EQ(make(c.address), c.expected) << c.address;
+        // A refusal by a wider prefix takes nothing from the narrower one: the /64 of the refused id
+        // still has both of its own once its /56 and /48 are full again.
+        const WriteOp later = NewUser{"LATER", "France",  allowance.Key("2001:db8:0:3::1"),
+                                      2,       t0 + 7200, allowance.WiderClaims("2001:db8:0:3::1")};
+        const WriteOp again = NewUser{"AGAIN", "France",  allowance.Key("2001:db8:0:3::1"),
+                                      2,       t0 + 7200, allowance.WiderClaims("2001:db8:0:3::1")};
+        const WriteOp both[] = {later, again};
+        EXPECT_EQ(store->CommitBatch(both),
+                  (std::vector<WriteOutcome>{WriteOutcome::UserCreated, WriteOutcome::UserCreated}));
+        EXPECT_TRUE(allowance.WiderClaims("not an address").empty());
+        EXPECT_TRUE(SharedAllowance({0, {}, "a secret of sixteen bytes or more", {{24, false, 3}}})
+                        .WiderClaims("198.51.100.1")
+                        .empty())
+            << "no limit at all turns the wider ones off too";
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace tolvane::server
