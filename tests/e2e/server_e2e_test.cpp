@@ -101,12 +101,14 @@ class AppAgainstServer : public ::testing::Test {
             storage + "/headless.log");
     }
 
-    // Lets the start-up finish, then presses the participation button and lets the exchange end.
+    // Lets the start-up finish, then presses the participation button and lets the exchange end. A wait
+    // gives a pending request real time too; under the sanitizers the server's first participation can
+    // take seconds (it waits for the known places to be gathered), hence the room.
     static void Participate(HeadlessSession& app) {
         ASSERT_TRUE(app.Send("wait 9").Ok());
         ASSERT_EQ(app.Attribute("Main/ButonManifest", "clickable"), "1");
         ASSERT_TRUE(app.Send("click Main/ButonManifest").Ok());
-        ASSERT_TRUE(app.Send("wait 3").Ok());
+        ASSERT_TRUE(app.Send("wait 6").Ok());
     }
 
     std::string Validated(const std::string& city, const std::string& country) const {
