@@ -10,59 +10,23 @@
 #include "core/day_figures.h"
 #include "core/text.h"
 #include "http/form.h"
+#include "platform/linux/system_language.h"
 
 namespace tolvane::server {
 
-// The app's languages, by its locale of each written as a BCP 47 tag, and in its order.
+// The app's languages, in its order, each under its locale written as a BCP 47 tag: the app's own table,
+// so that the page never speaks a language the app does not, nor names one differently.
 const std::vector<PageLanguage>& PageLanguages() {
-    static const std::vector<PageLanguage> languages = {{"af", "Afrikaans"},
-                                                        {"ar", "Arabic", true},
-                                                        {"eu", "Basque"},
-                                                        {"be", "Belarusian"},
-                                                        {"bg", "Bulgarian"},
-                                                        {"ca", "Catalan"},
-                                                        {"zh", "Chinese"},
-                                                        {"cs", "Czech"},
-                                                        {"da", "Danish"},
-                                                        {"nl", "Dutch"},
-                                                        {"en", "English"},
-                                                        {"et", "Estonian"},
-                                                        {"fo", "Faroese"},
-                                                        {"fi", "Finnish"},
-                                                        {"fr", "French"},
-                                                        {"de", "German"},
-                                                        {"el", "Greek"},
-                                                        {"he", "Hebrew", true},
-                                                        {"hu", "Hungarian"},
-                                                        {"is", "Icelandic"},
-                                                        {"id", "Indonesian"},
-                                                        {"it", "Italian"},
-                                                        {"ja", "Japanese"},
-                                                        {"ko", "Korean"},
-                                                        {"lv", "Latvian"},
-                                                        {"lt", "Lithuanian"},
-                                                        {"nb", "Norwegian"},
-                                                        {"pl", "Polish"},
-                                                        {"pt", "Portuguese"},
-                                                        {"ro", "Romanian"},
-                                                        {"ru", "Russian"},
-                                                        {"sh", "SerboCroatian"},
-                                                        {"sk", "Slovak"},
-                                                        {"sl", "Slovenian"},
-                                                        {"es", "Spanish"},
-                                                        {"sv", "Swedish"},
-                                                        {"th", "Thai"},
-                                                        {"tr", "Turkish"},
-                                                        {"uk", "Ukrainian"},
-                                                        {"vi", "Vietnamese"},
-                                                        {"fa", "Persian", true},
-                                                        {"hi", "Hindi"},
-                                                        {"ur", "Urdu", true},
-                                                        {"bn", "Bengali"},
-                                                        {"my", "Burmese"},
-                                                        {"sw", "Swahili"},
-                                                        {"zh-CN", "ChineseSimplified"},
-                                                        {"zh-TW", "ChineseTraditional"}};
+    static const std::vector<PageLanguage> languages = [] {
+        std::vector<PageLanguage> out;
+        for (const std::string& name : LanguageNames()) {
+            if (name == "Unknown") continue;
+            std::string code = LocaleOfLanguage(name);
+            std::replace(code.begin(), code.end(), '_', '-');
+            out.push_back({code, name, IsRightToLeft(name)});
+        }
+        return out;
+    }();
     return languages;
 }
 
