@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "app/country_map.h"
 #include "geocoder/geocoder.h"
+#include "routes/country_map.h"
 
 namespace tolvane::server {
 namespace {

@@ -3,7 +3,7 @@
 // date the strict reader takes writes back to the very text it came from.
 #include <string>
 
-#include "core/day.h"
+#include "common/day.h"
 #include "fuzz_check.h"
 #include "http/form.h"
 #include "server_encode.h"

@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "app/languages.h"
-#include "app/router.h"
+#include "common/day.h"
 #include "core/allowance.h"
 #include "core/batch_writer.h"
 #include "core/catalog.h"
 #include "core/count_book.h"
-#include "core/day.h"
 #include "core/housekeeper.h"
 #include "core/mailer.h"
 #include "core/protest_service.h"
 #include "core/refresher.h"
 #include "geocoder/geocoder.h"
 #include "http/http_server.h"
+#include "routes/languages.h"
+#include "routes/router.h"
 #include "store/store.h"
 
 namespace tolvane::server {

@@ -8,9 +8,9 @@
 #include "cli/commands.h"
 #include "cli/demo.h"
 #include "cli/options.h"
+#include "common/text.h"
 #include "core/catalog.h"
 #include "core/protest_service.h"
-#include "core/text.h"
 #include "store/store.h"
 
 namespace tolvane::server {

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "cli/options.h"
-#include "core/text.h"
+#include "common/text.h"
 
 namespace tolvane::server {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/day.h"
+#include "common/day.h"
 #include "store/records.h"
 
 namespace tolvane::server {

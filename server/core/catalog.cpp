@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "core/text.h"
+#include "common/text.h"
 
 namespace tolvane::server {
 namespace {

@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "core/text.h"
+#include "common/text.h"
 
 namespace tolvane::server {
 

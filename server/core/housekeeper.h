@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "common/day.h"
 #include "core/batch_writer.h"
-#include "core/day.h"
 
 namespace tolvane::server {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/text.h"
+#include "common/text.h"
 
 namespace tolvane::server {
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/text.h"
+#include "common/text.h"
 
 extern char** environ;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/text.h"
+#include "common/text.h"
 
 namespace tolvane::server {
 namespace {

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/day.h"
+#include "common/day.h"
 
 namespace tolvane::server {
 

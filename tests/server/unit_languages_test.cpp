@@ -15,9 +15,9 @@
 
 #include "app/calendar/CalendarPopup.h"
 #include "app/core/LanguageClass.h"
-#include "app/dashboard.h"
 #include "platform/linux/system_language.h"
 #include "platform/text.h"
+#include "routes/dashboard.h"
 
 namespace {
 

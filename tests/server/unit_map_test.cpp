@@ -6,8 +6,8 @@
 #include <cmath>
 #include <regex>
 
-#include "app/card.h"
-#include "app/country_map.h"
+#include "routes/card.h"
+#include "routes/country_map.h"
 
 namespace tolvane::server {
 namespace {

@@ -7,13 +7,13 @@
 #include <set>
 #include <thread>
 
-#include "app/pages.h"
 #include "core/allowance.h"
 #include "core/catalog.h"
 #include "core/count_book.h"
 #include "core/day_figures.h"
 #include "core/known_places.h"
 #include "core/protest_service.h"
+#include "routes/pages.h"
 
 namespace tolvane::server {
 namespace {

@@ -1,8 +1,8 @@
 // Days, text checks and form decoding: the pure pieces under every request.
 #include <gtest/gtest.h>
 
-#include "core/day.h"
-#include "core/text.h"
+#include "common/day.h"
+#include "common/text.h"
 #include "http/form.h"
 
 namespace tolvane::server {

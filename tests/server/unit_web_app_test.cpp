@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/web_app.h"
+#include "routes/web_app.h"
 
 namespace tolvane::server {
 namespace {

@@ -1,16 +1,16 @@
-#include "app/dashboard.h"
+#include "routes/dashboard.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 
-#include "app/card.h"
-#include "app/dashboard_assets.h"
-#include "app/replies.h"
+#include "common/text.h"
 #include "core/day_figures.h"
-#include "core/text.h"
 #include "http/form.h"
 #include "platform/linux/system_language.h"
+#include "routes/card.h"
+#include "routes/dashboard_assets.h"
+#include "routes/replies.h"
 
 namespace tolvane::server {
 

@@ -1,4 +1,4 @@
-#include "app/country_map.h"
+#include "routes/country_map.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "core/text.h"
+#include "common/text.h"
 
 namespace tolvane::server {
 namespace {

@@ -14,11 +14,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/country_map.h"
-#include "app/languages.h"
 #include "core/catalog.h"
 #include "core/protest_service.h"
 #include "http/message.h"
+#include "routes/country_map.h"
+#include "routes/languages.h"
 
 namespace tolvane::server {
 

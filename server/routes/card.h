@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/country_map.h"
+#include "routes/country_map.h"
 
 namespace tolvane::server {
 

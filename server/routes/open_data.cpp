@@ -1,15 +1,15 @@
-#include "app/open_data.h"
+#include "routes/open_data.h"
 
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "app/replies.h"
+#include "common/text.h"
 #include "core/day_figures.h"
 #include "core/protest_service.h"
-#include "core/text.h"
 #include "http/form.h"
+#include "routes/replies.h"
 
 namespace tolvane::server::open_data {
 namespace {

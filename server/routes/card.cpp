@@ -1,11 +1,11 @@
-#include "app/card.h"
+#include "routes/card.h"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
 #include <memory>
 
-#include "core/text.h"
+#include "common/text.h"
 
 namespace tolvane::server {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/languages.h"
+#include "routes/languages.h"
 
 #include <zlib.h>
 

@@ -1,14 +1,14 @@
-#include "app/router.h"
+#include "routes/router.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-#include "app/open_data.h"
-#include "app/pages.h"
-#include "app/replies.h"
+#include "common/text.h"
 #include "core/allowance.h"
-#include "core/text.h"
+#include "routes/open_data.h"
+#include "routes/pages.h"
+#include "routes/replies.h"
 
 namespace tolvane::server {
 namespace {

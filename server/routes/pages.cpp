@@ -1,8 +1,8 @@
-#include "app/pages.h"
+#include "routes/pages.h"
 
 #include <cstdio>
 
-#include "core/text.h"
+#include "common/text.h"
 
 namespace tolvane::server::page {
 namespace {

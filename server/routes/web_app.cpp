@@ -1,4 +1,4 @@
-#include "app/web_app.h"
+#include "routes/web_app.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <regex>
 
-#include "app/replies.h"
+#include "routes/replies.h"
 
 namespace tolvane::server {
 namespace {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/dashboard.h"
-#include "app/languages.h"
-#include "app/web_app.h"
 #include "core/catalog.h"
 #include "core/protest_service.h"
 #include "geocoder/geocoder.h"
 #include "http/form.h"
 #include "http/http_server.h"
+#include "routes/dashboard.h"
+#include "routes/languages.h"
+#include "routes/web_app.h"
 
 namespace tolvane::server {
 

@@ -1,4 +1,4 @@
-#include "app/replies.h"
+#include "routes/replies.h"
 
 namespace tolvane::server::reply {
 

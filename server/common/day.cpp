@@ -1,4 +1,4 @@
-#include "core/day.h"
+#include "common/day.h"
 
 #include <cstdio>
 #include <ctime>
