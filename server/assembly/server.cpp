@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "routes/replies.h"
+
 namespace tolvane::server {
 
 Places PlacesOf(std::shared_ptr<geo::Geocoder> geocoder) {
@@ -22,7 +24,8 @@ Places PlacesOf(std::shared_ptr<geo::Geocoder> geocoder) {
 }
 
 Server::Server(std::unique_ptr<Store> store, ServerSetup setup)
-    : store_(std::move(store)),
+    : metrics_(setup.metricsHttp ? std::make_unique<Watched>() : nullptr),
+      store_(std::move(store)),
       front_(std::move(setup.http)),
       diskFolder_(std::move(setup.diskFolder)),
       minFreeDisk_(setup.minFreeDisk) {
@@ -41,11 +44,13 @@ Server::Server(std::unique_ptr<Store> store, ServerSetup setup)
     publicBase_ = setup.publicBase.value_or(address());
     while (publicBase_.ends_with("/")) publicBase_.pop_back();
 
-    writer_ = std::make_unique<BatchWriter>(*store_, counts_, setup.writers, setup.batch, 100000,
-                                            [this, lost = std::move(setup.onLostWrite)] {
-                                                lostWrite_ = true;
-                                                if (lost) lost();
-                                            });
+    writer_ = std::make_unique<BatchWriter>(
+        *store_, counts_, setup.writers, setup.batch, 100000,
+        [this, lost = std::move(setup.onLostWrite)] {
+            lostWrite_ = true;
+            if (lost) lost();
+        },
+        metrics_ ? &metrics_->writer : nullptr);
     contacts_ = std::make_unique<Allowance>(setup.contactsPerHour, setup.prefixes);
     contactNetworks_ = std::make_unique<Allowance>(setup.contactsPerHourNetwork, PrefixLengths{24, 48});
     allContacts_ = std::make_unique<Allowance>(setup.contactsStoredPerHour);
@@ -57,16 +62,27 @@ Server::Server(std::unique_ptr<Store> store, ServerSetup setup)
             std::make_unique<Housekeeper>(*writer_, setup.clock, setup.keepContactDays, setup.keepUserDays);
     service_ = std::make_unique<ProtestService>(
         catalog_, counts_, *writer_, Allowances{setup.newUsers, *contacts_, *contactNetworks_, *allContacts_},
-        *mailer_, setup.clock);
+        *mailer_, setup.clock, metrics_ ? &metrics_->service : nullptr);
     setup.routes.publicBase = publicBase_;
     setup.routes.maps = std::move(setup.places.maps);
     setup.routes.health = [this] { return Health(); };
     router_ = std::make_unique<Router>(*service_, catalog_, std::move(setup.languages),
-                                       std::move(setup.places.lookup), std::move(setup.routes));
+                                       std::move(setup.places.lookup), std::move(setup.routes),
+                                       metrics_ ? &metrics_->routes : nullptr);
+    if (setup.metricsHttp) {
+        metricsFront_ = std::move(setup.metricsHttp);
+        // Plain HTTP on an address of its own: a scraper on the operator's network, never a phone.
+        metricsHttp_ = std::make_unique<HttpServer>(
+            metricsFront_->host, metricsFront_->port, metricsFront_->threads, metricsFront_->limits,
+            [this](Request r, HttpServer::Respond respond) { AnswerMetrics(r, respond); });
+    }
     if (setup.background) refresher_->Start();
 }
 
 Server::~Server() {
+    if (metricsHttp_) metricsHttp_->Stop();
+    if (metricsThread_.joinable()) metricsThread_.join();
+    metricsHttp_.reset();
     writer_->Stop();
     router_.reset();
     service_.reset();
@@ -80,12 +96,16 @@ Server::~Server() {
 }
 
 void Server::Run() {
+    if (metricsHttp_ && http_) metricsThread_ = std::thread([this] { metricsHttp_->Run(); });
     if (http_) http_->Run();
+    if (metricsHttp_) metricsHttp_->Stop();
+    if (metricsThread_.joinable()) metricsThread_.join();
     writer_->Stop();
 }
 
 void Server::Stop() {
     if (http_) http_->Stop();
+    if (metricsHttp_) metricsHttp_->Stop();
 }
 
 std::string Server::Health() {
@@ -102,12 +122,20 @@ std::string Server::Health() {
     return "";
 }
 
-std::string Server::address() const {
-    if (!http_) return "";
-    const std::string host =
-        front_->host.find(':') != std::string::npos ? "[" + front_->host + "]" : front_->host;
-    return std::string(front_->tls.certificate.empty() ? "http" : "https") + "://" + host + ":" +
-           std::to_string(http_->port());
+namespace {
+
+std::string Address(const HttpFront& front, const HttpServer& http) {
+    const std::string host = front.host.find(':') != std::string::npos ? "[" + front.host + "]" : front.host;
+    return std::string(front.tls.certificate.empty() ? "http" : "https") + "://" + host + ":" +
+           std::to_string(http.port());
+}
+
+}  // namespace
+
+std::string Server::address() const { return http_ ? Address(*front_, *http_) : ""; }
+
+std::string Server::metricsAddress() const {
+    return metricsHttp_ ? Address(*metricsFront_, *metricsHttp_) : "";
 }
 
 }  // namespace tolvane::server

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/day.h"
@@ -77,6 +78,9 @@ struct ServerSetup {
     // ("": the disk is not watched, as for a store on another machine's PostgreSQL).
     std::string diskFolder;
     std::uint64_t minFreeDisk = std::uint64_t{64} << 20;
+    // Set: the server keeps its metrics and serves them at /metrics on this front of their own, apart
+    // from the public one (port 0: a free port; one thread is plenty). None: nothing is measured.
+    std::optional<HttpFront> metricsHttp;
 };
 
 class Server {
@@ -106,8 +110,23 @@ class Server {
     // Why the server should not be sent requests now, "" when it may: what the health route answers.
     // Asks nothing of the database, so that a proxy may ask several times a second.
     std::string Health();
+    // The metrics in the Prometheus text format; "" when the server is not watched (no metricsHttp).
+    // Thread-safe; asks the store for its size.
+    std::string MetricsPage();
+    // "http://host:port" of the metrics front, the port as bound; "" without one.
+    std::string metricsAddress() const;
 
   private:
+    struct Watched {
+        WriterMetrics writer;
+        ServiceMetrics service;
+        RouteMetrics routes;
+    };
+    // Only GET (or HEAD) /metrics.
+    void AnswerMetrics(const Request& request, const HttpServer::Respond& respond);
+
+    // Made first and taken down last: every part updates it until its end. Null: not watched.
+    std::unique_ptr<Watched> metrics_;
     // Declared in the order they are made; the destructor takes them down in reverse, spelled out there.
     std::unique_ptr<Store> store_;
     CatalogCache catalog_;
@@ -127,6 +146,10 @@ class Server {
     std::unique_ptr<Housekeeper> housekeeper_;
     std::unique_ptr<ProtestService> service_;
     std::unique_ptr<Router> router_;
+    // Reads the others, so it goes first; runs on a thread of its own beside Run's.
+    std::optional<HttpFront> metricsFront_;
+    std::unique_ptr<HttpServer> metricsHttp_;
+    std::thread metricsThread_;
 };
 
 }  // namespace tolvane::server

@@ -13,7 +13,8 @@ constexpr const char* kUsage =
     "                            [--trusted-proxy ADDRESS]... [--mail-command \"PROGRAM ARGS\"]\n"
     "                            [--languages DIR] [--geo-data FILE] [--refresh-ms N] [--today dd/MM/yyyy]\n"
     "                            [--base-path /…/tolvane/] [--web-app DIR] [--allowance-key-file FILE]\n"
-    "                            [--tls-cert FILE --tls-key FILE] [--config FILE]\n"
+    "                            [--tls-cert FILE --tls-key FILE] [--metrics-listen HOST:PORT]\n"
+    "                            [--config FILE]\n"
     "       tolvane-server admin --data DIR [--store URL] [--today dd/MM/yyyy] SUBCOMMAND...\n"
     "       (tolvane-server admin --data DIR help lists the subcommands)\n";
 }

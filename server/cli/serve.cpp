@@ -22,10 +22,10 @@ struct Listen {
     std::uint16_t port;
 };
 
-Listen ParseListen(const Options& o) {
-    const std::string text = o.Get("listen", "127.0.0.1:8080");
+Listen ParseListen(const Options& o, const std::string& name = "listen") {
+    const std::string text = o.Get(name, "127.0.0.1:8080");
     const auto colon = text.rfind(':');
-    if (colon == std::string::npos) throw o.Bad("listen", "takes HOST:PORT");
+    if (colon == std::string::npos) throw o.Bad(name, "takes HOST:PORT");
     std::string host = text.substr(0, colon);
     if (host.size() > 1 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     try {
@@ -35,7 +35,7 @@ Listen ParseListen(const Options& o) {
             return {host, static_cast<std::uint16_t>(port)};
     } catch (...) {
     }
-    throw o.Bad("listen", "takes HOST:PORT with a port from 0 to 65535");
+    throw o.Bad(name, "takes HOST:PORT with a port from 0 to 65535");
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -105,6 +105,7 @@ int Serve(int argc, char** argv) {
                                    "allowance-key-file",
                                    "tls-cert",
                                    "tls-key",
+                                   "metrics-listen",
                                    "config"},
                                   {"trusted-proxy"});
     if (!o.words().empty()) throw UsageError("serve takes no word " + o.words().front());
@@ -200,6 +201,11 @@ int Serve(int argc, char** argv) {
     ServerSetup setup;
     setup.clock = clock;
     setup.http = HttpFront{listen.host, listen.port, threads, limits, tls};
+    // The metrics are only kept when someone may read them.
+    if (o.Get("metrics-listen")) {
+        const Listen m = ParseListen(o, "metrics-listen");
+        setup.metricsHttp = HttpFront{m.host, m.port, 1, HttpLimits{}, {}};
+    }
     setup.writers = writers;
     setup.batch = static_cast<std::size_t>(batch);
     // A server whose disk lost a write stops rather than answering every write with an error: behind a
@@ -248,6 +254,8 @@ int Serve(int argc, char** argv) {
         if (!webApp.empty())
             std::printf("tolvane-server: web app %s at %s%sapp/\n", webApp.c_str(),
                         server.publicBase().c_str(), basePath.c_str());
+        if (!server.metricsAddress().empty())
+            std::printf("tolvane-server: metrics on %s/metrics\n", server.metricsAddress().c_str());
         std::printf("tolvane-server: listening on %s%s (store %s, public address %s)\n",
                     server.address().c_str(), basePath.c_str(), server.store().Describe().c_str(),
                     server.publicBase().c_str());

@@ -7,12 +7,13 @@
 namespace tolvane::server {
 
 BatchWriter::BatchWriter(Store& store, CountBook& counts, int threads, std::size_t maxBatch,
-                         std::size_t maxQueued, std::function<void()> lostWrite)
+                         std::size_t maxQueued, std::function<void()> lostWrite, WriterMetrics* metrics)
     : store_(store),
       counts_(counts),
       maxBatch_(maxBatch < 1 ? 1 : maxBatch),
       maxQueued_(maxQueued),
-      lostWrite_(std::move(lostWrite)) {
+      lostWrite_(std::move(lostWrite)),
+      metrics_(metrics) {
     // Disks take a few syncs at once about as fast as one.
     for (int i = 0; i < 3; ++i) syncers_.emplace_back([this] { SyncLoop(); });
     for (int i = 0; i < (threads < 1 ? 1 : threads); ++i) threads_.emplace_back([this] { Loop(); });
@@ -99,7 +100,9 @@ void BatchWriter::SyncLoop() {
 BatchWriter::Synced BatchWriter::SyncCommitted() {
     for (bool told = false;;) {
         try {
+            const auto start = std::chrono::steady_clock::now();
             store_.Sync();
+            if (metrics_) metrics_->syncSeconds.Observe(metrics::NanosecondsSince(start));
             return Synced::Yes;
         } catch (const LostWriteError& e) {
             std::fprintf(stderr,
@@ -136,7 +139,12 @@ std::vector<std::optional<WriteOutcome>> BatchWriter::Commit(std::vector<Pending
         // The counts take the batch as soon as it is committed, a moment before it is durable: the
         // refresh reads it from the store as well, and the two must agree.
         std::shared_lock gate(counts_.gate());
+        const auto start = std::chrono::steady_clock::now();
         auto done = store_.CommitBatchBeforeSync(ops);
+        if (metrics_) {
+            metrics_->commitSeconds.Observe(metrics::NanosecondsSince(start));
+            metrics_->batchSize.Observe(ops.size());
+        }
         std::vector<const Participation*> saved;
         for (std::size_t i = 0; i < ops.size(); ++i) {
             outcomes[i] = done.at(i);
@@ -161,6 +169,11 @@ std::string BatchWriter::Trouble() {
     if (failures_.failing()) return "the store did not take the last batch of writes";
     if (queue_.size() >= maxQueued_) return "too many writes are waiting for the store";
     return "";
+}
+
+std::size_t BatchWriter::Waiting() {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
 }
 
 }  // namespace tolvane::server

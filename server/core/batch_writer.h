@@ -20,9 +20,19 @@
 
 #include "core/count_book.h"
 #include "core/failure_log.h"
+#include "metrics/metrics.h"
 #include "store/store.h"
 
 namespace tolvane::server {
+
+// What the writer measures while the server is watched: each commit's time in the store and its number
+// of writes, and each sync's time.
+struct WriterMetrics {
+    metrics::Histogram commitSeconds{metrics::LatencyBounds(), 1e9};
+    metrics::Histogram syncSeconds{metrics::LatencyBounds(), 1e9};
+    metrics::Histogram batchSize{
+        {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536}, 1};
+};
 
 // Locks: mutex_ guards the queue and broken_, syncMutex_ the committed batches. Each is held alone, never
 // across a commit, a sync or a completion: a commit holds only the counts' gate (shared, see CountBook)
@@ -35,9 +45,11 @@ class BatchWriter {
     // threads: how many batches may commit at once (1 for SQLite, which has one writer anyway).
     // maxQueued: writes that may wait; past it a write fails at once, so that a stalled store does not
     // fill the memory with the retries of clients that were answered 503.
-    // lostWrite runs once, on a syncer thread, when a sync fails.
+    // lostWrite runs once, on a syncer thread, when a sync fails. metrics, when given, must outlive the
+    // writer.
     BatchWriter(Store& store, CountBook& counts, int threads, std::size_t maxBatch,
-                std::size_t maxQueued = 100000, std::function<void()> lostWrite = {});
+                std::size_t maxQueued = 100000, std::function<void()> lostWrite = {},
+                WriterMetrics* metrics = nullptr);
     // Commits what is queued, then stops.
     ~BatchWriter();
     // The same, while those whose writes are queued still exist: their completions run now. Later writes
@@ -52,6 +64,8 @@ class BatchWriter {
     // (no store call): it tells what the last commit met, so a store that failed while no write came is
     // found at the next write (the housekeeper writes every minute).
     std::string Trouble();
+    // Writes queued and not yet taken into a batch. Thread-safe.
+    std::size_t Waiting();
 
   private:
     struct Pending {
@@ -74,6 +88,7 @@ class BatchWriter {
     const std::size_t maxBatch_;
     const std::size_t maxQueued_;
     const std::function<void()> lostWrite_;
+    WriterMetrics* const metrics_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Pending> queue_;

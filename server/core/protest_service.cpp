@@ -30,28 +30,54 @@ bool GoodName(std::string_view name) {
 }
 
 ProtestService::ProtestService(CatalogCache& catalog, CountBook& counts, BatchWriter& writer,
-                               Allowances allowances, Mailer& mailer, ServerClock clock)
+                               Allowances allowances, Mailer& mailer, ServerClock clock,
+                               ServiceMetrics* metrics)
     : catalog_(catalog),
       counts_(counts),
       writer_(writer),
       allowances_(allowances),
       mailer_(mailer),
-      clock_(std::move(clock)) {}
+      clock_(std::move(clock)),
+      metrics_(metrics) {}
+
+const char* ProtestService::ResultName(Result result) {
+    switch (result) {
+        case Result::Saved:
+            return "saved";
+        case Result::NotSaved:
+            return "not_saved";
+        case Result::NotSavedUser:
+            return "not_saved_user";
+        case Result::AlreadySaved:
+            return "already_saved";
+        case Result::Failed:
+            break;
+    }
+    return "failed";
+}
+
+void ProtestService::Answer(ServiceMetrics::Asked asked, const Reply& reply, Result result) const {
+    if (metrics_) metrics_->answers[asked][static_cast<std::size_t>(result)].Add();
+    reply(result);
+}
 
 void ProtestService::Register(std::string_view user, std::string_view country, const std::string& client,
                               Reply reply) {
     if (user.size() > FieldLimits::kUserId || !LettersAndDigits(user) || !GoodName(country))
-        return reply(Result::NotSaved);
+        return Answer(ServiceMetrics::kRegistration, reply, Result::NotSaved);
     const std::string key = NameKey(country);
-    if (!catalog_.Current()->Country(key)) return reply(Result::NotSaved);
+    if (!catalog_.Current()->Country(key))
+        return Answer(ServiceMetrics::kRegistration, reply, Result::NotSaved);
     // Over the allowance, a known id is still answered: only the making of new ids is limited.
     const auto& allowance = allowances_.newUsers;
     writer_.Submit(
         NewUser{std::string(user), key, allowance.perHour > 0 ? allowance.Key(client) : std::string(),
                 std::max(allowance.perHour, 0), clock_.now(), allowance.WiderClaims(client)},
-        [reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
-            if (!outcome) return reply(Result::Failed);
-            reply(*outcome == WriteOutcome::UserRefused ? Result::NotSaved : Result::Saved);
+        [this, reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
+            if (!outcome) return Answer(ServiceMetrics::kRegistration, reply, Result::Failed);
+            if (*outcome == WriteOutcome::UserRefused) Refused(ServiceMetrics::kNewUsers);
+            Answer(ServiceMetrics::kRegistration, reply,
+                   *outcome == WriteOutcome::UserRefused ? Result::NotSaved : Result::Saved);
         });
 }
 
@@ -59,33 +85,34 @@ void ProtestService::Participate(std::string_view user, std::string_view country
                                  std::string_view date, Reply reply) {
     if (user.size() > FieldLimits::kUserId || !LettersAndDigits(user) || !GoodName(country) ||
         !GoodName(city))
-        return reply(Result::NotSaved);
+        return Answer(ServiceMetrics::kParticipation, reply, Result::NotSaved);
     const auto day = Day::FromApp(date);
-    if (!day) return reply(Result::NotSaved);
+    if (!day) return Answer(ServiceMetrics::kParticipation, reply, Result::NotSaved);
     // Time zones put a user's today up to a day away from the server's; further than that is no today.
     const auto distance = day->Serial() - clock_.today().Serial();
-    if (distance < -1 || distance > 1) return reply(Result::NotSaved);
+    if (distance < -1 || distance > 1) return Answer(ServiceMetrics::kParticipation, reply, Result::NotSaved);
     auto catalog = catalog_.Current();
     Participation p{std::string(user), NameKey(country), {}, *day};
     const auto* open = catalog->Country(p.country);
-    if (!open || !Catalog::TakesPart(*open, *day)) return reply(Result::NotSaved);
+    if (!open || !Catalog::TakesPart(*open, *day))
+        return Answer(ServiceMetrics::kParticipation, reply, Result::NotSaved);
     // Stored as the known place it names, so that "lyon" and "Lyon " count as Lyon; what names no known
     // place counts for the country alone and is not kept.
     const auto* place = catalog->Place(p.country, city);
     p.city = place ? NameKey(*place) : std::string(kOtherPlaces);
-    writer_.Submit(std::move(p), [reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
-        if (!outcome) return reply(Result::Failed);
+    writer_.Submit(std::move(p), [this, reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
+        if (!outcome) return Answer(ServiceMetrics::kParticipation, reply, Result::Failed);
         switch (*outcome) {
             case WriteOutcome::Saved:
-                return reply(Result::Saved);
+                return Answer(ServiceMetrics::kParticipation, reply, Result::Saved);
             case WriteOutcome::AlreadySaved:
-                return reply(Result::AlreadySaved);
+                return Answer(ServiceMetrics::kParticipation, reply, Result::AlreadySaved);
             case WriteOutcome::UnknownUser:
-                return reply(Result::NotSavedUser);
+                return Answer(ServiceMetrics::kParticipation, reply, Result::NotSavedUser);
             case WriteOutcome::DayClosed:  // the day ended on another server's clock, or just now
-                return reply(Result::NotSaved);
+                return Answer(ServiceMetrics::kParticipation, reply, Result::NotSaved);
             default:
-                return reply(Result::Failed);
+                return Answer(ServiceMetrics::kParticipation, reply, Result::Failed);
         }
     });
 }
@@ -95,16 +122,21 @@ void ProtestService::Contact(std::string_view from, std::string_view subject, st
     // The subject has no bound of its own: it is cut below, as the app lets a user type any length.
     if (!GoodEmail(from) || subject.empty() || !ValidUtf8(subject) ||
         !Bounded(message, FieldLimits::kMessage))
-        return reply(Result::NotSaved);
-    if (!allowances_.contacts.Take(client)) return reply(Result::NotSaved);
+        return Answer(ServiceMetrics::kContact, reply, Result::NotSaved);
+    if (!allowances_.contacts.Take(client)) {
+        Refused(ServiceMetrics::kContactsPerClient);
+        return Answer(ServiceMetrics::kContact, reply, Result::NotSaved);
+    }
     if (!allowances_.contactNetworks.Take(client)) {
         allowances_.contacts.GiveBack(client);
-        return reply(Result::NotSaved);
+        Refused(ServiceMetrics::kContactsPerNetwork);
+        return Answer(ServiceMetrics::kContact, reply, Result::NotSaved);
     }
     if (!allowances_.allContacts.Take("")) {
         allowances_.contactNetworks.GiveBack(client);
         allowances_.contacts.GiveBack(client);
-        return reply(Result::NotSaved);
+        Refused(ServiceMetrics::kContactsStored);
+        return Answer(ServiceMetrics::kContact, reply, Result::NotSaved);
     }
     // What the app lets through is kept as far as it can be: refused, the same text would be refused again
     // each time the user is told to try again. Control characters go (a NUL above all, which a database text
@@ -116,9 +148,9 @@ void ProtestService::Contact(std::string_view from, std::string_view subject, st
                      ClipUtf8(OneLine(WithoutControls(subject)), FieldLimits::kSubject),
                      UnixLines(WithoutControls(message))};
     writer_.Submit(std::move(m), [this, reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
-        if (!outcome) return reply(Result::Failed);
+        if (!outcome) return Answer(ServiceMetrics::kContact, reply, Result::Failed);
         mailer_.Wake();
-        reply(Result::Saved);
+        Answer(ServiceMetrics::kContact, reply, Result::Saved);
     });
 }
 

@@ -13,6 +13,7 @@
 #include "core/count_book.h"
 #include "core/day_figures.h"
 #include "core/mailer.h"
+#include "metrics/metrics.h"
 
 namespace tolvane::server {
 
@@ -40,13 +41,26 @@ struct Allowances {
     Allowance& allContacts;
 };
 
+// What the service counts while the server is watched: every answer by what was asked and its result
+// (indexed by ProtestService::Result), and every refusal by the allowance that made it.
+struct ServiceMetrics {
+    enum Asked { kRegistration, kParticipation, kContact, kAsked };
+    enum Refusal { kNewUsers, kContactsPerClient, kContactsPerNetwork, kContactsStored, kRefusals };
+    static constexpr std::size_t kResults = 5;
+    metrics::Counter answers[kAsked][kResults];
+    metrics::Counter refusals[kRefusals];
+};
+
 class ProtestService {
   public:
     enum class Result { Saved, NotSaved, NotSavedUser, AlreadySaved, Failed };  // Failed: the store failed
     using Reply = std::function<void(Result)>;  // runs on a writer thread or at once
+    // "saved", "not_saved", …: the result as the metrics name it.
+    static const char* ResultName(Result result);
 
+    // metrics, when given, must outlive the service.
     ProtestService(CatalogCache& catalog, CountBook& counts, BatchWriter& writer, Allowances allowances,
-                   Mailer& mailer, ServerClock clock);
+                   Mailer& mailer, ServerClock clock, ServiceMetrics* metrics = nullptr);
 
     // A new user id, from a client address. Saved also when the id was known already.
     void Register(std::string_view user, std::string_view country, const std::string& client, Reply reply);
@@ -76,12 +90,19 @@ class ProtestService {
     const CountBook& counts() const { return counts_; }
 
   private:
+    // Counts the answer, then gives it.
+    void Answer(ServiceMetrics::Asked asked, const Reply& reply, Result result) const;
+    void Refused(ServiceMetrics::Refusal refusal) const {
+        if (metrics_) metrics_->refusals[refusal].Add();
+    }
+
     CatalogCache& catalog_;
     CountBook& counts_;
     BatchWriter& writer_;
     Allowances allowances_;
     Mailer& mailer_;
     ServerClock clock_;
+    ServiceMetrics* const metrics_;
 };
 
 }  // namespace tolvane::server

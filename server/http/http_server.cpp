@@ -657,6 +657,12 @@ HttpServer::~HttpServer() = default;
 
 std::uint16_t HttpServer::port() const { return impl_->port; }
 
+int HttpServer::OpenConnections() const {
+    int open = 0;
+    for (const auto& w : impl_->workers) open += w->open.load(std::memory_order_relaxed);
+    return open;
+}
+
 void HttpServer::Run() {
     impl_->Accept();
     std::vector<std::thread> threads;

@@ -57,6 +57,8 @@ class HttpServer {
     ~HttpServer();
 
     std::uint16_t port() const;
+    // Connections open now, on every thread. Thread-safe.
+    int OpenConnections() const;
     // Serves until Stop(); returns when every thread has finished.
     void Run();
     // Thread-safe; may be called before or during Run(). The listening socket stops listening at once, so

@@ -1,6 +1,8 @@
 #include "routes/router.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -30,26 +32,51 @@ std::optional<double> Coordinate(std::optional<std::string_view> text, double bo
 
 }  // namespace
 
-const char* Router::RouteName(const std::string& name) {
-    for (const ScriptRoute& script : Scripts())
-        if (name == script.name) return script.name;
-    for (const char* file : {kGeocodePath, kHealthPath, "paypal/index_donation.php", "countries.txt"})
-        if (name == file) return file;
-    if (name.starts_with("languages/")) return "languages/";
-    if (name.starts_with("manifsvilles")) return "manifsvilles";
-    if (name.starts_with("manifs")) return "manifs";
-    return "(other)";
+const std::vector<std::string_view>& Router::RouteNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> n;
+        for (const ScriptRoute& script : Scripts()) n.push_back(script.name);
+        for (const char* other :
+             {kGeocodePath, kHealthPath, "paypal/index_donation.php", "countries.txt", "languages/",
+              "manifsvilles", "manifs", "app/", "dashboard/", "data/", "(other)"})
+            n.push_back(other);
+        return n;
+    }();
+    return names;
+}
+
+std::size_t Router::RouteOf(const std::string& name) {
+    const auto& names = RouteNames();
+    auto at = [&](std::string_view route) {
+        return static_cast<std::size_t>(std::find(names.begin(), names.end(), route) - names.begin());
+    };
+    for (std::size_t i = 0; i + 1 < names.size(); ++i)
+        if (name == names[i]) return i;
+    // Those named by their beginning; "manifsvilles" before "manifs", which begins it.
+    for (std::string_view prefix : {"languages/", "manifsvilles", "manifs", "app/", "dashboard/", "data/"})
+        if (name.starts_with(prefix)) return at(prefix);
+    if (name == "app" || name == "dashboard") return at(name + "/");
+    return names.size() - 1;
+}
+
+RouteMetrics::RouteMetrics() : routes_(std::make_unique<Route[]>(Router::RouteNames().size())) {}
+
+void RouteMetrics::Answered(std::size_t route, int status, std::uint64_t nanoseconds) noexcept {
+    const auto code = std::find(kCodes.begin(), kCodes.end(), status) - kCodes.begin();
+    routes_[route].requests[static_cast<std::size_t>(code)].Add();
+    routes_[route].seconds.Observe(nanoseconds);
 }
 
 Router::Router(ProtestService& service, CatalogCache& catalog, LanguageFiles languages, Lookup lookup,
-               RouterConfig config)
+               RouterConfig config, RouteMetrics* metrics)
     : service_(service),
       catalog_(catalog),
       languages_(std::move(languages)),
       lookup_(std::move(lookup)),
       config_(std::move(config)),
       dashboard_(service_, catalog_, languages_, config_.basePath, config_.publicBase, config_.maps.get()),
-      webApp_(config_.webApp) {}
+      webApp_(config_.webApp),
+      metrics_(metrics) {}
 
 std::string Router::OwnGeoTemplate() const {
     return config_.publicBase + config_.basePath + kGeocodePath +
@@ -57,21 +84,28 @@ std::string Router::OwnGeoTemplate() const {
 }
 
 void Router::Handle(Request request, HttpServer::Respond respond) {
-    std::string route = "(other)";
+    const auto q = request.target.find('?');
+    const std::string_view path = std::string_view(request.target).substr(0, q);
+    const std::string_view query =
+        q == std::string::npos ? std::string_view() : std::string_view(request.target).substr(q + 1);
+    std::optional<std::string> name;
+    if (path.starts_with(config_.basePath)) name = PercentDecode(path.substr(config_.basePath.size()), false);
+    const std::size_t route = name ? RouteOf(*name) : RouteNames().size() - 1;
+    if (metrics_)
+        respond = [respond = std::move(respond), metrics = metrics_, route,
+                   start = std::chrono::steady_clock::now()](Response r) {
+            metrics->Answered(route, r.status, metrics::NanosecondsSince(start));
+            respond(std::move(r));
+        };
     try {
-        const auto q = request.target.find('?');
-        const std::string_view path = std::string_view(request.target).substr(0, q);
-        const std::string_view query =
-            q == std::string::npos ? std::string_view() : std::string_view(request.target).substr(q + 1);
         if (!path.starts_with(config_.basePath)) return respond(reply::Error(404, "not found"));
-        auto name = PercentDecode(path.substr(config_.basePath.size()), false);
         if (!name) return respond(reply::Error(400, "malformed path"));
-        route = RouteName(*name);
         Route(request, *name, query, respond);
     } catch (const std::exception&) {
         // The route's name only: the target, and a message built from the request, could hold a
         // position or an id.
-        std::fprintf(stderr, "tolvane-server: internal error on route %s\n", route.c_str());
+        std::fprintf(stderr, "tolvane-server: internal error on route %s\n",
+                     std::string(RouteNames()[route]).c_str());
         respond(reply::Error(500, "internal error"));
     }
 }

@@ -2,6 +2,8 @@
 // answer; the rules live in ProtestService and the reply forms in replies.h and pages.h.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +15,7 @@
 #include "geocoder/geocoder.h"
 #include "http/form.h"
 #include "http/http_server.h"
+#include "metrics/metrics.h"
 #include "routes/dashboard.h"
 #include "routes/languages.h"
 #include "routes/web_app.h"
@@ -36,17 +39,49 @@ inline constexpr const char* kHealthPath = "health";
 // The path of the reverse-geocoding answer under the base path.
 inline constexpr const char* kGeocodePath = "geocode";
 
+// What the router measures while the server is watched: every request by its route and status, and the
+// time until its answer (the router's; a 503 of the HTTP front's reply deadline is not seen here) by route.
+class RouteMetrics {
+  public:
+    // Every status the routes answer with; anything else is counted in a last slot, "other".
+    static constexpr std::array<int, 13> kCodes = {200, 301, 304, 400, 404, 405, 413,
+                                                   415, 429, 431, 500, 501, 503};
+    static constexpr std::size_t kOtherCode = kCodes.size();
+
+    RouteMetrics();
+    void Answered(std::size_t route, int status, std::uint64_t nanoseconds) noexcept;
+    // route: an index in Router::RouteNames(); code: an index in kCodes, or kOtherCode.
+    std::uint64_t Requests(std::size_t route, std::size_t code) const {
+        return routes_[route].requests[code].Value();
+    }
+    metrics::Histogram::Reading Seconds(std::size_t route) const { return routes_[route].seconds.Read(); }
+
+  private:
+    struct Route {
+        std::array<metrics::Counter, kCodes.size() + 1> requests;
+        metrics::Histogram seconds{metrics::LatencyBounds(), 1e9};
+    };
+    std::unique_ptr<Route[]> routes_;
+};
+
 class Router {
   public:
     using Lookup = std::function<std::optional<geo::Place>(double latitude, double longitude)>;
 
-    // lookup may be empty: the geocoding route then answers 503.
+    // lookup may be empty: the geocoding route then answers 503. metrics, when given, must outlive every
+    // request the router is handed.
     Router(ProtestService& service, CatalogCache& catalog, LanguageFiles languages, Lookup lookup,
-           RouterConfig config);
+           RouterConfig config, RouteMetrics* metrics = nullptr);
 
     void Handle(Request request, HttpServer::Respond respond);
     // The handshake's template: our own geocoder, "|" where the app puts latitude and longitude.
     std::string OwnGeoTemplate() const;
+
+    // The routes as the log and the metrics name them: our own names, never the path or query as sent,
+    // which can hold a position or an id. The last is "(other)".
+    static const std::vector<std::string_view>& RouteNames();
+    // The index in RouteNames() of the route a decoded name under the base path is for.
+    static std::size_t RouteOf(const std::string& name);
 
   private:
     void Route(const Request& request, const std::string& name, std::string_view query,
@@ -59,9 +94,6 @@ class Router {
         ScriptHandler handler;
     };
     static const std::vector<ScriptRoute>& Scripts();
-    // The route a request was for, for the log: one of our own names, never the path or query as sent,
-    // which can hold a position or an id.
-    static const char* RouteName(const std::string& name);
     void Handshake(const Request& request, const Form& form, HttpServer::Respond& respond);
     void Register(const Request& request, const Form& form, HttpServer::Respond& respond);
     void Participate(const Request& request, const Form& form, HttpServer::Respond& respond);
@@ -77,6 +109,7 @@ class Router {
     RouterConfig config_;
     Dashboard dashboard_;
     WebApp webApp_;
+    RouteMetrics* const metrics_;
 };
 
 }  // namespace tolvane::server

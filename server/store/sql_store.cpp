@@ -277,6 +277,17 @@ SqlRows SqlStore::ReadOnce(const SqlStatement& statement, std::initializer_list<
     }
 }
 
+std::optional<std::uint64_t> SqlStore::SizeBytes() {
+    auto c = pool_.Take();
+    try {
+        const auto& statement = c->Dialect() == "sqlite" ? sql::kSqliteSize : sql::kPostgresSize;
+        return static_cast<std::uint64_t>(ToInt(c->Run(statement, {}).rows.at(0).at(0)));
+    } catch (...) {
+        c.Discard();
+        throw;
+    }
+}
+
 void SqlStore::ReadKnownUsers(std::uint64_t generation) {
     struct Done {
         std::atomic<bool>& done;

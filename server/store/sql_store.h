@@ -69,6 +69,7 @@ class SqlStore final : public Store {
     std::optional<ContactMessage> ClaimUnmailed(std::int64_t now, std::int64_t holdUntil) override;
     void MarkMailed(std::int64_t id, std::int64_t now) override;
     std::string Describe() const override { return description_; }
+    std::optional<std::uint64_t> SizeBytes() override;
     ~SqlStore() override;
 
   private:

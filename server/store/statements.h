@@ -143,7 +143,11 @@ inline constexpr SqlStatement kSeeClosedDays{45,
 inline constexpr SqlStatement kSeeUnseenInOpenDays{
     46, "UPDATE users SET seen_at = $2 WHERE seen_at < $1 AND id IN (SELECT user_id FROM participations)"};
 inline constexpr SqlStatement kForgetUsers{47, "DELETE FROM users WHERE seen_at < $1"};
-inline constexpr int kStatementCount = 48;
+// The database's size, in each dialect: the two share no way to ask it.
+inline constexpr SqlStatement kSqliteSize{
+    48, "SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()"};
+inline constexpr SqlStatement kPostgresSize{49, "SELECT pg_database_size(current_database())"};
+inline constexpr int kStatementCount = 50;
 
 inline constexpr const char* kCreateMigrationTable =
     "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY)";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -73,6 +74,11 @@ class Store {
 
     // For the start-up log line: "sqlite /path" or "postgresql host:port/db" (never a password).
     virtual std::string Describe() const = 0;
+
+    // The bytes the database takes: SQLite's pages in use and free ones (its write-ahead log not
+    // counted), PostgreSQL's database with its indexes. nullopt for a store without a size. Throws
+    // StoreError.
+    virtual std::optional<std::uint64_t> SizeBytes() { return std::nullopt; }
 };
 
 // Opens the store named by url: "postgresql://…" (or "postgres://…") for PostgreSQL, "sqlite:PATH" or a
