@@ -47,7 +47,8 @@ std::string Server::MetricsPage() {
     // Only the routes and statuses that have been asked for: the others would be hundreds of zeros.
     const RouteMetrics& routes = metrics_->routes;
     const auto& names = Router::RouteNames();
-    page.Family("tolvane_http_requests_total", "counter", "Requests answered by the routes, by route and status.");
+    page.Family("tolvane_http_requests_total", "counter",
+                "Requests answered by the routes, by route and status.");
     for (std::size_t route = 0; route < names.size(); ++route)
         for (std::size_t code = 0; code <= RouteMetrics::kOtherCode; ++code)
             if (const auto n = routes.Requests(route, code)) {
@@ -91,7 +92,8 @@ std::string Server::MetricsPage() {
 void Server::AnswerMetrics(const Request& request, const HttpServer::Respond& respond) {
     const std::string_view path = std::string_view(request.target).substr(0, request.target.find('?'));
     if (path != "/metrics") return respond(reply::Error(404, "only /metrics is served here"));
-    if (request.method != "GET" && request.method != "HEAD") return respond(reply::MethodNotAllowed("GET, HEAD"));
+    if (request.method != "GET" && request.method != "HEAD")
+        return respond(reply::MethodNotAllowed("GET, HEAD"));
     Response r = reply::Text(MetricsPage(), metrics::Page::kContentType);
     r.headers.push_back({"Cache-Control", "no-store"});
     respond(std::move(r));

@@ -41,6 +41,17 @@ Server::Server(std::unique_ptr<Store> store, ServerSetup setup)
             front_->host, front_->port, front_->threads, front_->limits,
             [this](Request r, HttpServer::Respond respond) { router_->Handle(std::move(r), respond); },
             front_->tls);
+    if (setup.metricsHttp) {
+        metricsFront_ = std::move(setup.metricsHttp);
+        // Plain HTTP on an address of its own: a scraper on the operator's network, never a phone.
+        try {
+            metricsHttp_ = std::make_unique<HttpServer>(
+                metricsFront_->host, metricsFront_->port, metricsFront_->threads, metricsFront_->limits,
+                [this](Request r, HttpServer::Respond respond) { AnswerMetrics(r, respond); });
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(std::string("the metrics address: ") + e.what());
+        }
+    }
     publicBase_ = setup.publicBase.value_or(address());
     while (publicBase_.ends_with("/")) publicBase_.pop_back();
 
@@ -69,13 +80,6 @@ Server::Server(std::unique_ptr<Store> store, ServerSetup setup)
     router_ = std::make_unique<Router>(*service_, catalog_, std::move(setup.languages),
                                        std::move(setup.places.lookup), std::move(setup.routes),
                                        metrics_ ? &metrics_->routes : nullptr);
-    if (setup.metricsHttp) {
-        metricsFront_ = std::move(setup.metricsHttp);
-        // Plain HTTP on an address of its own: a scraper on the operator's network, never a phone.
-        metricsHttp_ = std::make_unique<HttpServer>(
-            metricsFront_->host, metricsFront_->port, metricsFront_->threads, metricsFront_->limits,
-            [this](Request r, HttpServer::Respond respond) { AnswerMetrics(r, respond); });
-    }
     if (setup.background) refresher_->Start();
 }
 

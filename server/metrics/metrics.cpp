@@ -40,7 +40,8 @@ Histogram::Reading Histogram::Read() const {
     r.buckets.assign(bounds_.size() + 1, 0);
     std::uint64_t sum = 0;
     for (const Cells& c : cells_) {
-        for (std::size_t i = 0; i <= bounds_.size(); ++i) r.buckets[i] += c.buckets[i].load(std::memory_order_relaxed);
+        for (std::size_t i = 0; i <= bounds_.size(); ++i)
+            r.buckets[i] += c.buckets[i].load(std::memory_order_relaxed);
         sum += c.sum.load(std::memory_order_relaxed);
     }
     for (std::size_t i = 1; i < r.buckets.size(); ++i) r.buckets[i] += r.buckets[i - 1];
@@ -50,8 +51,8 @@ Histogram::Reading Histogram::Read() const {
 
 std::vector<std::uint64_t> LatencyBounds() {
     constexpr std::uint64_t ms = 1'000'000;
-    return {ms / 20,  ms / 10,  ms / 4,   ms / 2,   ms,       ms * 5 / 2, 5 * ms,     10 * ms,  25 * ms,
-            50 * ms,  100 * ms, 250 * ms, 500 * ms, 1000 * ms, 2500 * ms, 5000 * ms, 10000 * ms};
+    return {ms / 20, ms / 10,  ms / 4,   ms / 2,   ms,        ms * 5 / 2, 5 * ms,    10 * ms,   25 * ms,
+            50 * ms, 100 * ms, 250 * ms, 500 * ms, 1000 * ms, 2500 * ms,  5000 * ms, 10000 * ms};
 }
 
 namespace {
@@ -70,10 +71,14 @@ void AppendNumber(std::string& out, double v) {
 // A label value may hold anything: backslash, double quote and line feed are escaped.
 void AppendLabelValue(std::string& out, std::string_view v) {
     for (char c : v) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '"') out += "\\\"";
-        else if (c == '\n') out += "\\n";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '"')
+            out += "\\\"";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
     }
 }
 
@@ -107,7 +112,9 @@ void Page::Line(std::string_view name, std::string_view suffix, Labels labels, s
     text_ += '\n';
 }
 
-void Page::Sample(std::string_view name, Labels labels, double value) { Line(name, "", labels, "", "", value); }
+void Page::Sample(std::string_view name, Labels labels, double value) {
+    Line(name, "", labels, "", "", value);
+}
 
 void Page::Histogram(std::string_view name, Labels labels, const Histogram::Reading& reading) {
     for (std::size_t i = 0; i < reading.buckets.size(); ++i) {

@@ -23,7 +23,9 @@ std::size_t ThisShard() noexcept;
 
 class Counter {
   public:
-    void Add(std::uint64_t n = 1) noexcept { cells_[ThisShard()].value.fetch_add(n, std::memory_order_relaxed); }
+    void Add(std::uint64_t n = 1) noexcept {
+        cells_[ThisShard()].value.fetch_add(n, std::memory_order_relaxed);
+    }
     std::uint64_t Value() const noexcept;
 
   private:
@@ -44,9 +46,9 @@ class Histogram {
     void Observe(std::uint64_t value) noexcept;
 
     struct Reading {
-        std::vector<double> bounds;           // in the shown unit
-        std::vector<std::uint64_t> buckets;   // cumulative, one per bound and then +Inf (the count)
-        double sum = 0;                       // in the shown unit
+        std::vector<double> bounds;          // in the shown unit
+        std::vector<std::uint64_t> buckets;  // cumulative, one per bound and then +Inf (the count)
+        double sum = 0;                      // in the shown unit
     };
     Reading Read() const;
 
@@ -67,7 +69,8 @@ std::vector<std::uint64_t> LatencyBounds();
 // The time since start on the steady clock, for Histogram::Observe of durations.
 inline std::uint64_t NanosecondsSince(std::chrono::steady_clock::time_point start) noexcept {
     return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+            .count());
 }
 
 using Labels = std::initializer_list<std::pair<std::string_view, std::string_view>>;

@@ -362,6 +362,9 @@ ServerProcess::ServerProcess(const TestStore& store, const std::vector<std::stri
         const std::string text = ReadFile(logPath_);
         if (std::regex_search(text, m, line)) {
             port_ = std::stoi(m[1]);
+            // Logged before the listening line, when there is a metrics front.
+            static const std::regex metrics("metrics on http://127\\.0\\.0\\.1:([0-9]+)/metrics");
+            if (std::regex_search(text, m, metrics)) metricsPort_ = std::stoi(m[1]);
             return;
         }
         int status = 0;

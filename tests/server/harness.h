@@ -99,6 +99,8 @@ class ServerProcess {
     ServerProcess(const ServerProcess&) = delete;
 
     int port() const { return port_; }
+    // The port of the metrics front (--metrics-listen), 0 when the server logged none.
+    int metricsPort() const { return metricsPort_; }
     std::string log() const;
     void Kill(int signal);  // sends the signal and reaps the process
     bool running() const { return pid_ > 0; }
@@ -107,6 +109,7 @@ class ServerProcess {
   private:
     pid_t pid_ = -1;
     int port_ = 0;
+    int metricsPort_ = 0;
     std::string logPath_;
 };
 
