@@ -75,9 +75,9 @@ void ProtestService::Register(std::string_view user, std::string_view country, c
                 std::max(allowance.perHour, 0), clock_.now(), allowance.WiderClaims(client)},
         [this, reply = std::move(reply)](std::optional<WriteOutcome> outcome) {
             if (!outcome) return Answer(ServiceMetrics::kRegistration, reply, Result::Failed);
-            if (*outcome == WriteOutcome::UserRefused) Refused(ServiceMetrics::kNewUsers);
-            Answer(ServiceMetrics::kRegistration, reply,
-                   *outcome == WriteOutcome::UserRefused ? Result::NotSaved : Result::Saved);
+            const bool refused = *outcome == WriteOutcome::UserRefused;
+            if (refused) Refused(ServiceMetrics::kNewUsers);
+            Answer(ServiceMetrics::kRegistration, reply, refused ? Result::NotSaved : Result::Saved);
         });
 }
 

@@ -44,8 +44,7 @@ inline constexpr const char* kGeocodePath = "geocode";
 class RouteMetrics {
   public:
     // Every status the routes answer with; anything else is counted in a last slot, "other".
-    static constexpr std::array<int, 13> kCodes = {200, 301, 304, 400, 404, 405, 413,
-                                                   415, 429, 431, 500, 501, 503};
+    static constexpr std::array<int, 8> kCodes = {200, 301, 400, 404, 405, 415, 500, 503};
     static constexpr std::size_t kOtherCode = kCodes.size();
 
     RouteMetrics();

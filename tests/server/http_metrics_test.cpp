@@ -1,14 +1,15 @@
 // The metrics front over HTTP: off unless asked for, apart from the public address, what each request
 // moves, and a page that Prometheus's own checker takes while the server is busy.
+// clang-format off
+#include <utility>  // Boost 1.74 uses std::exchange without including it
+// clang-format on
 #include <atomic>
+#include <boost/asio.hpp>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
-#include <utility>
-
-#include <boost/asio.hpp>
 
 #include "server_fixture.h"
 
@@ -59,8 +60,8 @@ class MetricsTest : public ServerTest {
 TEST_P(MetricsTest, EachRequestMovesItsCountersAndNoOthers) {
     StartWatched({"--new-users-per-hour", "2", "--contacts-per-hour", "1"});
     const std::string reg = "tolvane_registrations_total", part = "tolvane_participations_total",
-                      contact = "tolvane_contact_messages_total", refused = "tolvane_allowance_refusals_total",
-                      requests = "tolvane_http_requests_total";
+                      contact = "tolvane_contact_messages_total",
+                      refused = "tolvane_allowance_refusals_total", requests = "tolvane_http_requests_total";
     auto result = [](const std::string& family, const char* r) { return family + "{result=\"" + r + "\"}"; };
     auto route = [&](const char* name, const char* code) {
         return requests + "{route=\"" + name + "\",code=\"" + code + "\"}";
@@ -71,38 +72,51 @@ TEST_P(MetricsTest, EachRequestMovesItsCountersAndNoOthers) {
         std::function<void()> request;
         std::map<std::string, double> moved;  // every counter that must move, by how much
     } cases[] = {
-        {"a new user", [&] { Register("Ann1"); },
+        {"a new user",
+         [&] { Register("Ann1"); },
          {{result(reg, "saved"), 1}, {route("manif_add.php", "200"), 1}}},
-        {"a malformed user id", [&] { Register("bad-id"); },
+        {"a malformed user id",
+         [&] { Register("bad-id"); },
          {{result(reg, "not_saved"), 1}, {route("manif_add.php", "200"), 1}}},
-        {"the allowance's second id", [&] { Register("Ben2"); },
+        {"the allowance's second id",
+         [&] { Register("Ben2"); },
          {{result(reg, "saved"), 1}, {route("manif_add.php", "200"), 1}}},
-        {"a third id, past the allowance", [&] { Register("Cat3"); },
+        {"a third id, past the allowance",
+         [&] { Register("Cat3"); },
          {{result(reg, "not_saved"), 1},
           {refused + "{allowance=\"new_users\"}", 1},
           {route("manif_add.php", "200"), 1}}},
-        {"a known id, past the allowance", [&] { Register("Ann1"); },
+        {"a known id, past the allowance",
+         [&] { Register("Ann1"); },
          {{result(reg, "saved"), 1}, {route("manif_add.php", "200"), 1}}},
-        {"a participation", [&] { Confirm("Ann1", "France", "Lyon"); },
+        {"a participation",
+         [&] { Confirm("Ann1", "France", "Lyon"); },
          {{result(part, "saved"), 1}, {route("manif_confirm.php", "200"), 1}}},
-        {"the same user again", [&] { Confirm("Ann1", "France", "Paris"); },
+        {"the same user again",
+         [&] { Confirm("Ann1", "France", "Paris"); },
          {{result(part, "already_saved"), 1}, {route("manif_confirm.php", "200"), 1}}},
-        {"an unknown user", [&] { Confirm("Nobody9", "France", "Lyon"); },
+        {"an unknown user",
+         [&] { Confirm("Nobody9", "France", "Lyon"); },
          {{result(part, "not_saved_user"), 1}, {route("manif_confirm.php", "200"), 1}}},
-        {"a country not open", [&] { Confirm("Ben2", "Germany", "Berlin"); },
+        {"a country not open",
+         [&] { Confirm("Ben2", "Germany", "Berlin"); },
          {{result(part, "not_saved"), 1}, {route("manif_confirm.php", "200"), 1}}},
-        {"a contact message", [&] { Contact("ann@example.org"); },
+        {"a contact message",
+         [&] { Contact("ann@example.org"); },
          {{result(contact, "saved"), 1}, {route("contact_email.php", "200"), 1}}},
-        {"a sender that is no address", [&] { Contact("nobody"); },
+        {"a sender that is no address",
+         [&] { Contact("nobody"); },
          {{result(contact, "not_saved"), 1}, {route("contact_email.php", "200"), 1}}},
-        {"a second message, past the client's allowance", [&] { Contact("ann@example.org"); },
+        {"a second message, past the client's allowance",
+         [&] { Contact("ann@example.org"); },
          {{result(contact, "not_saved"), 1},
           {refused + "{allowance=\"contacts_per_client\"}", 1},
           {route("contact_email.php", "200"), 1}}},
         {"a list file", [&] { get("/tolvane/countries.txt"); }, {{route("countries.txt", "200"), 1}}},
         {"a city list", [&] { get("/tolvane/manifsvillesFrance.txt"); }, {{route("manifsvilles", "200"), 1}}},
         {"the dashboard", [&] { get("/tolvane/dashboard/"); }, {{route("dashboard/", "200"), 1}}},
-        {"a script asked with GET", [&] { get("/tolvane/manif_confirm.php"); },
+        {"a script asked with GET",
+         [&] { get("/tolvane/manif_confirm.php"); },
          {{route("manif_confirm.php", "405"), 1}}},
         {"no such file", [&] { get("/tolvane/nothing.txt"); }, {{route("(other)", "404"), 1}}},
         {"outside the base path", [&] { get("/elsewhere"); }, {{route("(other)", "404"), 1}}},
@@ -133,8 +147,9 @@ TEST_P(MetricsTest, EachRequestMovesItsCountersAndNoOthers) {
         double counted = 0;
         for (const auto& [sample, value] : samples)
             if (sample.starts_with(requests + "{route=\"" + name + "\"")) counted += value;
-        EXPECT_EQ(samples.at("tolvane_http_request_duration_seconds_count{route=\"" + std::string(name) + "\"}"),
-                  counted)
+        EXPECT_EQ(
+            samples.at("tolvane_http_request_duration_seconds_count{route=\"" + std::string(name) + "\"}"),
+            counted)
             << name;
     }
     for (const char* h : {"tolvane_store_commit_duration_seconds", "tolvane_store_sync_duration_seconds",
@@ -150,7 +165,8 @@ TEST_P(MetricsTest, OpenConnectionsAreThoseHeldOnThePublicAddress) {
     StartWatched();
     auto open = [this] { return Samples(Scrape()).at("tolvane_http_open_connections"); };
     auto waitFor = [&](double n) {
-        for (int i = 0; i < 200 && open() != n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        for (int i = 0; i < 200 && open() != n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
         return open();
     };
     EXPECT_EQ(waitFor(0), 0);  // the scrapes' own connections are not counted
@@ -179,8 +195,9 @@ TEST_P(MetricsTest, AScrapeUnderLoadPassesPromtool) {
             for (int i = 0; i < kEach; ++i) {
                 const std::string user = "L" + std::to_string(c) + "x" + std::to_string(i);
                 Post(port(), "/tolvane/manif_add.php", {{"idUser", user}, {"idCountry", "France"}});
-                auto r = Post(port(), "/tolvane/manif_confirm.php",
-                              {{"idUser", user}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}});
+                auto r =
+                    Post(port(), "/tolvane/manif_confirm.php",
+                         {{"idUser", user}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}});
                 if (r.body == "saved") ++saved;
                 Get(port(), "/tolvane/countries.txt");
             }
@@ -195,7 +212,8 @@ TEST_P(MetricsTest, AScrapeUnderLoadPassesPromtool) {
     EXPECT_EQ(saved, kClients * kEach);
     const auto samples = Samples(Scrape());
     EXPECT_EQ(samples.at("tolvane_participations_total{result=\"saved\"}"), kClients * kEach);
-    EXPECT_EQ(samples.at("tolvane_http_requests_total{route=\"countries.txt\",code=\"200\"}"), kClients * kEach);
+    EXPECT_EQ(samples.at("tolvane_http_requests_total{route=\"countries.txt\",code=\"200\"}"),
+              kClients * kEach);
 }
 
 TEST_P(MetricsTest, TheMetricsFrontServesOnlyTheMetricsPage) {
@@ -239,8 +257,8 @@ TEST_P(MetricsTest, ABadMetricsAddressStopsTheStart) {
         {"not-an-address:0", "the metrics address: not an IP address: not-an-address"},
     };
     for (const auto& [bad, message] : cases) {
-        const auto r = RunServerCommand({"serve", "--data", store_->data(), "--listen", "127.0.0.1:0",
-                                         "--metrics-listen", bad});
+        const auto r = RunServerCommand(
+            {"serve", "--data", store_->data(), "--listen", "127.0.0.1:0", "--metrics-listen", bad});
         EXPECT_NE(r.exitCode, 0) << bad;
         EXPECT_NE(r.output.find(message), std::string::npos) << bad << ": " << r.output;
     }

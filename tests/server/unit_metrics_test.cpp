@@ -36,9 +36,8 @@ TEST(Metrics, AHistogramsBoundsAreInclusiveAndItsBucketsCumulative) {
         std::uint64_t value;
         std::vector<std::uint64_t> buckets;  // after this value and those above it
     } cases[] = {
-        {0, {1, 1, 1, 1}},           {1000, {2, 2, 2, 2}},          {1001, {2, 3, 3, 3}},
-        {5000, {2, 4, 4, 4}},        {250000, {2, 4, 5, 5}},        {250001, {2, 4, 5, 6}},
-        {UINT32_MAX, {2, 4, 5, 7}},
+        {0, {1, 1, 1, 1}},      {1000, {2, 2, 2, 2}},   {1001, {2, 3, 3, 3}},       {5000, {2, 4, 4, 4}},
+        {250000, {2, 4, 5, 5}}, {250001, {2, 4, 5, 6}}, {UINT32_MAX, {2, 4, 5, 7}},
     };
     double sum = 0;
     for (const Case& c : cases) {

@@ -10,6 +10,30 @@
 namespace tolvane::server {
 namespace {
 
+// The names the log and the metrics give: those that begin another ("manifs", "manifsvilles") are told
+// apart, and nothing sent by a client becomes a name of its own.
+TEST(Router, EachPathHasTheRouteNameOfItsKind) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"manif_confirm.php", "manif_confirm.php"},
+        {"manif_confirm.phpx", "(other)"},
+        {"manifsvillesFrance.txt", "manifsvilles"},
+        {"manifsFrance.txt", "manifs"},
+        {"languages/French.txt", "languages/"},
+        {"countries.txt", "countries.txt"},
+        {"app", "app/"},
+        {"app/tolvane.js", "app/"},
+        {"dashboard", "dashboard/"},
+        {"dashboard/live.json", "dashboard/"},
+        {"data/counts.csv", "data/"},
+        {"geocode", "geocode"},
+        {"health", "health"},
+        {"48.85,2.35", "(other)"},
+        {"", "(other)"},
+    };
+    for (const auto& [path, route] : cases)
+        EXPECT_EQ(Router::RouteNames()[Router::RouteOf(path)], route) << path;
+}
+
 TEST(Router, AFailingRouteLogsItsNameOnly) {
     std::string dir = (std::filesystem::temp_directory_path() / "tolvane-router-XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
