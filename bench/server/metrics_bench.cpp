@@ -24,7 +24,8 @@ void ParticipationMetrics(benchmark::State& state) {
         std::function<void(int)> respond = [connection, n = std::uint64_t{1}](int status) {
             benchmark::DoNotOptimize(status + n);
         };
-        respond = [respond = std::move(respond), route, start = std::chrono::steady_clock::now()](int status) {
+        respond = [respond = std::move(respond), route,
+                   start = std::chrono::steady_clock::now()](int status) {
             routes.Answered(route, status, metrics::NanosecondsSince(start));
             respond(status);
         };

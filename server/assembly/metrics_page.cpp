@@ -63,6 +63,16 @@ std::string Server::MetricsPage() {
         if (auto seconds = routes.Seconds(route); seconds.buckets.back() > 0)
             page.Histogram("tolvane_http_request_duration_seconds", {{"route", names[route]}}, seconds);
 
+    page.Family("tolvane_http_front_answers_total", "counter",
+                "Requests the HTTP front answered itself, by status: malformed or too large (4xx, 501), "
+                "past the reply deadline or the reply memory (503).");
+    for (std::size_t i = 0; i < metrics_->front.size(); ++i) {
+        const auto& codes = Watched::kFrontCodes;
+        page.Sample("tolvane_http_front_answers_total",
+                    {{"code", i < codes.size() ? std::to_string(codes[i]) : "other"}},
+                    static_cast<double>(metrics_->front[i].Value()));
+    }
+
     const WriterMetrics& writer = metrics_->writer;
     page.Family("tolvane_store_commit_duration_seconds", "histogram",
                 "Time the store took to commit one batch of writes (before its sync).");

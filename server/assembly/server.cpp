@@ -2,6 +2,7 @@
 
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -41,6 +42,12 @@ Server::Server(std::unique_ptr<Store> store, ServerSetup setup)
             front_->host, front_->port, front_->threads, front_->limits,
             [this](Request r, HttpServer::Respond respond) { router_->Handle(std::move(r), respond); },
             front_->tls);
+    if (http_ && metrics_)
+        http_->CountOwnAnswers([m = metrics_.get()](int status) {
+            const auto& codes = Watched::kFrontCodes;
+            m->front[static_cast<std::size_t>(std::find(codes.begin(), codes.end(), status) - codes.begin())]
+                .Add();
+        });
     if (setup.metricsHttp) {
         metricsFront_ = std::move(setup.metricsHttp);
         // Plain HTTP on an address of its own: a scraper on the operator's network, never a phone.

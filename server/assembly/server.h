@@ -3,6 +3,7 @@
 // its router in process, over the same parts.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -118,9 +119,12 @@ class Server {
 
   private:
     struct Watched {
+        // The statuses the HTTP front answers with itself; any other is counted in a last slot, "other".
+        static constexpr std::array<int, 5> kFrontCodes = {400, 413, 431, 501, 503};
         WriterMetrics writer;
         ServiceMetrics service;
         RouteMetrics routes;
+        std::array<metrics::Counter, kFrontCodes.size() + 1> front;
     };
     // Only GET (or HEAD) /metrics.
     void AnswerMetrics(const Request& request, const HttpServer::Respond& respond);

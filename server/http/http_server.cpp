@@ -95,6 +95,7 @@ struct Shared {
     AddressCounts counts;
     ReplyMemory memory;
     std::optional<net::ssl::context> tls;  // set: every connection begins with a TLS handshake
+    std::function<void(int)> ownAnswer;    // see HttpServer::CountOwnAnswers
 };
 
 using Clock = std::chrono::steady_clock;
@@ -370,6 +371,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
             if (ec) return;
             Response late;
             late.status = 503;
+            if (self->shared_->ownAnswer) self->shared_->ownAnswer(late.status);
             late.body = "storage unavailable, try again later";
             self->Answer(request, std::move(late));
         });
@@ -385,6 +387,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     }
 
     void Fail(int status, const char* why) {
+        if (shared_->ownAnswer) shared_->ownAnswer(status);
         keepAlive_ = false;
         head_ = false;
         answered_ = true;
@@ -438,6 +441,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
             busy.status = 503;
             busy.body = "busy, try again later";
             busy.headers = {{"Retry-After", "2"}};
+            if (shared_->ownAnswer) shared_->ownAnswer(busy.status);
             return Write(std::move(busy));
         }
         if (r.pieces) return WriteStream(std::move(r));
@@ -656,6 +660,10 @@ HttpServer::HttpServer(const std::string& host, std::uint16_t port, int threads,
 HttpServer::~HttpServer() = default;
 
 std::uint16_t HttpServer::port() const { return impl_->port; }
+
+void HttpServer::CountOwnAnswers(std::function<void(int status)> counted) {
+    impl_->shared->ownAnswer = std::move(counted);
+}
 
 int HttpServer::OpenConnections() const {
     int open = 0;

@@ -59,6 +59,10 @@ class HttpServer {
     std::uint16_t port() const;
     // Connections open now, on every thread. Thread-safe.
     int OpenConnections() const;
+    // Before Run: counted is called, on a connection's thread, with the status of each reply the front
+    // makes itself instead of the handler (a malformed or oversized request, the reply deadline's 503, a
+    // reply past the memory bound).
+    void CountOwnAnswers(std::function<void(int status)> counted);
     // Serves until Stop(); returns when every thread has finished.
     void Run();
     // Thread-safe; may be called before or during Run(). The listening socket stops listening at once, so

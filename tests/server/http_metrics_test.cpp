@@ -61,7 +61,8 @@ TEST_P(MetricsTest, EachRequestMovesItsCountersAndNoOthers) {
     StartWatched({"--new-users-per-hour", "2", "--contacts-per-hour", "1"});
     const std::string reg = "tolvane_registrations_total", part = "tolvane_participations_total",
                       contact = "tolvane_contact_messages_total",
-                      refused = "tolvane_allowance_refusals_total", requests = "tolvane_http_requests_total";
+                      refused = "tolvane_allowance_refusals_total", requests = "tolvane_http_requests_total",
+                      front = "tolvane_http_front_answers_total";
     auto result = [](const std::string& family, const char* r) { return family + "{result=\"" + r + "\"}"; };
     auto route = [&](const char* name, const char* code) {
         return requests + "{route=\"" + name + "\",code=\"" + code + "\"}";
@@ -120,12 +121,21 @@ TEST_P(MetricsTest, EachRequestMovesItsCountersAndNoOthers) {
          {{route("manif_confirm.php", "405"), 1}}},
         {"no such file", [&] { get("/tolvane/nothing.txt"); }, {{route("(other)", "404"), 1}}},
         {"outside the base path", [&] { get("/elsewhere"); }, {{route("(other)", "404"), 1}}},
+        {"a request that is no HTTP",
+         [&] { Raw(port(), "NONSENSE\r\n\r\n"); },
+         {{front + "{code=\"400\"}", 1}}},
+        {"a body over the limit",
+         [&] {
+             PostBody(port(), "/tolvane/contact_email.php", "idmessage=" + std::string(20000, 'x'),
+                      "application/x-www-form-urlencoded");
+         },
+         {{front + "{code=\"413\"}", 1}}},
     };
     // What the cases may move: the counters of answers. The rest (timings, batches) moves on its own.
     auto counters = [&](const std::string& page) {
         std::map<std::string, double> c;
         for (const auto& [name, value] : Samples(page))
-            for (const auto& family : {reg, part, contact, refused, requests})
+            for (const auto& family : {reg, part, contact, refused, requests, front})
                 if (name.starts_with(family + "{")) c[name] = value;
         return c;
     };
