@@ -18,6 +18,14 @@ std::vector<std::pair<std::string, std::string>> DecodeForm(const std::string& b
     return out;
 }
 
+std::string GeoReply(const std::string& city) {
+    return "{\n  \"latitude\": 48.85661,\n  \"longitude\": 2.352222,\n  \"continent\": \"Europe\",\n"
+           "  \"lookupSource\": \"coordinates\",\n  \"countryName\": \"France\",\n  \"countryCode\": "
+           "\"FR\",\n"
+           "  \"city\": \"" +
+           city + "\",\n  \"locality\": \"" + city + "\"\n}\n";
+}
+
 std::string Recorded::Field(const std::string& name) const {
     for (auto& [k, v] : form)
         if (k == name) return v;

@@ -41,6 +41,10 @@ class ScriptedServer {
     test::LoopbackServer http_{test::LoopbackServer::Match::Path};
 };
 
+// The reverse-geolocation reply as the lookup service writes it for a place in France: the place from its
+// sixth line on.
+std::string GeoReply(const std::string& city);
+
 // application/x-www-form-urlencoded text decoded into its fields, in order.
 std::vector<std::pair<std::string, std::string>> DecodeForm(const std::string& body);
 
