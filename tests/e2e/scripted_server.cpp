@@ -46,9 +46,10 @@ void ScriptedServer::Route(const std::string& path, CannedReply reply) {
 
 std::vector<Recorded> ScriptedServer::Requests() const {
     std::vector<Recorded> out;
-    for (const auto& r : http_.Received())
-        out.push_back({r.method, r.path, r.target,
-                       r.method == "POST" ? DecodeForm(r.body) : decltype(Recorded::form){}});
+    for (const auto& r : http_.Received()) {
+        Recorded& one = out.emplace_back(Recorded{r.method, r.path, r.target, {}});
+        if (r.method == "POST") one.form = DecodeForm(r.body);
+    }
     return out;
 }
 

@@ -21,7 +21,7 @@ class ChildProcess {
   public:
     ChildProcess(const std::vector<std::string>& argv, const std::string& logPath);
     // SIGTERM, then SIGKILL if it does not end within a few seconds.
-    virtual ~ChildProcess();
+    ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
