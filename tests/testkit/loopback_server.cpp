@@ -6,16 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
 namespace tolvane::test {
-namespace {
-
-constexpr std::size_t kMaxRequest = 1 << 20;
-constexpr int kReadTimeoutMs = 5000;
-
-}  // namespace
 
 int ListenOnLoopback(int& port) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -46,6 +41,9 @@ bool SendAll(int fd, const std::string& data) {
 }
 
 namespace {
+
+constexpr std::size_t kMaxRequest = 1 << 20;
+constexpr int kReadTimeoutMs = 5000;
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
