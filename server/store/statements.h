@@ -143,7 +143,13 @@ inline constexpr SqlStatement kSeeClosedDays{45,
 inline constexpr SqlStatement kSeeUnseenInOpenDays{
     46, "UPDATE users SET seen_at = $2 WHERE seen_at < $1 AND id IN (SELECT user_id FROM participations)"};
 inline constexpr SqlStatement kForgetUsers{47, "DELETE FROM users WHERE seen_at < $1"};
-inline constexpr int kStatementCount = 48;
+// PostgreSQL only: whether the database is a streaming replica, and how far its log goes (written on a
+// primary, replayed on a replica).
+inline constexpr SqlStatement kLogPosition{
+    48,
+    "SELECT CAST(pg_is_in_recovery() AS TEXT), CAST(CASE WHEN pg_is_in_recovery() "
+    "THEN pg_last_wal_replay_lsn() ELSE pg_current_wal_lsn() END AS TEXT)"};
+inline constexpr int kStatementCount = 49;
 
 inline constexpr const char* kCreateMigrationTable =
     "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY)";

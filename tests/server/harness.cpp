@@ -220,6 +220,10 @@ std::string LastBody(const std::string& raw) {
 
 std::string StoreName(StoreKind kind) { return kind == StoreKind::Sqlite ? "SQLite" : "PostgreSQL"; }
 
+std::vector<std::vector<std::string>> PostgresQuery(const std::string& url, const std::string& sql) {
+    return PostgresExec(sql, url);
+}
+
 TestStore::TestStore(StoreKind kind) : data_(TempDir("tolvane-server-test.")) {
     if (kind != StoreKind::Postgres) return;
     static std::atomic<int> counter{0};

@@ -41,6 +41,9 @@ std::string ReadFile(const std::string& path);
 // The body of the last reply in what Raw returned.
 std::string LastBody(const std::string& raw);
 
+// Runs constant SQL of a test on the PostgreSQL database at url; every value as text.
+std::vector<std::vector<std::string>> PostgresQuery(const std::string& url, const std::string& sql);
+
 // The database a test runs against: a SQLite file in the data folder, or a fresh PostgreSQL database.
 enum class StoreKind { Sqlite, Postgres };
 std::string StoreName(StoreKind kind);
@@ -57,6 +60,8 @@ class TestStore {
 
     // Runs constant SQL of the test on the store's database; every value as text.
     std::vector<std::vector<std::string>> Query(const std::string& sql) const;
+    // PostgreSQL: the url of the store's database on another server that holds it too (a replica).
+    std::string UrlOn(const std::string& server) const { return WithDatabase(server, database_); }
     // The first value of the first row, or "(none)".
     std::string QueryOne(const std::string& sql) const;
     // PostgreSQL: ends every connection to the test's database, as a restart of the database does.
