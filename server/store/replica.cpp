@@ -66,9 +66,9 @@ std::unique_ptr<ReplicaReader> OpenReplica(const std::string& url, const std::st
         if (!u.starts_with("postgresql://") && !u.starts_with("postgres://"))
             throw StoreError("a streaming replica and its primary need PostgreSQL urls (postgresql://…)");
         // The refresh is the one reader: a connection each for its reads and the log's position.
-        return std::make_unique<SqlStore>([u] { return ConnectPostgres(u); }, 2, "postgresql " + DescribePostgres(u),
-                                          OncePerDay::ByKey(), std::function<void()>{},
-                                          std::chrono::milliseconds{}, false);
+        return std::make_unique<SqlStore>([u] { return ConnectPostgres(u); }, 2,
+                                          "postgresql " + DescribePostgres(u), OncePerDay::ByKey(),
+                                          std::function<void()>{}, std::chrono::milliseconds{}, false);
     };
     return std::make_unique<ReplicaReader>(open(url), open(primaryUrl), catchUp);
 }

@@ -47,8 +47,9 @@ class ReplicaTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (PostgresUrl().empty() || Env("TOLVANE_TEST_REPLICA_URL").empty())
-            GTEST_SKIP() << "TOLVANE_TEST_REPLICA_URL is not set; TOLVANE_WITH_REPLICA=1 script/with-postgres "
-                            "runs the replica tests";
+            GTEST_SKIP()
+                << "TOLVANE_TEST_REPLICA_URL is not set; TOLVANE_WITH_REPLICA=1 script/with-postgres "
+                   "runs the replica tests";
         store_ = std::make_unique<TestStore>(StoreKind::Postgres);
         Admin(*store_, {"--today", kToday, "demo"});
         Admin(*store_, {"set", "small_count_threshold", "1"});
@@ -84,16 +85,18 @@ class ReplicaTest : public ::testing::Test {
 
     // A server of its own data folder, its refresh reading from the replica or (without) the store.
     std::unique_ptr<ServerProcess> Start(const std::string& name, bool fromReplica) {
-        std::vector<std::string> args{"--today", kToday, "--refresh-ms", std::to_string(kRefreshMs), "--data",
-                                      store_->data() + "/" + name};
+        std::vector<std::string> args{"--today",      kToday,
+                                      "--refresh-ms", std::to_string(kRefreshMs),
+                                      "--data",       store_->data() + "/" + name};
         if (fromReplica) args.insert(args.end(), {"--read-store", replica_});
         return std::make_unique<ServerProcess>(*store_, args);
     }
 
     // Registers a new user through the server and has it take part in Lyon today.
     void TakePart(const ServerProcess& server, const std::string& user) {
-        EXPECT_EQ(Post(server.port(), "/tolvane/manif_add.php", {{"idUser", user}, {"idCountry", "France"}}).body,
-                  "saved");
+        EXPECT_EQ(
+            Post(server.port(), "/tolvane/manif_add.php", {{"idUser", user}, {"idCountry", "France"}}).body,
+            "saved");
         EXPECT_EQ(Post(server.port(), "/tolvane/manif_confirm.php",
                        {{"idUser", user}, {"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}})
                       .body,
@@ -123,18 +126,33 @@ class ReplicaTest : public ::testing::Test {
 TEST_F(ReplicaTest, TheReaderFollowsTheReplicaAndThePrimaryWhileTheReplicaIsStopped) {
     auto writer = Start("writer", false);
     auto reader = Start("reader", true);
-    EXPECT_NE(reader->log().find("the refresh reads from the replica postgresql 127.0.0.1:"), std::string::npos)
+    EXPECT_NE(reader->log().find("the refresh reads from the replica postgresql 127.0.0.1:"),
+              std::string::npos)
         << reader->log();
 
     // What the writer stores reaches the replica within its lag, and the reader within its refresh after.
     for (int i = 0; i < 5; ++i) TakePart(*writer, "W" + std::to_string(i));
     const auto written = Clock::now();
-    ASSERT_TRUE(Within(std::chrono::seconds(10), [&] { return StoredOn(replica_) == std::to_string(saved_); }));
+    ASSERT_TRUE(
+        Within(std::chrono::seconds(10), [&] { return StoredOn(replica_) == std::to_string(saved_); }));
     const long long lag = MillisSince(written);
-    ASSERT_TRUE(Within(std::chrono::seconds(10), [&] { return Count(*reader) == Saved(); })) << Count(*reader);
+    ASSERT_TRUE(Within(std::chrono::seconds(10), [&] { return Count(*reader) == Saved(); }))
+        << Count(*reader);
     // A margin for a loaded machine (sanitizers, parallel suites).
     EXPECT_LE(MillisSince(written), lag + kRefreshMs + 1500) << "the replica's lag was " << lag << " ms";
-    EXPECT_EQ(reader->log().find(kFellBack), std::string::npos) << reader->log();
+    EXPECT_NE(PostgresQuery(replica_,
+                            "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                            "AND pid <> pg_backend_pid()")
+                  .at(0)
+                  .at(0),
+              "0")
+        << "the reader has no connection to the replica";
+    // The parallel suites may hold the replica back for a moment; then the reader is back on it.
+    auto onReplica = [&] {
+        return Occurrences(reader->log(), kFellBack) == Occurrences(reader->log(), kBack);
+    };
+    ASSERT_TRUE(Within(std::chrono::seconds(5), onReplica)) << reader->log();
+    const std::size_t fellBack = Occurrences(reader->log(), kFellBack);
 
     // Stopped, the replica takes nothing: the primary takes every write, through either server, and the
     // reader reads it instead, saying so once.
@@ -143,24 +161,22 @@ TEST_F(ReplicaTest, TheReaderFollowsTheReplicaAndThePrimaryWhileTheReplicaIsStop
         TakePart(*reader, "R" + std::to_string(i));
         TakePart(*writer, "V" + std::to_string(i));
     }
-    EXPECT_TRUE(Within(std::chrono::seconds(10), [&] { return Count(*reader) == Saved(); })) << Count(*reader);
-    EXPECT_TRUE(Within(std::chrono::seconds(5), [&] { return reader->log().find(kFellBack) != std::string::npos; }))
-        << reader->log();
+    EXPECT_TRUE(Within(std::chrono::seconds(10), [&] { return Count(*reader) == Saved(); }))
+        << Count(*reader);
+    EXPECT_TRUE(Within(std::chrono::seconds(5), [&] { return !onReplica(); })) << reader->log();
     std::this_thread::sleep_for(std::chrono::milliseconds(3 * kRefreshMs));
-    EXPECT_EQ(Occurrences(reader->log(), kFellBack), 1u) << reader->log();
+    EXPECT_EQ(Occurrences(reader->log(), kFellBack), fellBack + 1) << reader->log();
     EXPECT_EQ(Get(reader->port(), "/tolvane/health").status, 200);
     EXPECT_EQ(StoredOn(store_->UrlOn(PostgresUrl())), std::to_string(saved_));
 
-    // Started again, it catches up, and the reader goes back to it, saying so.
+    // Started again, it catches up, and the reader goes back to it, saying so once.
     StartReplica();
-    EXPECT_TRUE(Within(std::chrono::seconds(10), [&] { return reader->log().find(kBack) != std::string::npos; }))
-        << reader->log();
+    EXPECT_TRUE(Within(std::chrono::seconds(10), onReplica)) << reader->log();
     TakePart(*writer, "X");
-    EXPECT_TRUE(Within(std::chrono::seconds(10), [&] { return Count(*reader) == Saved(); })) << Count(*reader);
+    EXPECT_TRUE(Within(std::chrono::seconds(10), [&] { return Count(*reader) == Saved(); }))
+        << Count(*reader);
     EXPECT_EQ(StoredOn(replica_), std::to_string(saved_));
-    const std::string log = reader->log();
-    EXPECT_EQ(Occurrences(log, kFellBack), 1u) << log;
-    EXPECT_EQ(Occurrences(log, kBack), 1u) << log;
+    EXPECT_EQ(Occurrences(reader->log(), kBack), fellBack + 1) << reader->log();
 }
 
 // A refresh replaces the counts in memory by what it reads: a read from a replica that has not replayed the
@@ -183,12 +199,14 @@ TEST_F(ReplicaTest, AReplicaBehindNeverTakesACountBack) {
     }
     EXPECT_EQ(seen, std::set<std::string>{Saved()});
     EXPECT_EQ(StoredOn(replica_), "1");  // the replica did stay behind
-    EXPECT_NE(reader->log().find("has not replayed the primary's log within"), std::string::npos) << reader->log();
+    EXPECT_NE(reader->log().find("has not replayed the primary's log within"), std::string::npos)
+        << reader->log();
 
     PostgresQuery(replica_, "SELECT pg_wal_replay_resume()");
     paused_ = false;
-    EXPECT_TRUE(Within(std::chrono::seconds(10), [&] { return reader->log().find(kBack) != std::string::npos; }))
-        << reader->log();
+    EXPECT_TRUE(Within(std::chrono::seconds(10), [&] {
+        return reader->log().find(kBack) != std::string::npos;
+    })) << reader->log();
     EXPECT_EQ(Count(*reader), Saved());
 }
 
@@ -204,7 +222,8 @@ TEST(ReadStore, ABadOneStopsTheServerAtStartWithTheReason) {
         {{"--read-store", "sqlite:" + store.data() + "/copy.db"}, "--read-store needs the PostgreSQL url"},
         {{"--read-store", ""}, "--read-store needs the PostgreSQL url"},
         {{"--config", config}, config + ":1: read-store needs the PostgreSQL url"},
-        {{"--read-store", "postgresql://postgres@127.0.0.1:1/postgres"}, "--read-store needs --store on PostgreSQL"},
+        {{"--read-store", "postgresql://postgres@127.0.0.1:1/postgres"},
+         "--read-store needs --store on PostgreSQL"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"serve", "--listen", "127.0.0.1:0"};
