@@ -343,6 +343,17 @@ CommandResult RunServerCommand(const std::vector<std::string>& args) {
     return r;
 }
 
+void ExpectRefusedAtStart(const TestStore& store, const std::vector<std::string>& options,
+                          const std::string& says) {
+    std::vector<std::string> args{"serve", "--listen", "127.0.0.1:0"};
+    for (auto& a : store.Args()) args.push_back(a);
+    args.insert(args.end(), options.begin(), options.end());
+    const auto r = RunServerCommand(args);
+    EXPECT_NE(r.exitCode, 0) << says;
+    EXPECT_NE(r.output.find(says), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("listening"), std::string::npos) << r.output;
+}
+
 std::string Admin(const TestStore& store, const std::vector<std::string>& words) {
     std::vector<std::string> args{"admin"};
     for (auto& a : store.Args()) args.push_back(a);

@@ -90,6 +90,9 @@ struct CommandResult {
     std::string output;  // stdout and stderr together
 };
 CommandResult RunServerCommand(const std::vector<std::string>& args);
+// Runs "serve" on the store with options, and fails the test unless it stops at start saying says.
+void ExpectRefusedAtStart(const TestStore& store, const std::vector<std::string>& options,
+                          const std::string& says);
 // "admin" + store args + words; fails the test when the command fails.
 std::string Admin(const TestStore& store, const std::vector<std::string>& words);
 
