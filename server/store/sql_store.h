@@ -75,7 +75,7 @@ class SqlStore final : public Store {
     ~SqlStore() override;
 
     // PostgreSQL only: how far the database's write-ahead log goes, as a number that grows with it (its
-    // LSN): on a primary what it has written, on a streaming replica what it has replayed.
+    // LSN): on a primary what it has on disk, on a streaming replica what it has replayed.
     struct LogPosition {
         bool replica = false;
         std::uint64_t at = 0;
