@@ -68,6 +68,8 @@ struct ServerSetup {
     // the requests, so that a fuzzing input gives the same run each time.
     bool background = true;
     std::chrono::milliseconds refreshPeriod{2000};
+    // Where the refresher reads (a streaming replica of the store); null: the store itself. Never written.
+    std::shared_ptr<StoreReader> reader;
     LanguageFiles languages;
     Places places;
     RouterConfig routes;  // its publicBase is the one below
@@ -110,6 +112,7 @@ class Server {
   private:
     // Declared in the order they are made; the destructor takes them down in reverse, spelled out there.
     std::unique_ptr<Store> store_;
+    std::shared_ptr<StoreReader> reader_;
     CatalogCache catalog_;
     CountBook counts_;
     std::unique_ptr<Refresher> refresher_;

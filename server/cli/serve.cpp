@@ -13,6 +13,7 @@
 #include "assembly/server.h"
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "store/replica.h"
 
 namespace tolvane::server {
 namespace {
@@ -72,6 +73,7 @@ int Serve(int argc, char** argv) {
                                   {"data",
                                    "listen",
                                    "store",
+                                   "read-store",
                                    "public-base",
                                    "threads",
                                    "writers",
@@ -151,6 +153,13 @@ int Serve(int argc, char** argv) {
     if (tls.certificate.empty() != tls.key.empty())
         throw tls.key.empty() ? o.Bad("tls-cert", "and --tls-key go together")
                               : o.Bad("tls-key", "and --tls-cert go together");
+    // The refresh's reads may go to a streaming replica; every write goes to the store.
+    const auto readStore = o.Get("read-store");
+    if (readStore && !readStore->starts_with("postgres"))
+        throw o.Bad("read-store",
+                    "needs the PostgreSQL url (postgresql://…) of a streaming replica of --store");
+    if (readStore && !postgres)
+        throw o.Bad("read-store", "needs --store on PostgreSQL, the replica's primary");
     ServerClock clock = ServerClock::System();
     // The web app: the folder given, else the web build's output when there is one.
     std::string webApp = o.Get("web-app", "");
@@ -222,6 +231,12 @@ int Serve(int argc, char** argv) {
     setup.keepContactDays = keepContactDays;
     setup.keepUserDays = keepUserDays;
     setup.refreshPeriod = std::chrono::milliseconds(refreshMs);
+    if (readStore) {
+        auto replica = OpenReplica(*readStore, storeUrl);
+        std::printf("tolvane-server: the refresh reads from the replica %s, the store when it cannot\n",
+                    replica->Describe().c_str());
+        setup.reader = std::move(replica);
+    }
     setup.languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
     setup.places = PlacesOf(LoadGeocoder(o.Get("geo-data", geo::Geocoder::DefaultDataPath())));
     setup.routes = RouterConfig{basePath, "", o.All("trusted-proxy"), webApp, {}};

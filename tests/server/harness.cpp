@@ -79,6 +79,10 @@ std::vector<std::vector<std::string>> SqliteRun(sqlite3* db, const std::string& 
 
 std::string StoreName(StoreKind kind) { return kind == StoreKind::Sqlite ? "SQLite" : "PostgreSQL"; }
 
+std::vector<std::vector<std::string>> PostgresQuery(const std::string& url, const std::string& sql) {
+    return PostgresExec(sql, url);
+}
+
 TestStore::TestStore(StoreKind kind) : data_(TempDir("tolvane-server-test.")) {
     if (kind != StoreKind::Postgres) return;
     static std::atomic<int> counter{0};
@@ -154,6 +158,17 @@ CommandResult RunServerCommand(const std::vector<std::string>& args) {
     std::vector<std::string> argv{TOLVANE_SERVER_BIN};
     argv.insert(argv.end(), args.begin(), args.end());
     return RunProgram(argv);
+}
+
+void ExpectRefusedAtStart(const TestStore& store, const std::vector<std::string>& options,
+                          const std::string& says) {
+    std::vector<std::string> args{"serve", "--listen", "127.0.0.1:0"};
+    for (auto& a : store.Args()) args.push_back(a);
+    args.insert(args.end(), options.begin(), options.end());
+    const auto r = RunServerCommand(args);
+    EXPECT_NE(r.exitCode, 0) << says;
+    EXPECT_NE(r.output.find(says), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("listening"), std::string::npos) << r.output;
 }
 
 std::string Admin(const TestStore& store, const std::vector<std::string>& words) {

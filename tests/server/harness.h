@@ -12,6 +12,9 @@
 
 namespace tolvane::test {
 
+// Runs constant SQL of a test on the PostgreSQL database at url; every value as text.
+std::vector<std::vector<std::string>> PostgresQuery(const std::string& url, const std::string& sql);
+
 // The database a test runs against: a SQLite file in the data folder, or a fresh PostgreSQL database.
 enum class StoreKind { Sqlite, Postgres };
 std::string StoreName(StoreKind kind);
@@ -28,6 +31,8 @@ class TestStore {
 
     // Runs constant SQL of the test on the store's database; every value as text.
     std::vector<std::vector<std::string>> Query(const std::string& sql) const;
+    // PostgreSQL: the url of the store's database on another server that holds it too (a replica).
+    std::string UrlOn(const std::string& server) const { return WithDatabase(server, database_); }
     // The first value of the first row, or "(none)".
     std::string QueryOne(const std::string& sql) const;
     // PostgreSQL: ends every connection to the test's database, as a restart of the database does.
@@ -52,6 +57,9 @@ class TestStore {
 };
 
 CommandResult RunServerCommand(const std::vector<std::string>& args);
+// Runs "serve" on the store with options, and fails the test unless it stops at start saying says.
+void ExpectRefusedAtStart(const TestStore& store, const std::vector<std::string>& options,
+                          const std::string& says);
 // "admin" + store args + words; fails the test when the command fails.
 std::string Admin(const TestStore& store, const std::vector<std::string>& words);
 

@@ -99,15 +99,7 @@ TEST(TlsFiles, UnusableFilesStopTheServerAtStartWithTheReason) {
         {{"--tls-cert", dir + "/a.crt", "--tls-key", dir + "/b.key"}, "cannot use the TLS key"},
         {{"--tls-cert", dir + "/a.crt"}, "--tls-cert and --tls-key go together"},
     };
-    for (const auto& c : cases) {
-        std::vector<std::string> args{"serve", "--listen", "127.0.0.1:0"};
-        for (auto& a : store.Args()) args.push_back(a);
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        const auto r = RunServerCommand(args);
-        EXPECT_NE(r.exitCode, 0) << c.says;
-        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
-        EXPECT_EQ(r.output.find("listening"), std::string::npos) << r.output;
-    }
+    for (const auto& c : cases) ExpectRefusedAtStart(store, c.options, c.says);
 }
 
 }  // namespace
