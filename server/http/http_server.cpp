@@ -463,12 +463,19 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         Field("Content-Length", std::to_string(body_.size()));
         header_ += "\r\n\r\n";
         if (head_) body_.clear();  // the length of the body a GET would get, and no body
-        const std::array<net::const_buffer, 2> reply{net::buffer(header_), net::buffer(body_)};
         Expire();
-        net::async_write(stream_, reply, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        auto done = [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return self->Close();
             self->Finished();
-        });
+        };
+        // Over TLS a pair of buffers would lose the body: once the header is written, asio's writer of two
+        // buffers hands on the spent one first, beast's TLS stream then writes nothing, and a write of
+        // nothing ends the reply. The general writer drops what is spent.
+        if constexpr (kTls)
+            net::async_write(stream_, beast::buffers_cat(net::buffer(header_), net::buffer(body_)), done);
+        else
+            net::async_write(
+                stream_, std::array<net::const_buffer, 2>{net::buffer(header_), net::buffer(body_)}, done);
     }
 
     // The header, then each piece as a chunk and the last chunk. An HTTP/1.0 client gets the pieces as

@@ -80,7 +80,9 @@ TEST_P(TlsTest, AnswersOverTlsAndSurvivesPlainHttpOnItsPort) {
     const std::string dir = store_->data();
     MakeCertificate(dir, "server");
     MakeCertificate(dir, "other");
-    Start({"--tls-cert", dir + "/server.crt", "--tls-key", dir + "/server.key"});
+    // A reply the server takes for written while the client still waits for it shows in 2 s, not 30.
+    Start({"--tls-cert", dir + "/server.crt", "--tls-key", dir + "/server.key",
+           "--connection-timeout-seconds", "2"});
     EXPECT_NE(server_->log().find("listening on https://"), std::string::npos) << server_->log();
 
     http::request<http::string_body> file(http::verb::get, "/tolvane/countries.txt", 11);
@@ -89,6 +91,14 @@ TEST_P(TlsTest, AnswersOverTlsAndSurvivesPlainHttpOnItsPort) {
     add.body() = FormEncode({{"idUser", "T1"}, {"idCountry", "France"}});
     const std::vector<std::pair<int, std::string>> expected{{200, "Côte d'Ivoire\nFrance"}, {200, "saved"}};
     EXPECT_EQ(OverTls(port(), dir + "/server.crt", {file, add}), expected);  // kept alive between them
+    // A body larger than a TLS record (the dashboard's page; the web app's code is larger still), whole,
+    // and the connection still good for the next request.
+    http::request<http::string_body> page(http::verb::get, "/tolvane/dashboard/", 11);
+    const auto replies = OverTls(port(), dir + "/server.crt", {page, file});
+    EXPECT_EQ(replies.at(0).first, 200);
+    EXPECT_GT(replies.at(0).second.size(), 16384u);
+    EXPECT_NE(replies.at(0).second.find("</html>"), std::string::npos);
+    EXPECT_EQ(replies.at(1), expected.at(0));
 
     // Plain HTTP, bytes that are no handshake at all, a client that refuses the certificate, and one that
     // leaves in the middle of its handshake: each loses its own connection only.
