@@ -300,12 +300,11 @@ int Admin(int argc, char** argv) {
     }
     const auto data = o.Get("data");
     const std::string url = o.Get("store", "");
+    if (!data && url.empty() && !file.empty())
+        throw UsageError("admin needs --data DIR or --store URL, and " + file + " names neither");
     if (!data && url.empty())
-        throw UsageError(file.empty()
-                             ? std::string("admin needs --data DIR, --store URL or --config FILE (there "
-                                           "is no ") +
-                                   kInstalledConfig + ")"
-                             : "admin needs --data DIR or --store URL, and " + file + " names neither");
+        throw UsageError(std::string("admin needs --data DIR, --store URL or --config FILE (there is no ") +
+                         kInstalledConfig + ")");
     if (!o.words().empty() && (o.words()[0] == "backup" || o.words()[0] == "restore"))
         return BackupOrRestore(o.words(), url, data.value_or(""));
     Day today = ServerClock::System().today();
