@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 namespace tolvane::server {
 
@@ -87,6 +88,11 @@ void Server::Run() {
 
 void Server::Stop() {
     if (http_) http_->Stop();
+}
+
+void Server::ReloadTls() {
+    if (!http_) throw std::runtime_error("nothing listens");
+    http_->ReloadTls(front_->tls);
 }
 
 std::string Server::Health() {

@@ -97,6 +97,9 @@ class Server {
     void Run();
     // Thread-safe: ends Run.
     void Stop();
+    // Thread-safe: reads the certificate and key files again (a renewal replaced them) for the connections
+    // that begin from now on. Throws std::runtime_error with the reason, the pair in use kept.
+    void ReloadTls();
 
     Router& router() { return *router_; }
     const Catalog& catalog() const { return *catalog_.Current(); }
