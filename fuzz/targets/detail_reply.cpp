@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <string>
 
-#include "app/calendar/DetailReply.h"
 #include "fuzz_check.h"
+#include "protocol/detail.h"
 
 using namespace tolvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view body = fuzz::AsText(data, size);
-    const auto lines = ParseDetailReply(body);
+    const auto lines = protocol::ParseDetailReply(body);
     std::size_t next = 0;
     for (std::size_t start = 0; start <= body.size();) {
         const std::size_t bar = std::min(body.find('|', start), body.size());

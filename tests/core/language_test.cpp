@@ -10,9 +10,10 @@ using L = LanguageClass;
 
 TEST_F(LanguageTest, BuiltInEnglishTableIsCompleteAtCreation) {
     fake.RunFrames(scene, 1);
-    // The 60 texts of the windows, the 10 they show beside them (the state file's toasts, the refresh
-    // popup's minutes, the no-network message, the month names) and the 25 the shells draw.
-    EXPECT_EQ(L::LaLangue.size(), 95u);
+    // The 60 texts of the windows, the 12 they show beside them (the state file's toasts, the refresh
+    // popup's minutes, the no-network message, the month names, the breakdown's unnamed piece) and the 25
+    // the shells draw.
+    EXPECT_EQ(L::LaLangue.size(), 97u);
     EXPECT_EQ(L::Text("CP_Btn_OK"), "Close");
     EXPECT_EQ(L::Text("CP_ErrorNetwork_Close"),
               "Network error. Application will close. Please try again in a few minutes.");
@@ -72,9 +73,10 @@ TEST_F(LanguageTest, MissingFileFallsBackToEnglishOnce) {
                                                    kPrimary + "languages/English.txt"}));
         EXPECT_EQ(AccountClass::Compte.Language, "English");
         EXPECT_EQ(L::Text("CP_Btn_OK"), c.okText);
-        // The 60 texts of the windows, the 10 they show beside them (the state file's toasts, the refresh
-        // popup's minutes, the no-network message, the month names) and the 25 the shells draw.
-        EXPECT_EQ(L::LaLangue.size(), 95u);
+        // The 60 texts of the windows, the 12 they show beside them (the state file's toasts, the refresh
+        // popup's minutes, the no-network message, the month names, the breakdown's unnamed piece) and the 25
+        // the shells draw.
+        EXPECT_EQ(L::LaLangue.size(), 97u);
     }
 }
 

@@ -174,7 +174,8 @@ TEST(PopupLocationTest, AFailedRestartRetriesWithTheStoredUser) {
     w.Serve();
     const std::string stored = "FFEEDDCCBBAA|France|Paris|14/09/2021|2021/09/14/11/0/0|2021/09/13/18/4/59";
     w.WriteStateFile(stored);
-    const auto lookup = LookupAddress(kGeo, w.fake.location.fix.latitude, w.fake.location.fix.longitude);
+    const auto lookup =
+        protocol::LookupAddress(kGeo, w.fake.location.fix.latitude, w.fake.location.fix.longitude);
     w.fake.http.RouteSequence(*lookup, {FakeReply::Status(404), FakeReply::Ok(kParisReply)});
     w.OpenMainWindow();
     w.Advance(4);

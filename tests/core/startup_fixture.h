@@ -9,7 +9,7 @@
 #include "app/core/LanguageClass.h"
 #include "app/core/StateFile.h"
 #include "app/core/WebClass.h"
-#include "app/main/GeoReply.h"
+#include "protocol/geo.h"
 #include "tests/world/TestWorld.h"
 
 namespace tolvane {
@@ -37,7 +37,8 @@ class StartupWorld : public TestWorld {
         fake.http.Route(base + "test_connexion.php", FakeReply::Ok(reply));
         fake.http.Route(base + "countries.txt", FakeReply::Ok("France\nBelgium\n"));
         const std::string geo = reply.substr(0, reply.find('['));
-        if (auto lookup = LookupAddress(geo, fake.location.fix.latitude, fake.location.fix.longitude))
+        if (auto lookup =
+                protocol::LookupAddress(geo, fake.location.fix.latitude, fake.location.fix.longitude))
             fake.http.Route(*lookup, FakeReply::Ok(kParisReply));
         fake.http.Route(base + "manifsFrance.txt", FakeReply::Ok("14/09/2021\n"));
         fake.http.Route(base + "manifsvillesFrance.txt", FakeReply::Ok("Paris\n"));
