@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/Toast.h"
+#include "protocol/counts.h"
 #include "tests/calendar/WindowsScene.h"
 
 namespace tolvane {
@@ -28,7 +29,7 @@ class DayView : public ::testing::Test {
 };
 
 TEST_F(DayView, APastProtestDayShowsItsCountAndOffersTheDetails) {
-    w.fake.http.Route(url, FakeReply::Ok("12|3"));
+    w.fake.http.Route(url, FakeReply::Ok(protocol::WriteCount("12", "3")));
     ClickDay(10);
     EXPECT_EQ(FormOf(w.fake.http.Last(url)),
               (Fields{{"idCountry", "France"}, {"idCity", "L Haÿ-les-Roses"}, {"idDate", "10/09/2021"}}));
@@ -89,7 +90,7 @@ TEST_F(DayView, TodayWithinTheRefreshDelayIsRefusedWithoutARequest) {
 
 TEST_F(DayView, TodayAfterTheRefreshDelayUsesTheAllowanceAndAsks) {
     ASSERT_TRUE(w.fake.files.CreateDirectory(StateFileFolder(w.fake.files)));
-    w.fake.http.Route(url, FakeReply::Ok("1523|87"));
+    w.fake.http.Route(url, FakeReply::Ok(protocol::WriteCount("1523", "87")));
     ClickDay(14);
     EXPECT_EQ(AccountClass::Compte.LastUpdate, "2021/09/14/12/0/0");
     EXPECT_EQ(w.StateFile(), ManageApp::StateRecord());
@@ -149,7 +150,7 @@ TEST_F(DayView, AnEmptyCellIsIgnored) {
 }
 
 TEST_F(DayView, ALateReplyHandsOverTheDayItCounted) {
-    FakeReply held = FakeReply::Ok("12|3");
+    FakeReply held = FakeReply::Ok(protocol::WriteCount("12", "3"));
     held.hold = true;
     w.fake.http.Route(url, held);
     ClickDay(10);
@@ -165,7 +166,7 @@ TEST_F(DayView, ALateReplyHandsOverTheDayItCounted) {
 }
 
 TEST_F(DayView, PagingHidesTheDetailsButKeepsTheSelectedDay) {
-    w.fake.http.Route(url, FakeReply::Ok("12|3"));
+    w.fake.http.Route(url, FakeReply::Ok(protocol::WriteCount("12", "3")));
     ClickDay(10);
     w.Frames(2);
     ASSERT_TRUE(DetailsShown());

@@ -43,7 +43,8 @@ TEST(RoundTrip, Handshake) {
         const HandshakeReply got = ParseHandshakeReply(WriteHandshake(c.sent));
         const std::string at = WriteHandshake(c.sent);
         EXPECT_EQ(got.GeoLoc, c.sent.geoTemplate) << at;
-        EXPECT_EQ(got.Notice, (std::vector<std::string>{c.sent.noticeType, c.sent.noticeText, c.sent.noticeLink}))
+        EXPECT_EQ(got.Notice,
+                  (std::vector<std::string>{c.sent.noticeType, c.sent.noticeText, c.sent.noticeLink}))
             << at;
         EXPECT_EQ(got.AppUpdate, c.sent.appUrl) << at;
         EXPECT_EQ(got.VideoTypeDisplay, c.sent.adPlacement) << at;
@@ -61,7 +62,8 @@ TEST(RoundTrip, ReplyWords) {
     // Nothing but the whole word: no line end, no case change, no login page.
     for (const char* other : {"saved\n", " saved", "Saved", "", "<html>saved</html>", "notsaved "})
         EXPECT_EQ(ReadParticipation(other), std::nullopt) << other;
-    for (const char* other : {"emailok\n", "EMAILOK", "", "emailokay"}) EXPECT_FALSE(ReadContactSent(other)) << other;
+    for (const char* other : {"emailok\n", "EMAILOK", "", "emailokay"})
+        EXPECT_FALSE(ReadContactSent(other)) << other;
 }
 
 TEST(RoundTrip, Count) {
@@ -75,7 +77,8 @@ TEST(RoundTrip, Count) {
         {1523, "87", 1523},
         {12, "<5", 12},
         {std::numeric_limits<std::int32_t>::max(), "1", std::numeric_limits<std::int32_t>::max()},
-        {std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1, "1", 0},  // beyond what the day view reads
+        {std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1, "1",
+         0},  // beyond what the day view reads
     };
     for (const auto& c : cases) {
         const std::string body = WriteCount(std::to_string(c.country), c.city);
@@ -115,8 +118,14 @@ TEST(RoundTrip, Detail) {
          {{Kind::Simulation, "SIMULATION", ""},
           {Kind::City, "Paris", "9007199254740993"},
           {Kind::OtherCities, "Other cities (each below 5)", "3", 5}}},
-        {false, {}, {1, 1000000, false}, {{Kind::OtherCities, "Other cities (each below 1000000)", "1", 1000000}}},
-        {false, {{"Lyon", 7}}, {6, 5, true}, {{Kind::City, "Lyon", "7"}, {Kind::OtherPlaces, "Other places", "6"}}},
+        {false,
+         {},
+         {1, 1000000, false},
+         {{Kind::OtherCities, "Other cities (each below 1000000)", "1", 1000000}}},
+        {false,
+         {{"Lyon", 7}},
+         {6, 5, true},
+         {{Kind::City, "Lyon", "7"}, {Kind::OtherPlaces, "Other places", "6"}}},
         {false, {{"Lyon", 7}}, {0, 5, true}, {{Kind::City, "Lyon", "7"}}},  // nobody unnamed: no piece
     };
     for (const auto& c : cases) {
@@ -141,9 +150,9 @@ TEST(RoundTrip, GeoAnswer) {
     const Case cases[] = {
         {{"FR", "France", "Paris", "Paris 4e"}, "France", "Paris"},
         {{"CI", "Côte d'Ivoire", "", "Abidjan"}, "Côte d'Ivoire", "Abidjan"},  // no city: the locality
-        {{"", "", "", ""}, "", ""},                                               // open sea
-        {{"FR", "France", "Saint Denis (93)", "x"}, "France", "SaintDenis"},      // trimmed as the app does
-        {{"X", "A:b,\"c\\d|e", "Ci\ttý\x7F", ""}, "Abcde", "Citý"},               // what would be mangled
+        {{"", "", "", ""}, "", ""},                                            // open sea
+        {{"FR", "France", "Saint Denis (93)", "x"}, "France", "SaintDenis"},   // trimmed as the app does
+        {{"X", "A:b,\"c\\d|e", "Ci\ttý\x7F", ""}, "Abcde", "Citý"},            // what would be mangled
         {{"RU", "Россия", "Москва", ""}, "Россия", "Москва"},
     };
     for (const auto& c : cases) {
