@@ -7,6 +7,7 @@
 
 #include "platform/fake/fake_http.h"
 #include "protocol/detail.h"
+#include "protocol/names.h"
 #include "tests/calendar/WindowsScene.h"
 
 namespace tolvane {
@@ -213,7 +214,7 @@ class CalendarDetail : public ::testing::Test {
         w.Open("Calendar");
         w.E("Calendar/DetailsButton").SetActive(true);
     }
-    const std::string url = kBase + "manif_number_detail.php";
+    const std::string url = kBase + protocol::kDetail;
     WindowsScene w;
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/core/Toast.h"
 #include "protocol/counts.h"
+#include "protocol/names.h"
 #include "tests/calendar/WindowsScene.h"
 
 namespace tolvane {
@@ -24,7 +25,7 @@ class DayView : public ::testing::Test {
     std::string Label() { return w.Text("Calendar/MessagePaysDate"); }
     bool DetailsShown() { return w.ActiveSelf("Calendar/DetailsButton"); }
 
-    const std::string url = kBase + "manif_number.php";
+    const std::string url = kBase + protocol::kCount;
     WindowsScene w;
 };
 

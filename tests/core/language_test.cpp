@@ -1,5 +1,6 @@
 // The translation table: the built-in English texts and the download of the phone's language file.
 
+#include "protocol/names.h"
 #include "tests/core/startup_fixture.h"
 
 namespace tolvane {
@@ -84,7 +85,7 @@ TEST_F(LanguageTest, MissingFileFallsBackToEnglishOnce) {
 // it is sent, so the English fallback follows the handshake's switch.
 TEST_F(LanguageTest, DownloadUsesTheBaseAddressOfTheMoment) {
     fake.device.language = "Italian";
-    fake.http.Route(kPrimary + "test_connexion.php", FakeReply::Unreachable());
+    fake.http.Route(kPrimary + protocol::kHandshake, FakeReply::Unreachable());
     fake.http.Route(kFallback + "languages/English.txt", FakeReply::Ok("CP_Btn_OK|OK!"));
     Advance(0.5);
     EXPECT_EQ(fake.http.Count(kPrimary + "languages/Italian.txt"), 1);

@@ -1,6 +1,7 @@
 // The message popup: buttons per kind, closing, the update button and the user set-up of kind 3.
 
 #include "app/core/ManagePopup.h"
+#include "protocol/names.h"
 #include "tests/core/startup_fixture.h"
 
 namespace tolvane {
@@ -192,7 +193,7 @@ TEST(PopupLocationTest, AFailedRestartRetriesWithTheStoredUser) {
     w.Advance(3);
     EXPECT_EQ(w.E("Popup/MessagePopup").Text(),
               "You have already validated your participation in today's event.");
-    EXPECT_EQ(w.fake.http.Count(kPrimary + "manif_confirm.php"), 0);
+    EXPECT_EQ(w.fake.http.Count(kPrimary + protocol::kParticipate), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/info/ManageContacts.h"
+#include "protocol/names.h"
 #include "protocol/words.h"
 #include "tests/calendar/WindowsScene.h"
 
@@ -87,7 +88,7 @@ class ContactForm : public ::testing::Test {
     std::vector<std::string> Entries() {
         return {w.Text("Contact/InputEmail"), w.Text("Contact/InputSubject"), w.Text("Contact/InputMessage")};
     }
-    const std::string url = kBase + "contact_email.php";
+    const std::string url = kBase + protocol::kContact;
     WindowsScene w;
 };
 

@@ -20,6 +20,35 @@
 namespace tolvane::protocol {
 namespace {
 
+// The names and words as older apps, older servers and the open data know them: a rename here would cut
+// them off, whatever the round trips below say.
+TEST(Wire, NamesAndWordsStayAsPublished) {
+    const std::pair<std::string, std::string_view> pinned[] = {
+        {kHandshake, "test_connexion.php"},
+        {kRegister, "manif_add.php"},
+        {kParticipate, "manif_confirm.php"},
+        {kCount, "manif_number.php"},
+        {kDetail, "manif_number_detail.php"},
+        {kContact, "contact_email.php"},
+        {kCountries, "countries.txt"},
+        {kLanguagesFolder, "languages/"},
+        {kDonationPage, "paypal/index_donation.php"},
+        {DatesFile("France"), "manifsFrance.txt"},
+        {CitiesFile("France"), "manifsvillesFrance.txt"},
+        {std::string(Word(Participation::Saved)), "saved"},
+        {std::string(Word(Participation::NotSaved)), "notsaved"},
+        {std::string(Word(Participation::NotSavedUser)), "notsaveduser"},
+        {std::string(Word(Participation::AlreadySaved)), "alreadysaved"},
+        {std::string(ContactWord(true)), "emailok"},
+        {std::string(ContactWord(false)), "emailnotok"},
+    };
+    for (const auto& [ours, published] : pinned) EXPECT_EQ(ours, published);
+    EXPECT_EQ(WriteHandshake({"g|h|i", "t", "n", "l", "u", "v", "false", "10"}), "g|h|i[t|n|l[u[v[false[10");
+    EXPECT_EQ(WriteDetail(true, {{"Le Mans", 7}}, {2, 5, false}),
+              "SIMULATION|Le Mans:7|Other cities (each below 5):2");
+    EXPECT_EQ(WriteDetail(false, {}, {3, 5, true}), "Other places:3");
+}
+
 TEST(RoundTrip, Handshake) {
     struct Case {
         HandshakeSettings sent;
