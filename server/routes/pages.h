@@ -21,10 +21,10 @@ std::string Handshake(const Catalog& catalog, std::string_view ownGeoTemplate);
 // The reverse-geocoding answer of protocol::WriteGeoAnswer; no place (open sea) gives empty values.
 std::string GeoAnswer(double latitude, double longitude, const std::optional<geo::Place>& place);
 
-// "country|city"; the city figure below the small-count threshold is "<5".
+// protocol::WriteCount: the country's figure "|" the city's as published (below the small-count threshold
+// its marker, "<5").
 std::string Count(const ProtestService::Counted& c);
-// Pieces "city:count" joined by "|", led by a "SIMULATION" piece on a simulated day; the cities below the
-// small-count threshold together in one last piece, "Other cities (each below 5):count".
+// protocol::WriteDetail of the day's published figures: the named cities, then the unnamed piece.
 std::string Detail(const DayFigures& d);
 
 // The donation page for the query the app builds (ipv, donate, Title, desc, amount). The user id (ipv) is
