@@ -6,6 +6,8 @@
 
 #include "common/text.h"
 #include "core/allowance.h"
+#include "protocol/geo.h"
+#include "protocol/names.h"
 #include "routes/open_data.h"
 #include "routes/pages.h"
 #include "routes/replies.h"
@@ -33,11 +35,10 @@ std::optional<double> Coordinate(std::optional<std::string_view> text, double bo
 const char* Router::RouteName(const std::string& name) {
     for (const ScriptRoute& script : Scripts())
         if (name == script.name) return script.name;
-    for (const char* file : {kGeocodePath, kHealthPath, "paypal/index_donation.php", "countries.txt"})
+    for (const char* file : {kGeocodePath, kHealthPath, protocol::kDonationPage, protocol::kCountries})
         if (name == file) return file;
-    if (name.starts_with("languages/")) return "languages/";
-    if (name.starts_with("manifsvilles")) return "manifsvilles";
-    if (name.starts_with("manifs")) return "manifs";
+    for (const char* prefix : {protocol::kLanguagesFolder, protocol::kCitiesPrefix, protocol::kDatesPrefix})
+        if (name.starts_with(prefix)) return prefix;
     return "(other)";
 }
 
@@ -52,8 +53,7 @@ Router::Router(ProtestService& service, CatalogCache& catalog, LanguageFiles lan
       webApp_(config_.webApp) {}
 
 std::string Router::OwnGeoTemplate() const {
-    return config_.publicBase + config_.basePath + kGeocodePath +
-           "?latitude=|&longitude=|&localityLanguage=en";
+    return protocol::GeoTemplate(config_.publicBase + config_.basePath + kGeocodePath);
 }
 
 void Router::Handle(Request request, HttpServer::Respond respond) {
@@ -78,9 +78,9 @@ void Router::Handle(Request request, HttpServer::Respond respond) {
 
 const std::vector<Router::ScriptRoute>& Router::Scripts() {
     static const std::vector<ScriptRoute> scripts = {
-        {"test_connexion.php", &Router::Handshake},   {"manif_add.php", &Router::Register},
-        {"manif_confirm.php", &Router::Participate},  {"manif_number.php", &Router::Count},
-        {"manif_number_detail.php", &Router::Detail}, {"contact_email.php", &Router::Contact},
+        {protocol::kHandshake, &Router::Handshake},     {protocol::kRegister, &Router::Register},
+        {protocol::kParticipate, &Router::Participate}, {protocol::kCount, &Router::Count},
+        {protocol::kDetail, &Router::Detail},           {protocol::kContact, &Router::Contact},
     };
     return scripts;
 }
@@ -127,37 +127,41 @@ void Router::Handshake(const Request&, const Form&, HttpServer::Respond& respond
 
 void Router::Register(const Request& request, const Form& form, HttpServer::Respond& respond) {
     const auto client = ClientAddress(request.peer, request.forwardedFor, config_.trustedProxies);
-    service_.Register(Field(form, "idUser"), Field(form, "idCountry"), client,
+    service_.Register(Field(form, protocol::field::kUser), Field(form, protocol::field::kCountry), client,
                       [respond](auto r) { respond(reply::Participation(r)); });
 }
 
 void Router::Participate(const Request&, const Form& form, HttpServer::Respond& respond) {
-    service_.Participate(Field(form, "idUser"), Field(form, "idCountry"), Field(form, "idCity"),
-                         Field(form, "idDate"), [respond](auto r) { respond(reply::Participation(r)); });
+    service_.Participate(Field(form, protocol::field::kUser), Field(form, protocol::field::kCountry),
+                         Field(form, protocol::field::kCity), Field(form, protocol::field::kDate),
+                         [respond](auto r) { respond(reply::Participation(r)); });
 }
 
 void Router::Count(const Request&, const Form& form, HttpServer::Respond& respond) {
     const auto counts =
-        service_.Count(Field(form, "idCountry"), Field(form, "idCity"), Field(form, "idDate"));
+        service_.Count(Field(form, protocol::field::kCountry), Field(form, protocol::field::kCity),
+                       Field(form, protocol::field::kDate));
     if (!counts) return respond(reply::Error(400, "idCountry, idCity and idDate (dd/MM/yyyy) are needed"));
     respond(reply::Text(page::Count(*counts)));
 }
 
 void Router::Detail(const Request&, const Form& form, HttpServer::Respond& respond) {
-    const auto detail = service_.Detail(Field(form, "idCountry"), Field(form, "idDate"));
+    const auto detail =
+        service_.Detail(Field(form, protocol::field::kCountry), Field(form, protocol::field::kDate));
     if (!detail) return respond(reply::Error(400, "idCountry and idDate (dd/MM/yyyy) are needed"));
     respond(reply::Text(page::Detail(*detail)));
 }
 
 void Router::Contact(const Request& request, const Form& form, HttpServer::Respond& respond) {
     const auto client = ClientAddress(request.peer, request.forwardedFor, config_.trustedProxies);
-    service_.Contact(Field(form, "idfrom"), Field(form, "idsubject"), Field(form, "idmessage"), client,
+    service_.Contact(Field(form, protocol::field::kFrom), Field(form, protocol::field::kSubject),
+                     Field(form, protocol::field::kMessage), client,
                      [respond](auto r) { respond(reply::Contact(r)); });
 }
 
 Response Router::File(const std::string& name, std::string_view query, std::string_view acceptEncoding) {
-    if (name.starts_with("languages/")) {
-        const std::string file = name.substr(10);
+    if (name.starts_with(protocol::kLanguagesFolder)) {
+        const std::string file = name.substr(std::string_view(protocol::kLanguagesFolder).size());
         const auto* text = languages_.Get(file);
         if (!text) return reply::Error(404, "no such language file");
         const auto* gzipped = languages_.Gzipped(file);
@@ -170,7 +174,8 @@ Response Router::File(const std::string& name, std::string_view query, std::stri
     if (name == kGeocodePath) {
         const auto form = Form::Parse(query);
         if (!form) return reply::Error(400, "malformed query");
-        const auto lat = Coordinate(form->Get("latitude"), 90), lon = Coordinate(form->Get("longitude"), 180);
+        const auto lat = Coordinate(form->Get(protocol::field::kLatitude), 90),
+                   lon = Coordinate(form->Get(protocol::field::kLongitude), 180);
         if (!lat || !lon) return reply::Error(400, "latitude and longitude are needed, in degrees");
         if (!lookup_) return reply::Error(503, "the geocoder is not loaded");
         return reply::Text(page::GeoAnswer(*lat, *lon, lookup_(*lat, *lon)),
@@ -181,7 +186,7 @@ Response Router::File(const std::string& name, std::string_view query, std::stri
         return open_data::Reply(name.ends_with(".csv") ? open_data::Format::Csv : open_data::Format::Json,
                                 query, catalog_.Current(), service_.counts(), service_.Today());
     auto catalog = catalog_.Current();
-    if (name == "paypal/index_donation.php") {
+    if (name == protocol::kDonationPage) {
         auto form = Form::Parse(query);
         if (!form) return reply::Error(400, "malformed query");
         return reply::DonationPage(page::Donation(*form, catalog->Setting(setting::kDonationLink)));

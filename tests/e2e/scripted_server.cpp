@@ -1,5 +1,7 @@
 #include "tests/e2e/scripted_server.h"
 
+#include "protocol/geo.h"
+
 namespace tolvane::e2e {
 
 std::vector<std::pair<std::string, std::string>> DecodeForm(const std::string& body) {
@@ -19,11 +21,7 @@ std::vector<std::pair<std::string, std::string>> DecodeForm(const std::string& b
 }
 
 std::string GeoReply(const std::string& city) {
-    return "{\n  \"latitude\": 48.85661,\n  \"longitude\": 2.352222,\n  \"continent\": \"Europe\",\n"
-           "  \"lookupSource\": \"coordinates\",\n  \"countryName\": \"France\",\n  \"countryCode\": "
-           "\"FR\",\n"
-           "  \"city\": \"" +
-           city + "\",\n  \"locality\": \"" + city + "\"\n}\n";
+    return protocol::WriteGeoAnswer(48.85661, 2.352222, {"FR", "France", city, city});
 }
 
 std::string Recorded::Field(const std::string& name) const {

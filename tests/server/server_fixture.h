@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "protocol/names.h"
 
 namespace tolvane::test {
 
@@ -19,6 +20,8 @@ inline constexpr const char* kYesterday = "14/06/2030";
 inline constexpr const char* kTomorrow = "16/06/2030";
 inline constexpr const char* kNextWeek = "22/06/2030";  // a protest day of the demo, but too far away
 inline constexpr const char* kSimulated = "14/09/2021";
+
+namespace field = protocol::field;
 
 class ServerTest : public ::testing::TestWithParam<StoreKind> {
   protected:
@@ -44,18 +47,20 @@ class ServerTest : public ::testing::TestWithParam<StoreKind> {
         return r.body;
     }
     std::string Register(const std::string& user, const std::string& country = "France") {
-        return Call("manif_add.php", {{"idUser", user}, {"idCountry", country}});
+        return Call(protocol::kRegister, {{field::kUser, user}, {field::kCountry, country}});
     }
     std::string Confirm(const std::string& user, const std::string& country, const std::string& city,
                         const std::string& day = kToday) {
-        return Call("manif_confirm.php",
-                    {{"idUser", user}, {"idCountry", country}, {"idCity", city}, {"idDate", day}});
+        return Call(
+            protocol::kParticipate,
+            {{field::kUser, user}, {field::kCountry, country}, {field::kCity, city}, {field::kDate, day}});
     }
     std::string Count(const std::string& country, const std::string& city, const std::string& day = kToday) {
-        return Call("manif_number.php", {{"idCountry", country}, {"idCity", city}, {"idDate", day}});
+        return Call(protocol::kCount,
+                    {{field::kCountry, country}, {field::kCity, city}, {field::kDate, day}});
     }
     std::string Detail(const std::string& country, const std::string& day = kToday) {
-        return Call("manif_number_detail.php", {{"idCountry", country}, {"idDate", day}});
+        return Call(protocol::kDetail, {{field::kCountry, country}, {field::kDate, day}});
     }
 
     std::unique_ptr<TestStore> store_;

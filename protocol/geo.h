@@ -1,18 +1,35 @@
 #pragma once
-// The reverse-geolocation exchange: the lookup address built from the server's template, and the reply
-// read back into a country and a city. Pure functions of their input.
+// The reverse-geolocation exchange: the lookup address built from the server's template, the server's own
+// geocoder's answer, and the reply read back into a country and a city. Pure functions of their input.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace tolvane {
+namespace tolvane::protocol {
 
 // The lookup address: template piece 0, the latitude, piece 1, the longitude, piece 2, where the pieces
 // are the template cut at "|" (text after a third "|" is ignored) and each coordinate is written in the
 // general form of a 32-bit float (48.856613 gives 48.85661). nullopt when the template holds fewer than
 // two "|": no address can be built from it.
 std::optional<std::string> LookupAddress(std::string_view geoLoc, float latitude, float longitude);
+
+// The template of the server's own geocoder at `address` (its public base and path): the app puts the
+// latitude and the longitude in place of the two "|".
+std::string GeoTemplate(std::string_view address);
+
+// What the geocoder found at a point; no place (open sea) leaves every name empty.
+struct GeoNames {
+    std::string countryCode, countryName, city, locality;
+};
+
+// A name as the answer carries it: without the characters the app's reading would mangle (":" cuts a
+// line, "," and '"' are dropped), backslashes and control characters, so that the answer stays valid JSON.
+std::string GeoValue(std::string_view name);
+
+// The answer, one key per line in the pretty-printed form the app cuts at line ends: "countryName",
+// "city" and "locality" fall on lines 5, 6 and 7. Every name goes through GeoValue.
+std::string WriteGeoAnswer(double latitude, double longitude, const GeoNames& names);
 
 // What a reply names. A field the reply does not name stays nullopt: the caller keeps its previous value.
 struct GeoPlace {
@@ -37,4 +54,4 @@ GeoPlace ParseGeoReply(std::string_view body);
 // "SaintDenis". A name without "(" stays whole.
 std::string TrimCityName(std::string_view name);
 
-}  // namespace tolvane
+}  // namespace tolvane::protocol

@@ -1,8 +1,13 @@
-#include "app/core/HandshakeReply.h"
+#include "protocol/handshake.h"
 
 #include "platform/text.h"
 
-namespace tolvane {
+namespace tolvane::protocol {
+
+std::string WriteHandshake(const HandshakeSettings& s) {
+    return s.geoTemplate + "[" + s.noticeType + "|" + s.noticeText + "|" + s.noticeLink + "[" + s.appUrl +
+           "[" + s.adPlacement + "[" + s.adTestMode + "[" + s.videoMinutes;
+}
 
 HandshakeReply ParseHandshakeReply(std::string_view body) {
     HandshakeReply r;
@@ -22,4 +27,4 @@ HandshakeReply ParseHandshakeReply(std::string_view body) {
     return r;
 }
 
-}  // namespace tolvane
+}  // namespace tolvane::protocol

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace tolvane {
+namespace tolvane::protocol {
 
 // The entries of a language file, in file order: lines cut at line feeds, each line cut at "|"; the key
 // (piece 0) loses every white-space character, the text (piece 1) is kept character for character (a
@@ -18,4 +18,4 @@ std::vector<std::pair<std::string, std::string>> ParseLanguageFile(std::string_v
 // Unicode space separators (no-break space, the typographic spaces, line and paragraph separators, …).
 std::string RemoveWhiteSpace(std::string_view text);
 
-}  // namespace tolvane
+}  // namespace tolvane::protocol

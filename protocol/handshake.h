@@ -1,5 +1,5 @@
 #pragma once
-// Reader of the server's answer to the start-up handshake. Pure function of the reply text.
+// The start-up handshake's reply: the server's settings for the app, six pieces joined by "[".
 
 #include <cstdint>
 #include <optional>
@@ -7,7 +7,21 @@
 #include <string_view>
 #include <vector>
 
-namespace tolvane {
+namespace tolvane::protocol {
+
+// What the server sends, each piece as it is set.
+struct HandshakeSettings {
+    std::string geoTemplate;  // reverse-geolocation address "before|between|after"
+    std::string noticeType, noticeText, noticeLink;
+    std::string appUrl;        // the app's download page
+    std::string adPlacement;   // the video type to display
+    std::string adTestMode;    // "false" switches the ads' test mode off
+    std::string videoMinutes;  // minutes between two videos
+};
+
+// geoTemplate "[" noticeType "|" noticeText "|" noticeLink "[" appUrl "[" adPlacement "[" adTestMode "["
+// videoMinutes. A "[" inside a piece, or a "|" inside a notice field, moves the pieces after it.
+std::string WriteHandshake(const HandshakeSettings& settings);
 
 // What a handshake reply carries, piece by piece (pieces are cut at "["). A piece the reply does not hold
 // stays empty here, so the caller keeps its current value for it.
@@ -23,4 +37,4 @@ struct HandshakeReply {
 // Pieces after 5 are ignored; an empty reply gives an empty piece 0 only.
 HandshakeReply ParseHandshakeReply(std::string_view body);
 
-}  // namespace tolvane
+}  // namespace tolvane::protocol

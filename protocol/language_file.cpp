@@ -1,10 +1,10 @@
-#include "app/core/LanguageFile.h"
+#include "protocol/language_file.h"
 
 #include <cstdint>
 
 #include "platform/text.h"
 
-namespace tolvane {
+namespace tolvane::protocol {
 namespace {
 
 bool IsSpace(std::uint32_t c) {
@@ -71,4 +71,4 @@ std::vector<std::pair<std::string, std::string>> ParseLanguageFile(std::string_v
     return entries;
 }
 
-}  // namespace tolvane
+}  // namespace tolvane::protocol

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/main/CountReply.h"
-#include "app/main/GeoReply.h"
+#include "protocol/counts.h"
+#include "protocol/geo.h"
 
 namespace tolvane {
 namespace {
@@ -70,7 +70,7 @@ TEST(GeoReply, ReadsCountryAndCity) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GeoPlace p = ParseGeoReply(c.body);
+        protocol::GeoPlace p = protocol::ParseGeoReply(c.body);
         EXPECT_EQ(p.country, c.country);
         EXPECT_EQ(p.city, c.city);
     }
@@ -81,7 +81,7 @@ TEST(GeoReply, ExaminesOnlyEntries5To15) {
     std::vector<std::string> lines(10, "\"filler\": \"x\",");
     lines.push_back("\"countryName\": \"France\",");  // entry 15
     lines.push_back("\"city\": \"Paris\",");          // entry 16
-    GeoPlace p = ParseGeoReply(Reply(lines));
+    protocol::GeoPlace p = protocol::ParseGeoReply(Reply(lines));
     EXPECT_EQ(p.country, "France");
     EXPECT_EQ(p.city, std::nullopt);
 }
@@ -91,47 +91,47 @@ TEST(GeoReply, CrLfYieldsAnEmptyEntryAfterEveryLine) {
     // three lines fit in 10 to 15.
     std::vector<std::string> lines = {"\"countryName\": \"France\",", "\"locality\": \"Marly\",",
                                       "\"a_long_key\": \"x\",", "\"city\": \"Paris\","};
-    GeoPlace lf = ParseGeoReply(Reply(lines, "\n"));
-    GeoPlace crlf = ParseGeoReply(Reply(lines, "\r\n"));
+    protocol::GeoPlace lf = protocol::ParseGeoReply(Reply(lines, "\n"));
+    protocol::GeoPlace crlf = protocol::ParseGeoReply(Reply(lines, "\r\n"));
     EXPECT_EQ(lf.city, "Paris");
     EXPECT_EQ(crlf.country, "France");
     EXPECT_EQ(crlf.city, "Marly");  // the city line was entry 16
     // A lone CR cuts entries too.
-    EXPECT_EQ(ParseGeoReply(Reply({"\"countryName\": \"France\","}, "\r")).country, "France");
+    EXPECT_EQ(protocol::ParseGeoReply(Reply({"\"countryName\": \"France\","}, "\r")).country, "France");
 }
 
 TEST(GeoReply, TrimsCityNames) {
-    EXPECT_EQ(TrimCityName("Paris (75)"), "Paris");
-    EXPECT_EQ(TrimCityName("Saint Denis (93)"), "SaintDenis");
-    EXPECT_EQ(TrimCityName("Saint Denis"), "Saint Denis");
-    EXPECT_EQ(TrimCityName("(75)"), "");
+    EXPECT_EQ(protocol::TrimCityName("Paris (75)"), "Paris");
+    EXPECT_EQ(protocol::TrimCityName("Saint Denis (93)"), "SaintDenis");
+    EXPECT_EQ(protocol::TrimCityName("Saint Denis"), "Saint Denis");
+    EXPECT_EQ(protocol::TrimCityName("(75)"), "");
 }
 
 TEST(GeoReply, BuildsTheLookupAddress) {
-    EXPECT_EQ(LookupAddress("https://geo/r?lat=|&lon=|&x=1", 48.856613f, 2.352222f),
+    EXPECT_EQ(protocol::LookupAddress("https://geo/r?lat=|&lon=|&x=1", 48.856613f, 2.352222f),
               "https://geo/r?lat=48.85661&lon=2.352222&x=1");
-    EXPECT_EQ(LookupAddress("a|b|c|ignored", -0.00005f, 10.5f), "a-5E-05b10.5c");
-    EXPECT_EQ(LookupAddress("||", 0, 0), "00");
-    EXPECT_EQ(LookupAddress("https://geo/r?lat=|&lon=", 1, 2), std::nullopt);
-    EXPECT_EQ(LookupAddress("", 1, 2), std::nullopt);
+    EXPECT_EQ(protocol::LookupAddress("a|b|c|ignored", -0.00005f, 10.5f), "a-5E-05b10.5c");
+    EXPECT_EQ(protocol::LookupAddress("||", 0, 0), "00");
+    EXPECT_EQ(protocol::LookupAddress("https://geo/r?lat=|&lon=", 1, 2), std::nullopt);
+    EXPECT_EQ(protocol::LookupAddress("", 1, 2), std::nullopt);
 }
 
 TEST(CountReply, TakesBothFieldsAsReceived) {
-    auto c = ParseCountReply("1523|87");
+    auto c = protocol::ParseCountReply("1523|87");
     ASSERT_TRUE(c);
     EXPECT_EQ(c->country, "1523");
     EXPECT_EQ(c->city, "87");
-    c = ParseCountReply("1523|<5");  // a city too small to be told: shown as it comes
+    c = protocol::ParseCountReply("1523|<5");  // a city too small to be told: shown as it comes
     ASSERT_TRUE(c);
     EXPECT_EQ(c->city, "<5");
-    c = ParseCountReply("12|3\n|extra");
+    c = protocol::ParseCountReply("12|3\n|extra");
     ASSERT_TRUE(c);
     EXPECT_EQ(c->city, "3\n");
-    c = ParseCountReply("|");
+    c = protocol::ParseCountReply("|");
     ASSERT_TRUE(c);
     EXPECT_EQ(c->country, "");
-    EXPECT_FALSE(ParseCountReply("1523"));
-    EXPECT_FALSE(ParseCountReply(""));
+    EXPECT_FALSE(protocol::ParseCountReply("1523"));
+    EXPECT_FALSE(protocol::ParseCountReply(""));
 }
 
 }  // namespace

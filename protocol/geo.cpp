@@ -1,10 +1,11 @@
-#include "app/main/GeoReply.h"
+#include "protocol/geo.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/text.h"
 
-namespace tolvane {
+namespace tolvane::protocol {
 namespace {
 
 constexpr std::size_t kFirstEntry = 5;
@@ -85,7 +86,52 @@ std::optional<KeyValue> ReadEntry(std::string_view entry) {
                     WithoutControlsOrBadBytes(DropFirstCharacter(Without(valuePart, ",\"|")))};
 }
 
+std::string Degrees(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    return buf;
+}
+
 }  // namespace
+
+std::string GeoTemplate(std::string_view address) {
+    return std::string(address) + "?latitude=|&longitude=|&localityLanguage=en";
+}
+
+std::string GeoValue(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == ':' || c == ',' || c == '"' || c == '\\' || u < 0x20 || u == 0x7F) continue;
+        out += c;
+    }
+    return out;
+}
+
+std::string WriteGeoAnswer(double latitude, double longitude, const GeoNames& n) {
+    // Line numbers matter: the app reads lines 5 to 15 only.
+    return "{\n"
+           "  \"latitude\": " +
+           Degrees(latitude) +
+           ",\n"
+           "  \"longitude\": " +
+           Degrees(longitude) +
+           ",\n"
+           "  \"lookupSource\": \"coordinates\",\n"
+           "  \"countryCode\": \"" +
+           GeoValue(n.countryCode) +
+           "\",\n"
+           "  \"countryName\": \"" +
+           GeoValue(n.countryName) +
+           "\",\n"
+           "  \"city\": \"" +
+           GeoValue(n.city) +
+           "\",\n"
+           "  \"locality\": \"" +
+           GeoValue(n.locality) +
+           "\"\n"
+           "}";
+}
 
 std::optional<std::string> LookupAddress(std::string_view geoLoc, float latitude, float longitude) {
     auto pieces = Split(geoLoc, '|');
@@ -116,4 +162,4 @@ std::string TrimCityName(std::string_view name) {
     return joined.substr(0, joined.find('('));
 }
 
-}  // namespace tolvane
+}  // namespace tolvane::protocol
