@@ -3,11 +3,11 @@
 #include "app/calendar/DayCountReply.h"
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
-#include "app/core/ManageApp.h"
 #include "app/core/ManagePopup.h"
 #include "app/core/ServerName.h"
 #include "app/core/Toast.h"
 #include "app/core/WebClass.h"
+#include "app/main/ManageApp.h"
 #include "platform/text.h"
 
 namespace tolvane {

@@ -5,11 +5,11 @@
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
 #include "app/core/LastShown.h"
-#include "app/core/ManageApp.h"
 #include "app/core/ManagePopup.h"
 #include "app/core/ServerName.h"
 #include "app/core/WebClass.h"
 #include "app/main/CountReply.h"
+#include "app/main/ManageApp.h"
 #include "app/main/StatusTexts.h"
 #include "platform/clock.h"
 

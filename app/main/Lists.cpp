@@ -3,11 +3,11 @@
 
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
-#include "app/core/ManageApp.h"
 #include "app/core/ManagePopup.h"
 #include "app/core/ServerName.h"
 #include "app/core/TextFiles.h"
 #include "app/core/WebClass.h"
+#include "app/main/ManageApp.h"
 
 namespace tolvane {
 namespace {
