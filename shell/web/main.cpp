@@ -8,8 +8,8 @@
 
 #include "app/core/LanguageClass.h"
 #include "app/scene/BuildScene.h"
-#include "platform/linux/system_language.h"
 #include "platform/scene.h"
+#include "platform/system_language.h"
 #include "platform/web/browser.h"
 #include "platform/web/web_services.h"
 #include "shell/web/Snapshot.h"

@@ -11,7 +11,6 @@
 
 #include "loopback_server.h"
 #include "platform/linux/curl_http.h"
-#include "platform/linux/url_escape.h"
 #include "tests/e2e/socket_io.h"
 
 namespace tolvane {
@@ -227,10 +226,10 @@ TEST(CurlHttp, BoundsTheAnswerAndTheWait) {
     LoopbackServer server;
     server.Route("/big", 200, std::string(4096, 'x'));
     server.Hang("/never");
-    CurlHttpOptions options;
-    options.maxBodyBytes = 1024;
-    options.totalTimeoutSeconds = 1;
-    CurlHttp http(options);
+    HttpLimits limits;
+    limits.maxBodyBytes = 1024;
+    limits.totalSeconds = 1;
+    CurlHttp http(limits);
     Request big = http.Get(server.Url("/big"));
     Request never = http.Get(server.Url("/never"));
     Finish(http, big);
