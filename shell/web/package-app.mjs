@@ -3,7 +3,9 @@
 // (compress.mjs), for the server to send as the browser asks. Files that never change under their name get the
 // first 10 hex digits of their SHA-256 in it, so that the server may let browsers keep them for long.
 //
-//   node package-app.mjs ENGINE_DIR STATIC_DIR PICTURES_DIR OUT_DIR
+//   node package-app.mjs ENGINE_DIR STATIC_DIR STYLE PICTURES_DIR OUT_DIR
+//
+// STYLE is the page's style with the shells' colours put in (the build makes it from static/style.css).
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -11,7 +13,7 @@ import { basename, extname, join } from 'node:path';
 import { deflateSync } from 'node:zlib';
 import { compressFolder } from './compress.mjs';
 
-const [engineDir, staticDir, picturesDir, out] = process.argv.slice(2);
+const [engineDir, staticDir, style, picturesDir, out] = process.argv.slice(2);
 rmSync(out, { recursive: true, force: true });
 mkdirSync(join(out, 'pictures'), { recursive: true });
 
@@ -55,7 +57,7 @@ for (const file of readdirSync(picturesDir).filter((f) => f.endsWith('.png'))) {
     shell = shell.replace(`'pictures/${file}'`, `'${name}'`);
 }
 const shellName = putHashed('shell.js', shell);
-const styleName = putHashed('style.css', leanStyle(read(staticDir, 'style.css').toString()));
+const styleName = putHashed('style.css', leanStyle(readFileSync(style).toString()));
 writeFileSync(join(out, 'index.html'), read(staticDir, 'index.html').toString()
     .replaceAll('"shell.js"', `"${shellName}"`).replaceAll('"style.css"', `"${styleName}"`)
     .replaceAll('"tolvane.js"', `"${engine}"`).replaceAll('"tolvane.wasm"', `"${wasm}"`));
