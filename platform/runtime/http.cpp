@@ -4,7 +4,14 @@
 
 namespace tolvane {
 namespace {
-constexpr const char* kHex = "0123456789ABCDEF";
+
+void AppendPercentEncoded(std::string& out, unsigned char c) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += '%';
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+}
+
 }  // namespace
 
 std::string EncodeForm(const Form& form) {
@@ -19,9 +26,7 @@ std::string EncodeForm(const Form& form) {
                 } else if (c == ' ') {
                     out += '+';
                 } else {
-                    out += '%';
-                    out += kHex[c >> 4];
-                    out += kHex[c & 15];
+                    AppendPercentEncoded(out, c);
                 }
             }
             if (part == &form[i].name) out += '=';
@@ -39,13 +44,10 @@ std::string EscapeUrl(std::string_view url) {
     }
     std::string out(url.substr(0, start));
     for (unsigned char c : url.substr(start)) {
-        if (c <= ' ' || c >= 0x7f) {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
+        if (c <= ' ' || c >= 0x7f)
+            AppendPercentEncoded(out, c);
+        else
             out += static_cast<char>(c);
-        }
     }
     return out;
 }
