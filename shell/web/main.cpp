@@ -81,7 +81,7 @@ EMSCRIPTEN_KEEPALIVE char* tolvane_start(const char* base, const char* preferred
 EMSCRIPTEN_KEEPALIVE char* tolvane_frame() {
     using namespace tolvane;
     if (!gApp || gApp->ended) return nullptr;
-    tolvane::Scene& scene = *gApp->scene;
+    Scene& scene = *gApp->scene;
     Platform& platform = gApp->platform->platform();
     scene.RunFrame();
     std::string texts;
