@@ -2,10 +2,10 @@
 
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
-#include "app/core/ManageApp.h"
 #include "app/core/ManagePopup.h"
 #include "app/core/Toast.h"
 #include "app/core/WebClass.h"
+#include "app/main/ManageApp.h"
 #include "platform/text.h"
 #include "protocol/counts.h"
 #include "protocol/names.h"

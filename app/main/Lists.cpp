@@ -5,9 +5,9 @@
 
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
-#include "app/core/ManageApp.h"
 #include "app/core/ManagePopup.h"
 #include "app/core/WebClass.h"
+#include "app/main/ManageApp.h"
 #include "protocol/names.h"
 
 namespace tolvane {

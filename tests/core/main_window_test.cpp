@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/core/ManageApp.h"
 #include "app/core/StateFile.h"
+#include "app/main/ManageApp.h"
 #include "protocol/names.h"
 #include "tests/core/startup_fixture.h"
 

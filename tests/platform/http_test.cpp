@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "platform/linux/curl_http.h"
-#include "platform/linux/url_escape.h"
 #include "tests/testkit/loopback_server.h"
 
 namespace tolvane {
@@ -218,10 +217,10 @@ TEST(CurlHttp, BoundsTheAnswerAndTheWait) {
     LoopbackServer server;
     server.Route("/big", 200, std::string(4096, 'x'));
     server.Hang("/never");
-    CurlHttpOptions options;
-    options.maxBodyBytes = 1024;
-    options.totalTimeoutSeconds = 1;
-    CurlHttp http(options);
+    HttpLimits limits;
+    limits.maxBodyBytes = 1024;
+    limits.totalSeconds = 1;
+    CurlHttp http(limits);
     Request big = http.Get(server.Url("/big"));
     Request never = http.Get(server.Url("/never"));
     Finish(http, big);

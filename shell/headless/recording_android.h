@@ -18,7 +18,7 @@ class RecordingAndroid : public Android {
 
     void RunOnUiThread(std::function<void()> work) override { queued_.push_back(std::move(work)); }
     void MakeToastAndShow(const std::string& message, int) override {
-        if (sink_) sink_("toast: " + message);
+        if (sink_) sink_(event_line::Toast(message));
     }
     void Pump() override {
         // Work queued by this work waits for the next Pump, as it would on a real UI thread's queue.

@@ -1,4 +1,4 @@
-#include "platform/linux/recording_share.h"
+#include "shell/headless/recording_share.h"
 
 namespace tolvane {
 
@@ -7,7 +7,7 @@ RecordingShareSheet::RecordingShareSheet(EventSink sink) : sink_(std::move(sink)
 }
 
 void RecordingShareSheet::Share(ShareContent content) {
-    sink_("share: " + content.subject + " | " + content.text + " | " + content.link);
+    sink_(event_line::Share(content));
     pending_.push_back(std::move(content));
 }
 

@@ -1,6 +1,6 @@
 // The main window's start-up: the state file, the user identity, the per-frame check and the labels.
 
-#include "app/core/ManageApp.h"
+#include "app/main/ManageApp.h"
 
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
@@ -23,7 +23,7 @@ void ManageApp::Awake() {
     pathtofilecounterdata = StateFileFolder(files);
     if (!files.DirectoryExists(pathtofilecounterdata) && !files.CreateDirectory(pathtofilecounterdata))
         platform().device.Log("ManageApp: cannot create the state folder " + pathtofilecounterdata);
-    const std::string file = pathtofilecounterdata + filecounterdata;
+    const std::string file = pathtofilecounterdata + kStateFileName;
     // Told only when the file is really there: a user whose file cannot be kept should know.
     if (files.FileExists(file) || files.CreateFile(file)) {
         ShowToast(platform(), LanguageClass::Text("CP_File_Created"));
@@ -39,7 +39,7 @@ Task ManageApp::ReadStufFromFile() {
     co_await Wait(1);
 
     Files& files = platform().files;
-    const std::string file = pathtofilecounterdata + filecounterdata;
+    const std::string file = pathtofilecounterdata + kStateFileName;
     std::string content;
     const FileRead read = files.ReadAll(file, content);
     if (read == FileRead::Absent) {
@@ -125,11 +125,11 @@ void ManageApp::WriteStuffToFile(const std::string& stuff) {
     // A writer may come before the start-up has run; the folder is the same either way.
     const std::string folder = pathtofilecounterdata.empty() ? StateFileFolder(files) : pathtofilecounterdata;
     ShowToast(platform(), LanguageClass::Text("CP_File_Saving"));
-    if (files.WriteAll(folder + filecounterdata, stuff)) {
+    if (files.WriteAll(folder + kStateFileName, stuff)) {
         ShowToast(platform(), LanguageClass::Text("CP_File_Saved"));
         return;
     }
-    platform().device.Log("ManageApp: cannot write the state file " + folder + filecounterdata);
+    platform().device.Log("ManageApp: cannot write the state file " + folder + kStateFileName);
     ShowToast(platform(), LanguageClass::Text("CP_File_Not_Saved"));
 }
 

@@ -1,4 +1,4 @@
-#include "platform/linux/system_language.h"
+#include "platform/system_language.h"
 
 #include <algorithm>
 #include <cstdlib>

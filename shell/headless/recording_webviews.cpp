@@ -1,4 +1,4 @@
-#include "platform/linux/recording_webviews.h"
+#include "shell/headless/recording_webviews.h"
 
 namespace tolvane {
 
@@ -24,14 +24,14 @@ class RecordingWebViews::View : public WebView {
 
     void Load(const std::string& url) override {
         if (destroyed_) return;
-        owner_.sink_("webview: load " + url);
+        owner_.sink_(event_line::WebViewLoad(url));
         owner_.events_.push_back({handlers_, Event::kStarted, url});
         owner_.events_.push_back({handlers_, Event::kFinished, url});
     }
 
     void EvaluateScript(const std::string& script) override {
         if (destroyed_) return;
-        owner_.sink_("webview: script " + script);
+        owner_.sink_(event_line::WebViewScript(script));
         // The only script the app runs asks the page for its user agent through the bridge.
         if (script.find("ua=") != std::string::npos)
             owner_.events_.push_back({handlers_, Event::kMessage, std::string("ua=") + kUserAgent});
@@ -41,7 +41,7 @@ class RecordingWebViews::View : public WebView {
         if (destroyed_) return;
         destroyed_ = true;
         *handlers_ = {};
-        owner_.sink_("webview: destroy");
+        owner_.sink_(event_line::WebViewDestroy());
     }
 
   private:

@@ -2,8 +2,8 @@
 // The main window: start-up with the state file and the user identity, location and city lookup,
 // registration, the protest lists, the counter with its refresh pacing, notices and quitting.
 //
-// One class, one .cpp per concern: app/core/ManageApp.cpp (start-up, state file, identity, per-frame
-// check), app/main/*.cpp (everything after start-up).
+// One class, one .cpp per concern, all in this folder: ManageApp.cpp (start-up, state file, identity,
+// per-frame check), Location, Registration, Lists, Counter and Notices (everything after start-up).
 
 #include <cstdint>
 #include <string>
@@ -33,10 +33,7 @@ class ManageApp : public Controller {
     static constexpr int kParticipation = 2;  // the participation button
     static constexpr int kRestart = 3;        // a restart from the state file
 
-    static constexpr const char* filecounterdata = "NOCAMERADATA";
-    static constexpr const char* GALLERY_PATH_ANDROID = "/../../../../DCIM/VideoRecorders/";
-
-    // Start-up, state file and identity (app/core/ManageApp.cpp).
+    // Start-up, state file and identity (ManageApp.cpp).
     void Awake() override;
     void Update() override;
     void InitUserDatas();
