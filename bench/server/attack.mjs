@@ -46,11 +46,11 @@ function freshData() {
 }
 
 // Starts `serve` on a free loopback port; resolves once it listens. `wrap` runs it under another program.
-function startServer({ data, store, args = [], wrap = [], demo = true }) {
+function startServer({ data, store, args = [], wrap = [], demo = true, day = today }) {
     if (demo) admin(data, ['demo'], store);
     const storeArgs = store ? ['--store', store] : [];
     const command = [...wrap, binary, 'serve', '--data', data, ...storeArgs, '--listen', '127.0.0.1:0',
-        '--today', today, ...args];
+        '--today', day, ...args];
     const proc = spawn(command[0], command.slice(1), { stdio: ['ignore', 'pipe', 'pipe'] });
     const server = { proc, log: '', port: 0, exited: null };
     const take = (chunk) => { server.log += chunk; };
@@ -605,7 +605,59 @@ async function contacts() {
     report('contacts', others === 100, `50 networks × 10 messages: ${flood} stored; then 100 other clients: ${others} stored`);
 }
 
-const attacks = { kill9, framing, mutate, slowloris, descriptors, slowreaders: slowReaders, shutdown,
+// The raw files searched for deleted links: 2,000 users take part on 15/06, the server starts again two
+// days later and deletes the links; no user id may then be found beside the day (SQLite: the link's row
+// holds day and user side by side, the user's own row, kept, does not) or in the links' own files
+// (PostgreSQL, after a checkpoint).
+async function privacy() {
+    const stores = pgUrl ? ['sqlite', 'postgresql'] : ['sqlite'];
+    const users = size(2000);
+    for (const kind of stores) {
+        const data = freshData();
+        const store = kind === 'postgresql' ? freshPostgres() : undefined;
+        admin(data, ['demo'], store);
+        admin(data, ['day', 'add', 'France', '17/06/2030'], store);
+        let server = await startServer({ data, store, demo: false, args: ['--new-users-per-hour', '0'] });
+        const agent = new http.Agent({ keepAlive: true, maxSockets: 32 });
+        let taken = 0;
+        await pool(users, 32, async (i) => {
+            await register(server.port, `PRIVx${i}q`, agent);
+            if ((await confirm(server.port, `PRIVx${i}q`, agent)).body === 'saved') ++taken;
+        });
+        agent.destroy();
+        await stopServer(server);
+        const files = () => {
+            if (kind === 'sqlite')
+                return ['tolvane.db', 'tolvane.db-wal'].map((f) => {
+                    try { return readFileSync(path.join(data, f)).toString('latin1'); } catch { return ''; }
+                }).join('');
+            const q = (sql) => execFileSync('psql', [store, '-Atqc', sql]).toString().trim();
+            q('CHECKPOINT');
+            const dir = q('SHOW data_directory');
+            return ['participations', 'participations_pkey'].map((r) =>
+                readFileSync(path.join(dir, q(`SELECT pg_relation_filepath('${r}')`))).toString('latin1')).join('');
+        };
+        const marker = kind === 'sqlite' ? (i) => `2030-06-15PRIVx${i}q` : (i) => `PRIVx${i}q`;
+        const found = (bytes) => Array.from({ length: users }, (_, i) => bytes.includes(marker(i))).filter(Boolean).length;
+        const before = found(files());
+        server = await startServer({ data, store, demo: false, day: '17/06/2030' });
+        let after = before;
+        for (let k = 0; k < 100 && after > 0; ++k) {
+            await sleep(100);
+            after = found(files());
+        }
+        const figure = Number((await request(server.port, {
+            method: 'POST', target: '/tolvane/manif_number.php',
+            form: { idCountry: 'France', idCity: 'Lyon', idDate: today },
+        })).body.split('|')[0]);
+        await stopServer(server);
+        report(`privacy (${kind})`, before === taken && after === 0 && figure === taken,
+            `${taken} links of ${users} users searched for in the raw files: ${before} found before the deletion, ` +
+            `${after} after it; the day's figure still ${figure}`);
+    }
+}
+
+const attacks = { kill9, privacy, framing, mutate, slowloris, descriptors, slowreaders: slowReaders, shutdown,
     logvolume: logVolume, forwarded, prefixes, contacts };
 const chosen = process.argv.slice(2);
 if (chosen.includes('NAMES')) {
