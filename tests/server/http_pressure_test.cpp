@@ -397,7 +397,7 @@ TEST(PostgresRestartTest, WritesDuringARestartAreAnsweredOnceItIsBack) {
     for (auto& c : clients) c.join();
     // The figures of the run, for the README's record of this attack (ctest -V shows them).
     std::printf(
-        "restart of %lld ms under load: %d clients' ids saved in full, %zu wrong replies\n",
+        "restart of %lld ms under load: %d ids registered and counted, %zu other replies\n",
         static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(restart).count()),
         saved.load(), wrong.size());
     EXPECT_GT(before, 0);
