@@ -457,18 +457,19 @@ async function slowReaders() {
     await sleep(3000);
     return { held, shed, streaming };
     };
-    // Two waves: the second shows that what the first took is used again rather than added to.
-    const first = await wave();
-    const second = await wave();
+    // Several waves (WAVES, 2 by default): what the first took must be used again by the next ones, not
+    // added to without end.
+    const waves = [];
+    for (let k = 0; k < Math.max(2, Number(process.env.WAVES || 2)); ++k) waves.push(await wave());
     const after = rssMb(server.proc.pid);
     const served = (await request(server.port, { target: '/tolvane/countries.txt' })).status === 200;
     await stopServer(server);
-    const most = Math.max(first.held, second.held);
+    const most = Math.max(...waves.map((w) => w.held));
     report('slowreaders', most - before < 64 + 64 && served,
-        `two waves of ${readers} readers of the open data (200,000 rows) that never read, bound 64 MB: server ` +
-        `RSS ${before} MB before, ${first.held} and ${second.held} MB while held (+${most - before} at most), ` +
-        `${after} MB after; ${first.streaming} and ${second.streaming} streaming, ${first.shed} and ` +
-        `${second.shed} answered 503; a new client ${served ? 'served' : 'NOT served'}`);
+        `${waves.length} waves of ${readers} readers of the open data (200,000 rows) that never read, bound ` +
+        `64 MB: server RSS ${before} MB before, ${waves.map((w) => w.held).join(', ')} MB while held ` +
+        `(+${most - before} at most), ${after} MB after; streaming ${waves.map((w) => w.streaming).join(', ')}, ` +
+        `answered 503 ${waves.map((w) => w.shed).join(', ')}; a new client ${served ? 'served' : 'NOT served'}`);
 }
 
 // Shutdown: after SIGTERM, while a write waits on a store held locked, new connections must be refused
