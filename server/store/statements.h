@@ -143,7 +143,14 @@ inline constexpr SqlStatement kSeeClosedDays{45,
 inline constexpr SqlStatement kSeeUnseenInOpenDays{
     46, "UPDATE users SET seen_at = $2 WHERE seen_at < $1 AND id IN (SELECT user_id FROM participations)"};
 inline constexpr SqlStatement kForgetUsers{47, "DELETE FROM users WHERE seen_at < $1"};
-inline constexpr int kStatementCount = 48;
+// PostgreSQL only: whether the database is a streaming replica, and how far its log goes: on a primary as
+// far as it is on disk (every commit acknowledged is, and a replica is sent no further), on a replica as
+// far as it has replayed.
+inline constexpr SqlStatement kLogPosition{
+    48,
+    "SELECT CAST(pg_is_in_recovery() AS TEXT), CAST(CASE WHEN pg_is_in_recovery() "
+    "THEN pg_last_wal_replay_lsn() ELSE pg_current_wal_flush_lsn() END AS TEXT)"};
+inline constexpr int kStatementCount = 49;
 
 inline constexpr const char* kCreateMigrationTable =
     "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY)";

@@ -20,14 +20,6 @@ const std::string kConfirm = "/tolvane/manif_confirm.php";
 const std::string kNumber = "/tolvane/manif_number.php";
 const std::string kGeo = "/geo";
 
-std::string GeoReply(const std::string& city) {
-    return "{\n  \"latitude\": 48.85661,\n  \"longitude\": 2.352222,\n  \"continent\": \"Europe\",\n"
-           "  \"lookupSource\": \"coordinates\",\n  \"countryName\": \"France\",\n  \"countryCode\": "
-           "\"FR\",\n"
-           "  \"city\": \"" +
-           city + "\",\n  \"locality\": \"" + city + "\"\n}\n";
-}
-
 class Participation : public ::testing::Test {
   protected:
     ScriptedServer server;

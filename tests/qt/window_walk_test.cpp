@@ -28,15 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The reverse-geolocation reply as the lookup service writes it: the place from its sixth line on.
-std::string GeoReply(const std::string& city) {
-    return "{\n  \"latitude\": 48.85661,\n  \"longitude\": 2.352222,\n  \"continent\": \"Europe\",\n"
-           "  \"lookupSource\": \"coordinates\",\n  \"countryName\": \"France\",\n  \"countryCode\": "
-           "\"FR\",\n"
-           "  \"city\": \"" +
-           city + "\",\n  \"locality\": \"" + city + "\"\n}\n";
-}
-
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;  // the part that shows
     int width = 0, height = 0;       // its whole size; 0 when nothing is drawn for it

@@ -226,7 +226,7 @@ TEST_P(PressureTest, ConnectionsTheDatabaseClosedAreReplacedWithoutAnError) {
 }
 
 TEST_P(PressureTest, TheSoftDescriptorLimitIsRaisedToTheHardOne) {
-    server_ = std::make_unique<ServerProcess>(
+    server_ = std::make_unique<StoreServer>(
         *store_, std::vector<std::string>{"--today", kToday},
         std::vector<std::string>{"/usr/bin/prlimit", "--nofile=256:1500", "--"});
     const std::string limits = ReadFile("/proc/" + std::to_string(server_->pid()) + "/limits");
@@ -241,7 +241,7 @@ TEST_P(PressureTest, OutOfDescriptorsTheServerWaitsAndClosesSilentThenIdleConnec
     GTEST_SKIP() << "out of descriptors, the sanitizer runtime reports false errors";
 #endif
     constexpr int kLimit = 96;
-    server_ = std::make_unique<ServerProcess>(
+    server_ = std::make_unique<StoreServer>(
         *store_, std::vector<std::string>{"--today", kToday, "--connections-per-address", "0"},
         std::vector<std::string>{"/usr/bin/prlimit",
                                  "--nofile=" + std::to_string(kLimit) + ":" + std::to_string(kLimit), "--"});
@@ -356,7 +356,7 @@ TEST(PostgresRestartTest, WritesDuringARestartAreAnsweredOnceItIsBack) {
     setenv("TOLVANE_TEST_PG_URL", postgres.url().c_str(), 1);  // this process's stores go to it
     TestStore store(StoreKind::Postgres);
     Admin(store, {"--today", kToday, "demo"});
-    ServerProcess server(store, {"--today", kToday, "--new-users-per-hour", "0"});
+    StoreServer server(store, {"--today", kToday, "--new-users-per-hour", "0"});
 
     // Clients register and take part without a pause, before, during and after the restart.
     std::atomic<bool> stop{false};

@@ -34,7 +34,7 @@ class ServerTest : public ::testing::TestWithParam<StoreKind> {
     void Start(std::vector<std::string> extra = {}) {
         extra.push_back("--today");
         extra.push_back(kToday);
-        server_ = std::make_unique<ServerProcess>(*store_, extra);
+        server_ = std::make_unique<StoreServer>(*store_, extra);
     }
     int port() const { return server_->port(); }
 
@@ -59,7 +59,7 @@ class ServerTest : public ::testing::TestWithParam<StoreKind> {
     }
 
     std::unique_ptr<TestStore> store_;
-    std::unique_ptr<ServerProcess> server_;
+    std::unique_ptr<StoreServer> server_;
     // Most suites count single participations, so they publish every figure whole; the suites of the
     // published pages keep the default threshold of small counts.
     bool exactSmallCounts_ = true;
