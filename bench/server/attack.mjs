@@ -4,7 +4,7 @@
 // Each attack prints one line of figures and whether what it checks held; the exit status is 1 when any
 // did not. SIZE=small divides the sizes by ten, for a check of the script itself.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
@@ -361,10 +361,9 @@ async function slowFlood(port, { connections, addresses, seconds, trickle, keptA
     const sockets = [];
     const closedAfter = [];
     const start = Date.now();
-    let refused = 0;
     for (let i = 0; i < connections; ++i) {
         const socket = net.connect({ port, host: '127.0.0.1', localAddress: `127.0.1.${1 + (i % addresses)}` });
-        socket.on('error', () => { ++refused; });
+        socket.on('error', () => {});
         socket.on('close', () => closedAfter.push((Date.now() - start) / 1000));
         if (trickle) socket.on('connect', () => socket.write('GET /tolvane/countries.txt HTTP/1.1\r\n'));
         sockets.push(socket);
@@ -389,7 +388,7 @@ async function slowFlood(port, { connections, addresses, seconds, trickle, keptA
     latencies.sort((a, b) => a - b);
     const q = (f) => latencies.length ? latencies[Math.min(latencies.length - 1, Math.floor(f * latencies.length))] : NaN;
     closedAfter.sort((a, b) => a - b);
-    return { latencies: latencies.length, failures, keptAliveFailures, p50: q(0.5), max: q(1), open, refused,
+    return { latencies: latencies.length, failures, keptAliveFailures, p50: q(0.5), max: q(1), open,
         closedMedian: closedAfter.length ? closedAfter[Math.floor(closedAfter.length / 2)] : NaN };
 }
 
