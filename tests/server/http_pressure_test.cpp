@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -394,6 +395,11 @@ TEST(PostgresRestartTest, WritesDuringARestartAreAnsweredOnceItIsBack) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     stop = true;
     for (auto& c : clients) c.join();
+    // The figures of the run, for the README's record of this attack (ctest -V shows them).
+    std::printf(
+        "restart of %lld ms under load: %d ids registered and counted, %zu other replies\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(restart).count()),
+        saved.load(), wrong.size());
     EXPECT_GT(before, 0);
     EXPECT_GT(saved.load(), before) << "nothing was written after the restart";
     // Only a commit under way when the database ended its sessions may be answered 503 (it may have been
