@@ -6,9 +6,15 @@
 
 namespace tolvane {
 
-// The app's package name. On a phone it names the app's own folders in shared storage
-// ("Android/data/<package>/files"); every platform that lays its storage out as a phone does uses it.
+// The app's package name. On a phone it names the app's own folders in shared storage.
 inline constexpr const char* kAppPackage = "org.tolvane.app";
+
+// The app's own folders below the root of a phone's shared storage, for every platform that lays its
+// storage out as a phone does: ROOT/Android/data/<package>/files (persistent data) and …/cache (temporary
+// cache). A path four levels above the data folder ("…/files/../../../../DCIM/…") lands in ROOT/DCIM/,
+// outside the app's folders and still below the root, as on a phone.
+std::string AppDataFolder(const std::string& root, const std::string& package = kAppPackage);
+std::string AppCacheFolder(const std::string& root, const std::string& package = kAppPackage);
 
 // What a whole-file read found. Absent and Unreadable are told apart because they call for opposite
 // answers: nothing there may be created, while something there that cannot be read (no permission, a

@@ -4,8 +4,10 @@
 // A request is a value that shares its state with the client; the task that starts it keeps it until the
 // end (`co_await request` resumes the task in the first frame after completion). Main thread only.
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvane {
@@ -59,6 +61,14 @@ class Request {
     std::shared_ptr<RequestState> state_;
 };
 
+// How long and how large one exchange may be, the same for every client: no exchange may hang a task for
+// ever, and a larger body fails the request instead of filling memory.
+struct HttpLimits {
+    long connectSeconds = 15;  // no answer within this long is a failure
+    long totalSeconds = 60;    // a transfer still running after this long fails
+    std::size_t maxBodyBytes = 16u << 20;
+};
+
 // No client follows a redirect: a 3xx answer is a failure like a status of 400 or above, so that a request
 // never reaches an address the app did not name and a portal's page is never read as the server's.
 class Http {
@@ -81,5 +91,12 @@ class Http {
 // The body of an application/x-www-form-urlencoded form: UTF-8 bytes percent-encoded except
 // A-Z a-z 0-9 "-" "." "_" "~"; a blank becomes "+".
 std::string EncodeForm(const Form& form);
+
+// Makes an address sendable: the app builds addresses by plain concatenation, so a country or city name
+// with a blank or a non-ASCII letter can land in the path (or the query) as it is. Gives `url` with every
+// blank, control character and byte outside ASCII after the scheme and host percent-encoded ("%20",
+// "%C3%A9"). Everything else, "%" included, stays as it is, so an address that is already encoded does not
+// change.
+std::string EscapeUrl(std::string_view url);
 
 }  // namespace tolvane

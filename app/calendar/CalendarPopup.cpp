@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/calendar/DetailReply.h"
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
 #include "app/core/ManagePopup.h"
-#include "app/core/ServerName.h"
 #include "app/core/WebClass.h"
 #include "platform/text.h"
+#include "protocol/detail.h"
+#include "protocol/names.h"
 
 namespace tolvane {
 namespace {
@@ -146,22 +146,37 @@ void CalendarPopup::StepMonth(int step) {
     CreateCalendar();
 }
 
+namespace {
+
+// The server names its unnamed last piece in English; the user reads it in their own language.
+std::string ShownName(const protocol::DetailEntry& entry) {
+    using Kind = protocol::DetailEntry::Kind;
+    if (entry.kind == Kind::OtherPlaces) return LanguageClass::Text("CP_Detail_OtherPlaces");
+    if (entry.kind == Kind::OtherCities)
+        return ReplaceAll(LanguageClass::Text("CP_Detail_OtherCities"), "{0}", std::to_string(entry.below));
+    return entry.name;
+}
+
+}  // namespace
+
 void CalendarPopup::DisplayDayDetail() {
     if (!AccountClass::Compte.DisplayDayDetail.empty()) WaitForCounterDetail();
 }
 
 Task CalendarPopup::WaitForCounterDetail() {
     const auto& account = AccountClass::Compte;
-    auto www = platform().http.PostForm(
-        WebClass::WebSite.Address + WebClass::WebSite.NumberProtesterDetail,
-        {{"idCountry", ForServer(account.Country)}, {"idDate", account.DisplayDayDetail}});
+    auto www = platform().http.PostForm(WebClass::WebSite.Address + WebClass::WebSite.NumberProtesterDetail,
+                                        {{protocol::field::kCountry, protocol::ServerName(account.Country)},
+                                         {protocol::field::kDate, account.DisplayDayDetail}});
     co_await www;
     if (www.Failed()) {
         DetailsButton->SetActive(false);
         RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);
         co_return;
     }
-    WebClass::AllVillesManifsDetail = ParseDetailReply(www.Text());
+    WebClass::AllVillesManifsDetail.clear();
+    for (const auto& entry : protocol::ReadDetail(www.Text()))
+        WebClass::AllVillesManifsDetail.push_back(protocol::DetailLine(entry, ShownName(entry)));
     WindowDetail->SetActive(true);
 }
 

@@ -1,14 +1,14 @@
 #include "app/calendar/CalendarPopupDay.h"
 
-#include "app/calendar/DayCountReply.h"
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
-#include "app/core/ManageApp.h"
 #include "app/core/ManagePopup.h"
-#include "app/core/ServerName.h"
 #include "app/core/Toast.h"
 #include "app/core/WebClass.h"
+#include "app/main/ManageApp.h"
 #include "platform/text.h"
+#include "protocol/counts.h"
+#include "protocol/names.h"
 
 namespace tolvane {
 
@@ -66,9 +66,9 @@ void CalendarPopupDay::ClearDay() {
 Task CalendarPopupDay::WaitForCounter(std::string datedisplay) {
     auto& account = AccountClass::Compte;
     auto www = platform().http.PostForm(WebClass::WebSite.Address + WebClass::WebSite.NumberProtester,
-                                        {{"idCountry", ForServer(account.Country)},
-                                         {"idCity", ForServer(account.City)},
-                                         {"idDate", datedisplay}});
+                                        {{protocol::field::kCountry, protocol::ServerName(account.Country)},
+                                         {protocol::field::kCity, protocol::ServerName(account.City)},
+                                         {protocol::field::kDate, datedisplay}});
     co_await www;
     if (www.Failed()) {
         account.DisplayDayDetail.clear();
@@ -76,7 +76,7 @@ Task CalendarPopupDay::WaitForCounter(std::string datedisplay) {
         RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);
         co_return;
     }
-    const DayCount day = ParseDayCount(www.Text());
+    const protocol::DayCount day = protocol::ParseDayCount(www.Text());
     MessagePaysDate->SetText(account.Country + ": " + day.shown + "\n" + datedisplay);
     if (day.count <= 0) {
         account.DisplayDayDetail.clear();

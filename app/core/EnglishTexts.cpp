@@ -28,6 +28,8 @@ std::span<const std::pair<const char*, const char*>> LanguageClass::EnglishTexts
         {"CP_ErrorNetworkAdd", "Network register error. Please Quit and Restart App."},
         {"CP_ErrorNetworkSavedUser", "Network Location error. User saved error."},
         {"CP_Btn_Details", "Details"},
+        {"CP_Detail_OtherCities", "Other cities (each below {0})"},
+        {"CP_Detail_OtherPlaces", "Other places"},
         {"CP_Btn_OK", "Close"},
         {"CP_Btn_Cancel", "Cancel"},
         {"CP_Btn_Update", "Go to www"},

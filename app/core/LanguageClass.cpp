@@ -1,9 +1,9 @@
 #include "app/core/LanguageClass.h"
 
 #include "app/core/AccountClass.h"
-#include "app/core/LanguageFile.h"
 #include "app/core/WebClass.h"
 #include "platform/files.h"
+#include "protocol/language_file.h"
 
 namespace tolvane {
 
@@ -32,7 +32,7 @@ void LanguageClass::Awake() {
     const std::string language = platform().device.SystemLanguage();
     std::string kept;
     if (platform().files.ReadAll(KeptFile(platform().files, language), kept) == FileRead::Read) {
-        for (auto& [key, text] : ParseLanguageFile(kept)) LaLangue[key] = std::move(text);
+        for (auto& [key, text] : protocol::ParseLanguageFile(kept)) LaLangue[key] = std::move(text);
         ++revision_;
         AccountClass::Compte.Language = language;
         keptApplied_ = true;
@@ -49,7 +49,7 @@ Task LanguageClass::LoadLanguage(std::string PhoneLanguage, bool loopsearch) {
 
     if (!www.Failed()) {
         AccountClass::Compte.Language = PhoneLanguage;
-        for (auto& [key, text] : ParseLanguageFile(www.Text())) LaLangue[key] = std::move(text);
+        for (auto& [key, text] : protocol::ParseLanguageFile(www.Text())) LaLangue[key] = std::move(text);
         ++revision_;
         settled_ = true;
         if (!platform().files.WriteAll(KeptFile(platform().files, PhoneLanguage), www.Text()))

@@ -2,8 +2,8 @@
 
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
-#include "app/core/ManageApp.h"
 #include "app/core/WebClass.h"
+#include "app/main/ManageApp.h"
 #include "platform/text.h"
 
 namespace tolvane {

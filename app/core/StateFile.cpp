@@ -1,6 +1,5 @@
 #include "app/core/StateFile.h"
 
-#include "app/core/ManageApp.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -21,9 +20,9 @@ std::string StateFileText(const StateFields& s) {
 }
 
 std::string StateFileFolder(Files& files) {
-    return files.PersistentDataPath() + ManageApp::GALLERY_PATH_ANDROID;
+    return files.PersistentDataPath() + "/../../../../DCIM/VideoRecorders/";
 }
 
-std::string StateFilePath(Files& files) { return StateFileFolder(files) + ManageApp::filecounterdata; }
+std::string StateFilePath(Files& files) { return StateFileFolder(files) + kStateFileName; }
 
 }  // namespace tolvane

@@ -11,6 +11,8 @@ namespace tolvane {
 
 class Files;
 
+inline constexpr const char* kStateFileName = "NOCAMERADATA";
+
 struct StateFields {
     std::string MacIdUser, Country, City, LaDate, LastUpdate;
     std::optional<std::string> LastVideo;  // absent in a five-field file

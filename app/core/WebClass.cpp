@@ -1,11 +1,12 @@
 #include "app/core/WebClass.h"
 
 #include "app/core/AccountClass.h"
-#include "app/core/HandshakeReply.h"
 #include "app/core/LanguageClass.h"
 #include "app/core/LastShown.h"
 #include "app/core/ManagePopup.h"
-#include "app/core/TextFiles.h"
+#include "protocol/handshake.h"
+#include "protocol/lists.h"
+#include "protocol/names.h"
 
 namespace tolvane {
 
@@ -41,7 +42,7 @@ void WebClass::OnApplicationQuit() { platform().device.SetSleepTimeout(SleepTime
 namespace {
 
 // Every setting the reply carries goes to its field; a setting the reply lacks keeps its value.
-void ApplyHandshake(const HandshakeReply& reply) {
+void ApplyHandshake(const protocol::HandshakeReply& reply) {
     auto& account = AccountClass::Compte;
     if (reply.GeoLoc) WebClass::WebSite.GeoLoc = *reply.GeoLoc;
     std::string* notice[] = {&account.MessageNotificationType, &account.MessageNotification,
@@ -57,7 +58,7 @@ void ApplyHandshake(const HandshakeReply& reply) {
 
 Task WebClass::WaitForNetworkRequest() {
     auto www = platform().http.PostForm(WebSite.Address + WebSite.TestConnexion,
-                                        {{"language", platform().device.SystemLanguage()}});
+                                        {{protocol::field::kLanguage, platform().device.SystemLanguage()}});
     co_await www;
 
     // An empty answer is no handshake either: treat it like an unreachable server, so the user is never
@@ -72,7 +73,7 @@ Task WebClass::WaitForNetworkRequest() {
         co_return;
     }
 
-    ApplyHandshake(ParseHandshakeReply(www.Text()));
+    ApplyHandshake(protocol::ParseHandshakeReply(www.Text()));
     LoadCountries();
 }
 
@@ -81,7 +82,7 @@ Task WebClass::LoadCountries() {
     co_await www;
 
     if (!www.Failed()) {
-        AllCountriesOpened = NonEmptyLines(www.Text());
+        AllCountriesOpened = protocol::NonEmptyLines(www.Text());
         if (!AllCountriesOpened.empty()) {
             GoApp->SetActive(true);
             BackgroundImage->SetPicture(ImageClose);

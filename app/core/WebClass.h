@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/scene.h"
+#include "protocol/names.h"
 
 namespace tolvane {
 
@@ -15,19 +16,19 @@ class WebClass : public Controller {
         std::string Address;              // current base address; the fallback once the handshake fell back
         std::string AddressSecours;       // the fallback base address
         std::string AddressPaypalSource;  // base of the donation page: the fallback's value
-        std::string Languages = "languages/";
+        std::string Languages = protocol::kLanguagesFolder;
         std::string AppUpdate;  // app download page, from the handshake
-        std::string AllManifs = "manifs";
-        std::string AllManifsVilles = "manifsvilles";
-        std::string AllCountries = "countries.txt";
-        std::string AddProtesterId = "manif_add.php";
-        std::string AddProtester = "manif_confirm.php";
-        std::string NumberProtester = "manif_number.php";
-        std::string NumberProtesterDetail = "manif_number_detail.php";
-        std::string TestConnexion = "test_connexion.php";
-        std::string Paypal = "paypal/";
-        std::string PaypalDonate = "paypal/index_donation.php";
-        std::string ContactEmail = "contact_email.php";
+        std::string AllManifs = protocol::kDatesPrefix;
+        std::string AllManifsVilles = protocol::kCitiesPrefix;
+        std::string AllCountries = protocol::kCountries;
+        std::string AddProtesterId = protocol::kRegister;
+        std::string AddProtester = protocol::kParticipate;
+        std::string NumberProtester = protocol::kCount;
+        std::string NumberProtesterDetail = protocol::kDetail;
+        std::string TestConnexion = protocol::kHandshake;
+        std::string Paypal = protocol::kDonationFolder;
+        std::string PaypalDonate = protocol::kDonationPage;
+        std::string ContactEmail = protocol::kContact;
         std::string GeoLoc;  // reverse-geolocation template "before|between|after", from the handshake
     };
 

@@ -5,6 +5,8 @@
 #include "app/core/Toast.h"
 #include "app/core/WebClass.h"
 #include "platform/text.h"
+#include "protocol/names.h"
+#include "protocol/words.h"
 
 namespace tolvane {
 
@@ -64,15 +66,16 @@ void ManageContacts::SendMessage() {
 }
 
 Task ManageContacts::WaitForSendingMessageContact() {
-    auto www =
-        platform().http.PostForm(WebClass::WebSite.Address + WebClass::WebSite.ContactEmail,
-                                 {{"idfrom", LeEmail}, {"idsubject", LeSubject}, {"idmessage", LeMessage}});
+    auto www = platform().http.PostForm(WebClass::WebSite.Address + WebClass::WebSite.ContactEmail,
+                                        {{protocol::field::kFrom, LeEmail},
+                                         {protocol::field::kSubject, LeSubject},
+                                         {protocol::field::kMessage, LeMessage}});
     co_await www;
     if (www.Failed()) {
         RaisePopup(GoPopup, LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);
         co_return;
     }
-    const bool sent = www.Text() == "emailok";
+    const bool sent = protocol::ReadContactSent(www.Text());
     const std::string text =
         LanguageClass::Text(sent ? "CP_Contact_Email_Sent" : "CP_Contact_Email_Not_Sent");
     ShowToast(platform(), text);

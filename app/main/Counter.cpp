@@ -5,13 +5,13 @@
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
 #include "app/core/LastShown.h"
-#include "app/core/ManageApp.h"
 #include "app/core/ManagePopup.h"
-#include "app/core/ServerName.h"
 #include "app/core/WebClass.h"
-#include "app/main/CountReply.h"
+#include "app/main/ManageApp.h"
 #include "app/main/StatusTexts.h"
 #include "platform/clock.h"
+#include "protocol/counts.h"
+#include "protocol/names.h"
 
 namespace tolvane {
 
@@ -42,11 +42,12 @@ Task ManageApp::WaitForCounter() {
     const auto& c = AccountClass::Compte;
     const auto& site = WebClass::WebSite;
     Request wwwManifNumber = platform().http.PostForm(
-        site.Address + site.NumberProtester,
-        {{"idCountry", ForServer(c.Country)}, {"idCity", ForServer(c.City)}, {"idDate", c.LaDateNow}});
+        site.Address + site.NumberProtester, {{protocol::field::kCountry, protocol::ServerName(c.Country)},
+                                              {protocol::field::kCity, protocol::ServerName(c.City)},
+                                              {protocol::field::kDate, c.LaDateNow}});
     co_await wwwManifNumber;
 
-    auto counts = wwwManifNumber.Failed() ? std::nullopt : ParseCountReply(wwwManifNumber.Text());
+    auto counts = wwwManifNumber.Failed() ? std::nullopt : protocol::ParseCountReply(wwwManifNumber.Text());
     if (!counts) {
         // No reply, or one that no display can be built from: the display keeps what it showed.
         Popup(LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);

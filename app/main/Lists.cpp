@@ -1,19 +1,20 @@
 // The protest dates and cities of the user's country, downloaded one after the other after every lookup
 // that found an open country. The app cannot work without them: a missing list closes it.
 
+#include "protocol/lists.h"
+
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
-#include "app/core/ManageApp.h"
 #include "app/core/ManagePopup.h"
-#include "app/core/ServerName.h"
-#include "app/core/TextFiles.h"
 #include "app/core/WebClass.h"
+#include "app/main/ManageApp.h"
+#include "protocol/names.h"
 
 namespace tolvane {
 namespace {
 
 std::string ListAddress(const std::string& prefix) {
-    return WebClass::WebSite.Address + prefix + ForServer(AccountClass::Compte.Country) + ".txt";
+    return WebClass::WebSite.Address + prefix + protocol::ServerName(AccountClass::Compte.Country) + ".txt";
 }
 
 }  // namespace
@@ -28,7 +29,7 @@ Task ManageApp::LoadManifs() {
         AppQuit();
         co_return;
     }
-    WebClass::AllManifsDates = NonEmptyLines(wwwText.Text());
+    WebClass::AllManifsDates = protocol::NonEmptyLines(wwwText.Text());
     LoadManifsVilles();
 }
 
@@ -41,7 +42,7 @@ Task ManageApp::LoadManifsVilles() {
         co_return;  // the city list keeps what it held
     }
     // An empty file is no error: the city list window then says that no city is listed yet.
-    WebClass::AllVillesManifs = NonEmptyLines(wwwText.Text());
+    WebClass::AllVillesManifs = protocol::NonEmptyLines(wwwText.Text());
 }
 
 }  // namespace tolvane

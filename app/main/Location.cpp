@@ -6,11 +6,11 @@
 
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
-#include "app/core/ManageApp.h"
 #include "app/core/ManagePopup.h"
 #include "app/core/WebClass.h"
-#include "app/main/GeoReply.h"
+#include "app/main/ManageApp.h"
 #include "app/main/StatusTexts.h"
+#include "protocol/geo.h"
 
 namespace tolvane {
 namespace {
@@ -33,7 +33,7 @@ bool CountryIsOpen() {
     return std::find(open.begin(), open.end(), AccountClass::Compte.Country) != open.end();
 }
 
-void ApplyPlace(const GeoPlace& place) {
+void ApplyPlace(const protocol::GeoPlace& place) {
     // What the reply does not name keeps its earlier value (state file, earlier lookup or "0").
     if (place.country) AccountClass::Compte.Country = *place.country;
     if (place.city) AccountClass::Compte.City = *place.city;
@@ -88,7 +88,7 @@ Task ManageApp::StartLocation(int InitType) {
 }
 
 Task ManageApp::FindCountryCity(int InitUserType) {
-    auto address = LookupAddress(WebClass::WebSite.GeoLoc, latitude, longitude);
+    auto address = protocol::LookupAddress(WebClass::WebSite.GeoLoc, latitude, longitude);
     if (!address) {
         // A template without its three pieces cannot be asked; tell the user as for a failed lookup.
         ReportLocationFailure(*this, InitUserType, "CP_ErrorNetworkLocalisationReturn");
@@ -104,7 +104,7 @@ Task ManageApp::FindCountryCity(int InitUserType) {
         co_return;
     }
 
-    ApplyPlace(ParseGeoReply(wwwText.Text()));
+    ApplyPlace(protocol::ParseGeoReply(wwwText.Text()));
     auto& c = AccountClass::Compte;
     if (!CountryIsOpen()) {
         Popup(c.Country + "\n\n" + LanguageClass::Text("CP_ErrorCountry"), PopupKind::NoButton);

@@ -1,8 +1,8 @@
 // Server notices, the information window and quitting.
 
 #include "app/core/AccountClass.h"
-#include "app/core/ManageApp.h"
 #include "app/core/ManagePopup.h"
+#include "app/main/ManageApp.h"
 
 namespace tolvane {
 

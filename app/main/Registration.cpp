@@ -9,11 +9,12 @@
 
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
-#include "app/core/ManageApp.h"
 #include "app/core/ManagePopup.h"
-#include "app/core/ServerName.h"
 #include "app/core/WebClass.h"
+#include "app/main/ManageApp.h"
 #include "app/main/StatusTexts.h"
+#include "protocol/names.h"
+#include "protocol/words.h"
 
 namespace tolvane {
 namespace {
@@ -50,14 +51,15 @@ Request ManageApp::SendUserRegistration() {
     const auto& c = AccountClass::Compte;
     const auto& site = WebClass::WebSite;
     // The one request that takes the country as the service spells it, apostrophes included.
-    return platform().http.PostForm(site.Address + site.AddProtesterId,
-                                    {{"idUser", c.MacIdUser}, {"idCountry", c.Country}});
+    return platform().http.PostForm(
+        site.Address + site.AddProtesterId,
+        {{protocol::field::kUser, c.MacIdUser}, {protocol::field::kCountry, c.Country}});
 }
 
 bool ManageApp::ReportRefusedRegistration(const Request& wwwManifAdd) {
     if (wwwManifAdd.Failed()) {
         Popup(LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);
-    } else if (wwwManifAdd.Text() != "saved") {
+    } else if (protocol::ReadParticipation(wwwManifAdd.Text()) != protocol::Participation::Saved) {
         // "notsaved", and any reply the app does not know, mean the server did not take the id.
         Popup(LanguageClass::Text("CP_ErrorNetworkAdd"), PopupKind::Ok);
     } else {
@@ -81,14 +83,17 @@ Task ManageApp::WaitForAddProtester(std::string DataToSave) {
 Task ManageApp::WaitForRegister() {
     auto& c = AccountClass::Compte;
     const auto& site = WebClass::WebSite;
-    const Form participation{{"idUser", c.MacIdUser},
-                             {"idCountry", ForServer(c.Country)},
-                             {"idCity", ForServer(c.City)},
-                             {"idDate", c.LaDateNow}};
+    const Form participation{{protocol::field::kUser, c.MacIdUser},
+                             {protocol::field::kCountry, protocol::ServerName(c.Country)},
+                             {protocol::field::kCity, protocol::ServerName(c.City)},
+                             {protocol::field::kDate, c.LaDateNow}};
     Request wwwManifNumber = platform().http.PostForm(site.Address + site.AddProtester, participation);
     co_await wwwManifNumber;
 
-    if (!wwwManifNumber.Failed() && wwwManifNumber.Text() == "notsaveduser") {
+    const auto outcome = [&] {
+        return wwwManifNumber.Failed() ? std::nullopt : protocol::ReadParticipation(wwwManifNumber.Text());
+    };
+    if (outcome() == protocol::Participation::NotSavedUser) {
         // The server does not know the stored id: its registration at the first start failed (no network,
         // the new-user allowance used up). Register it once more, the same id as before, and send the
         // participation once more when that is taken. The server still counts a user once a day.
@@ -103,13 +108,12 @@ Task ManageApp::WaitForRegister() {
     }
     ButonManifest->SetInteractable(true);
 
-    const std::string& reply = wwwManifNumber.Text();
-    const bool answered = !wwwManifNumber.Failed();
-    if (answered && reply == "notsaveduser") {
+    const auto reply = outcome();
+    if (reply == protocol::Participation::NotSavedUser) {
         Popup(LanguageClass::Text("CP_ErrorNetworkSavedUser"), PopupKind::Ok);
-    } else if (answered && reply == "alreadysaved") {
+    } else if (reply == protocol::Participation::AlreadySaved) {
         Popup(LanguageClass::Text("CP_OnlyOnePerDay"), PopupKind::Ok);
-    } else if (!answered || reply != "saved") {
+    } else if (reply != protocol::Participation::Saved) {
         // "notsaved", and anything that is not the server's word: a Wi-Fi login page answers every address
         // with 200, and taking that for a count would refuse the real participation for the rest of the day.
         Popup(LanguageClass::Text("CP_ErrorNetwork"), PopupKind::Ok);

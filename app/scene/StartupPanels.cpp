@@ -1,10 +1,10 @@
 // The Start, Main and Popup panels: the start-up controllers, the main window and the message popup.
 
 #include "app/core/LanguageClass.h"
-#include "app/core/ManageApp.h"
 #include "app/core/ManagePopup.h"
 #include "app/core/RequestPermission.h"
 #include "app/core/WebClass.h"
+#include "app/main/ManageApp.h"
 #include "app/scene/BuildScene.h"
 
 namespace tolvane {

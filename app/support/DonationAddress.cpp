@@ -5,6 +5,7 @@
 
 #include "platform/http.h"
 #include "platform/text.h"
+#include "protocol/names.h"
 
 namespace tolvane {
 
@@ -73,11 +74,11 @@ std::optional<std::string> AcceptedDonation(std::string_view typed) {
 
 std::string DonationAddress(const DonationQuery& q) {
     return q.source + q.script + "?" +
-           EncodeForm({{"ipv", q.user},
-                       {"donate", q.amount},
-                       {"Title", q.title},
-                       {"desc", q.description},
-                       {"amount", q.amountLabel}});
+           EncodeForm({{protocol::field::kDonationUser, q.user},
+                       {protocol::field::kDonationAmount, q.amount},
+                       {protocol::field::kDonationTitle, q.title},
+                       {protocol::field::kDonationText, q.description},
+                       {protocol::field::kDonationAmountLabel, q.amountLabel}});
 }
 
 }  // namespace tolvane

@@ -4,8 +4,8 @@
 
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
-#include "app/core/ManageApp.h"
 #include "app/core/ManagePopup.h"
+#include "app/main/ManageApp.h"
 #include "platform/clock.h"
 
 namespace tolvane {

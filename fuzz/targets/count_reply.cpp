@@ -2,16 +2,15 @@
 // from the reply as they stand, in order, and the day view's figure is 0 unless its field is a number.
 #include <string>
 
-#include "app/calendar/DayCountReply.h"
-#include "app/main/CountReply.h"
 #include "fuzz_check.h"
 #include "platform/text.h"
+#include "protocol/counts.h"
 
 using namespace tolvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view body = fuzz::AsText(data, size);
-    const auto counts = ParseCountReply(body);
+    const auto counts = protocol::ParseCountReply(body);
     FUZZ_CHECK(counts.has_value() == (body.find('|') != std::string_view::npos));
     if (counts) {
         FUZZ_CHECK(counts->country.find('|') == std::string::npos &&
@@ -19,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(body.starts_with(counts->country + "|" + counts->city));
     }
 
-    const DayCount day = ParseDayCount(body);
+    const protocol::DayCount day = protocol::ParseDayCount(body);
     FUZZ_CHECK(day.shown == body.substr(0, body.find('|')));
     FUZZ_CHECK(day.count == 0 || ParseInt32(day.shown) == day.count);
     return 0;

@@ -3,16 +3,16 @@
 // lookup address holding both coordinates or say that it cannot.
 #include <string>
 
-#include "app/core/HandshakeReply.h"
-#include "app/main/GeoReply.h"
 #include "fuzz_check.h"
+#include "protocol/geo.h"
+#include "protocol/handshake.h"
 
 using namespace tolvane;
 using tolvane::fuzz::Count;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view body = fuzz::AsText(data, size);
-    const HandshakeReply r = ParseHandshakeReply(body);
+    const protocol::HandshakeReply r = protocol::ParseHandshakeReply(body);
     const std::size_t pieces = Count(body, '[') + 1;
 
     FUZZ_CHECK(r.GeoLoc && *r.GeoLoc == body.substr(0, body.find('[')));
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!r.VideoTestModeOff || body.find("false") != std::string_view::npos);
 
     // The geolocation piece is the template of every later lookup address.
-    const auto address = LookupAddress(*r.GeoLoc, 48.856613f, -2.3522f);
+    const auto address = protocol::LookupAddress(*r.GeoLoc, 48.856613f, -2.3522f);
     FUZZ_CHECK(address.has_value() == (Count(*r.GeoLoc, '|') >= 2));
     if (address) {
         const auto lat = address->find("48.85661");

@@ -3,9 +3,10 @@
 // stripping white space must neither invent bytes nor break UTF-8 that was well formed. (In malformed
 // UTF-8 a stray lead byte may meet a continuation byte once the blank between them is gone, so a second
 // pass can find a new white-space character there: idempotence holds for well-formed text only.)
+#include "protocol/language_file.h"
+
 #include <string>
 
-#include "app/core/LanguageFile.h"
 #include "fuzz_check.h"
 
 using namespace tolvane;
@@ -14,17 +15,17 @@ using tolvane::fuzz::Count;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view body = fuzz::AsText(data, size);
     const bool utf8 = fuzz::IsUtf8(body);
-    const auto entries = ParseLanguageFile(body);
+    const auto entries = protocol::ParseLanguageFile(body);
     FUZZ_CHECK(entries.size() <= Count(body, '\n') + 1);
     for (const auto& [key, text] : entries) {
         FUZZ_CHECK(!key.empty() && !text.empty());
         FUZZ_CHECK(key.find_first_of("|\n") == std::string::npos &&
                    text.find_first_of("|\n") == std::string::npos);
-        FUZZ_CHECK(!utf8 || RemoveWhiteSpace(key) == key);
+        FUZZ_CHECK(!utf8 || protocol::RemoveWhiteSpace(key) == key);
     }
 
-    const std::string stripped = RemoveWhiteSpace(body);
+    const std::string stripped = protocol::RemoveWhiteSpace(body);
     FUZZ_CHECK(stripped.size() <= body.size());
-    FUZZ_CHECK(!utf8 || (fuzz::IsUtf8(stripped) && RemoveWhiteSpace(stripped) == stripped));
+    FUZZ_CHECK(!utf8 || (fuzz::IsUtf8(stripped) && protocol::RemoveWhiteSpace(stripped) == stripped));
     return 0;
 }

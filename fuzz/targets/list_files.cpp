@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/calendar/CitySearch.h"
-#include "app/core/TextFiles.h"
 #include "fuzz_check.h"
 #include "platform/clock.h"
 #include "platform/linux/icu_text.h"
+#include "protocol/lists.h"
 
 using namespace tolvane;
 using tolvane::fuzz::Count;
@@ -36,7 +36,7 @@ void CheckSearch(Text& text, const std::vector<std::string>& lines, std::string_
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static IcuText english("en_US"), turkish("tr_TR");
     const std::string_view body = fuzz::AsText(data, size);
-    const auto lines = NonEmptyLines(body);
+    const auto lines = protocol::NonEmptyLines(body);
 
     std::size_t bytes = 0;
     for (const auto& line : lines) {

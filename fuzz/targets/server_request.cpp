@@ -4,13 +4,14 @@
 // the store fail (503). A script's successful reply is one of its reply words, or its count format.
 #include <algorithm>
 #include <boost/beast/http.hpp>
-#include <set>
 #include <string>
 
 #include "fuzz_check.h"
 #include "http/beast_request.h"
 #include "http/form.h"
 #include "http/http_server.h"
+#include "protocol/names.h"
+#include "protocol/words.h"
 #include "server_fixture.h"
 
 using namespace tolvane;
@@ -58,10 +59,11 @@ bool IsCount(const std::string& body) {
 }
 
 void CheckScriptReply(const std::string& name, const Response& r) {
-    static const std::set<std::string> participation{"saved", "notsaved", "notsaveduser", "alreadysaved"};
-    if (name == "manif_add.php" || name == "manif_confirm.php") FUZZ_CHECK(participation.count(r.body));
-    if (name == "contact_email.php") FUZZ_CHECK(r.body == "emailok" || r.body == "emailnotok");
-    if (name == "manif_number.php") FUZZ_CHECK(IsCount(r.body));
+    if (name == protocol::kRegister || name == protocol::kParticipate)
+        FUZZ_CHECK(protocol::ReadParticipation(r.body));
+    if (name == protocol::kContact)
+        FUZZ_CHECK(r.body == protocol::ContactWord(true) || r.body == protocol::ContactWord(false));
+    if (name == protocol::kCount) FUZZ_CHECK(IsCount(r.body));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/core/AccountClass.h"
-#include "app/core/ManageApp.h"
 #include "app/core/StateFile.h"
+#include "app/main/ManageApp.h"
 #include "fuzz_check.h"
 
 using namespace tolvane;

@@ -6,8 +6,6 @@
 #include <map>
 #include <mutex>
 
-#include "platform/linux/url_escape.h"
-
 namespace tolvane {
 
 namespace {
@@ -24,7 +22,7 @@ struct Transfer {
 }  // namespace
 
 struct CurlHttp::Impl {
-    CurlHttpOptions options;
+    HttpLimits limits;
     CURLM* multi = nullptr;
     std::map<CURL*, std::unique_ptr<Transfer>> transfers;
 };
@@ -50,10 +48,10 @@ void Fail(RequestState& state, std::string why) {
 
 }  // namespace
 
-CurlHttp::CurlHttp(CurlHttpOptions options) : impl_(std::make_unique<Impl>()) {
+CurlHttp::CurlHttp(HttpLimits limits) : impl_(std::make_unique<Impl>()) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    impl_->options = options;
+    impl_->limits = limits;
     impl_->multi = curl_multi_init();
 }
 
@@ -82,7 +80,7 @@ Request CurlHttp::Start(std::shared_ptr<RequestState> state, std::string body) {
     auto t = std::make_unique<Transfer>();
     t->state = state;
     t->body = std::move(body);
-    t->limit = impl_->options.maxBodyBytes;
+    t->limit = impl_->limits.maxBodyBytes;
 
     std::string address = EscapeUrl(state->url);
     curl_easy_setopt(easy, CURLOPT_URL, address.c_str());  // libcurl copies it
@@ -97,9 +95,9 @@ Request CurlHttp::Start(std::shared_ptr<RequestState> state, std::string body) {
     // A fresh connection for every request: libcurl sends a request again, unasked, when a reused
     // connection closes before any answer, and a participation or a message must never go twice.
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, impl_->options.connectTimeoutSeconds);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, impl_->options.totalTimeoutSeconds);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(impl_->options.maxBodyBytes));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, impl_->limits.connectSeconds);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, impl_->limits.totalSeconds);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(impl_->limits.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Receive);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
     if (state->method == "POST") {

@@ -2,7 +2,6 @@
 // HTTP on the libcurl multi interface: every transfer advances inside Poll(), which never blocks, so the
 // frame loop keeps its pace while requests are in flight.
 
-#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -10,17 +9,9 @@
 
 namespace tolvane {
 
-struct CurlHttpOptions {
-    long connectTimeoutSeconds = 15;
-    // No exchange may hang a task for ever: a transfer still running after this long fails.
-    long totalTimeoutSeconds = 60;
-    // A larger body fails the request instead of filling memory.
-    std::size_t maxBodyBytes = 16u << 20;
-};
-
 class CurlHttp : public Http {
   public:
-    explicit CurlHttp(CurlHttpOptions options = {});
+    explicit CurlHttp(HttpLimits limits = {});
     ~CurlHttp() override;  // abandons the transfers still in flight; their requests stay not done
     CurlHttp(const CurlHttp&) = delete;
     CurlHttp& operator=(const CurlHttp&) = delete;

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "platform/linux/jpeg_codec.h"
-#include "platform/linux/system_language.h"
+#include "platform/system_language.h"
 
 extern char** environ;
 
@@ -46,12 +46,12 @@ void DesktopDevice::ReapChildren() {
 }
 
 void DesktopDevice::Quit() {
-    if (!quit_ && sink_) sink_("quit");
+    if (!quit_ && sink_) sink_(event_line::Quit());
     quit_ = true;
 }
 
 void DesktopDevice::OpenUrl(const std::string& url) {
-    if (sink_) sink_("browser: " + url);
+    if (sink_) sink_(event_line::Browser(url));
     // Only web addresses go to the browser: a "file:" or other address from the server stays unopened.
     bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
     if (!options_.openBrowser || !web) return;

@@ -14,8 +14,8 @@ namespace tolvane {
 
 LocalFiles::LocalFiles(std::string root, std::string package, std::string assets)
     : root_(std::move(root)),
-      data_(root_ + "/Android/data/" + package + "/files"),
-      cache_(root_ + "/Android/data/" + package + "/cache"),
+      data_(AppDataFolder(root_, package)),
+      cache_(AppCacheFolder(root_, package)),
       assets_(std::move(assets)) {
     std::error_code ec;
     fs::create_directories(data_, ec);

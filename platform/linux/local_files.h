@@ -1,9 +1,7 @@
 #pragma once
-// Files under a storage root laid out as a phone lays out its shared storage:
-//   ROOT/Android/data/<package>/files   persistent data folder
-//   ROOT/Android/data/<package>/cache   temporary cache folder
-// so that a path four levels above the data folder ("…/files/../../../../DCIM/…") lands in ROOT/DCIM/,
-// inside the root, and outlives the app's own folders exactly as on a phone.
+// Files under a storage root laid out as a phone lays out its shared storage (AppDataFolder and
+// AppCacheFolder of files.h), so that what the app keeps outside its own folders outlives them exactly as
+// on a phone.
 
 #include <string>
 

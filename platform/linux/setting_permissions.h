@@ -17,7 +17,7 @@ class SettingPermissions : public Permissions {
         : refused_(std::move(refused)), sink_(std::move(sink)) {}
 
     PermissionResult Request(const std::string& permission) override {
-        if (sink_) sink_("permission: " + permission);
+        if (sink_) sink_(event_line::Permission(permission));
         return refused_.count(permission) ? PermissionResult::Denied : PermissionResult::Granted;
     }
 

@@ -11,7 +11,7 @@ SimulatedAds::SimulatedAds(Clock& clock, EventSink sink, AdResult result)
 }
 
 void SimulatedAds::Initialize(const std::string& gameId, bool testMode) {
-    sink_("ad: init " + gameId + " " + (testMode ? "true" : "false"));
+    sink_(event_line::AdInit(gameId, testMode));
     // A service that is already up stays up: initialising again does not make ready placements wait.
     if (initialized_) return;
     initialized_ = true;
@@ -24,7 +24,7 @@ bool SimulatedAds::IsReady(const std::string&) {
 }
 
 void SimulatedAds::Show(const std::string& placement) {
-    sink_("ad: show " + placement);
+    sink_(event_line::AdShow(placement));
     if (!IsReady(placement)) {
         events_.push_back({Event::Finish, placement, AdResult::Failed});
         return;

@@ -1,11 +1,20 @@
-// The form body of http.h.
+// The form body and the address escaping of http.h.
 
 #include "platform/http.h"
 
 namespace tolvane {
+namespace {
+
+void AppendPercentEncoded(std::string& out, unsigned char c) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += '%';
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+}
+
+}  // namespace
 
 std::string EncodeForm(const Form& form) {
-    static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (std::size_t i = 0; i < form.size(); ++i) {
         if (i) out += '&';
@@ -17,13 +26,28 @@ std::string EncodeForm(const Form& form) {
                 } else if (c == ' ') {
                     out += '+';
                 } else {
-                    out += '%';
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
+                    AppendPercentEncoded(out, c);
                 }
             }
             if (part == &form[i].name) out += '=';
         }
+    }
+    return out;
+}
+
+std::string EscapeUrl(std::string_view url) {
+    // The host is left alone: it is checked by the settings, and a name there is not the app's to encode.
+    std::size_t start = 0;
+    if (std::size_t scheme = url.find("://"); scheme != std::string_view::npos) {
+        std::size_t path = url.find_first_of("/?#", scheme + 3);
+        start = path == std::string_view::npos ? url.size() : path;
+    }
+    std::string out(url.substr(0, start));
+    for (unsigned char c : url.substr(start)) {
+        if (c <= ' ' || c >= 0x7f)
+            AppendPercentEncoded(out, c);
+        else
+            out += static_cast<char>(c);
     }
     return out;
 }

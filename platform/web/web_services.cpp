@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/linux/local_files.h"
-#include "platform/linux/url_escape.h"
 #include "platform/web/browser.h"
 
 namespace tolvane {
@@ -17,10 +15,6 @@ WebHttp* gHttp = nullptr;
 WebLocation* gLocation = nullptr;
 WebViewsInPage* gWebViews = nullptr;
 WebShare* gShare = nullptr;
-
-constexpr int kConnectMs = 15000;
-constexpr int kTotalMs = 60000;
-constexpr int kMaxBytes = 16 * 1024 * 1024;
 
 // "/a/b/../c/./d" gives "/a/c/d": one key per file however the app spells its path.
 std::string Canonical(const std::string& path) {
@@ -68,8 +62,10 @@ Request WebHttp::Start(std::shared_ptr<RequestState> state, const std::string& b
     const int id = next_++;
     inFlight_[id] = state;
     const std::string url = EscapeUrl(state->url);
+    constexpr HttpLimits limits;
     tolvane_js_fetch(id, state->method.c_str(), url.c_str(), body.data(), static_cast<int>(body.size()),
-                     kConnectMs, kTotalMs, kMaxBytes);
+                     static_cast<int>(limits.connectSeconds * 1000),
+                     static_cast<int>(limits.totalSeconds * 1000), static_cast<int>(limits.maxBodyBytes));
     return Request(std::move(state));
 }
 
@@ -116,9 +112,7 @@ std::string WebClock::MonthName(int month) {
 // Files ------------------------------------------------------------------------------------------------
 
 // The same folders as a phone's (and the desktop's below its storage root), below "/storage".
-WebFiles::WebFiles()
-    : data_(std::string("/storage/Android/data/") + kAppPackage + "/files"),
-      cache_(std::string("/storage/Android/data/") + kAppPackage + "/cache") {
+WebFiles::WebFiles() : data_(AppDataFolder("/storage")), cache_(AppCacheFolder("/storage")) {
     CreateDirectory(data_);
     CreateDirectory(cache_);
 }

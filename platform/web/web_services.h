@@ -15,8 +15,7 @@
 namespace tolvane {
 
 // The desktop client's rules: a request is sent once and never follows a redirect; a network error, a
-// redirect or a status of 400 and above is a failure; no answer within 15 s or no complete body within 60 s
-// is a failure; at most 16 MiB.
+// redirect or a status of 400 and above is a failure; so is an exchange beyond the HttpLimits.
 class WebHttp : public Http {
   public:
     Request Get(const std::string& url) override;

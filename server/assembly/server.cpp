@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 #include "routes/replies.h"
 
@@ -27,13 +28,14 @@ Places PlacesOf(std::shared_ptr<geo::Geocoder> geocoder) {
 Server::Server(std::unique_ptr<Store> store, ServerSetup setup)
     : metrics_(setup.metricsHttp ? std::make_unique<Watched>() : nullptr),
       store_(std::move(store)),
+      reader_(std::move(setup.reader)),
       front_(std::move(setup.http)),
       diskFolder_(std::move(setup.diskFolder)),
       minFreeDisk_(setup.minFreeDisk) {
     catalog_.SetPlaces(std::move(setup.places.spellings));
     catalog_.SetTowns(std::move(setup.places.towns));
-    refresher_ =
-        std::make_unique<Refresher>(*store_, catalog_, counts_, setup.clock.today, setup.refreshPeriod);
+    refresher_ = std::make_unique<Refresher>(reader_ ? *reader_ : *store_, catalog_, counts_,
+                                             setup.clock.today, setup.refreshPeriod);
     refresher_->LoadAll();
 
     // The router is made after the front (it needs the bound port for the public address) and goes first.
@@ -117,6 +119,11 @@ void Server::Run() {
 void Server::Stop() {
     if (http_) http_->Stop();
     if (metricsHttp_) metricsHttp_->Stop();
+}
+
+void Server::ReloadTls() {
+    if (!http_) throw std::runtime_error("nothing listens");
+    http_->ReloadTls(front_->tls);
 }
 
 std::string Server::Health() {

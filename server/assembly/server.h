@@ -70,6 +70,8 @@ struct ServerSetup {
     // the requests, so that a fuzzing input gives the same run each time.
     bool background = true;
     std::chrono::milliseconds refreshPeriod{2000};
+    // Where the refresher reads (a streaming replica of the store); null: the store itself. Never written.
+    std::shared_ptr<StoreReader> reader;
     LanguageFiles languages;
     Places places;
     RouterConfig routes;  // its publicBase is the one below
@@ -100,6 +102,9 @@ class Server {
     void Run();
     // Thread-safe: ends Run.
     void Stop();
+    // Thread-safe: reads the certificate and key files again (a renewal replaced them) for the connections
+    // that begin from now on. Throws std::runtime_error with the reason, the pair in use kept.
+    void ReloadTls();
 
     Router& router() { return *router_; }
     const Catalog& catalog() const { return *catalog_.Current(); }
@@ -133,6 +138,7 @@ class Server {
     std::unique_ptr<Watched> metrics_;
     // Declared in the order they are made; the destructor takes them down in reverse, spelled out there.
     std::unique_ptr<Store> store_;
+    std::shared_ptr<StoreReader> reader_;
     CatalogCache catalog_;
     CountBook counts_;
     std::unique_ptr<Refresher> refresher_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 
 #include "cli/commands.h"
@@ -288,10 +289,22 @@ int BackupOrRestore(const Words& w, const std::string& url, const std::string& d
 }  // namespace
 
 int Admin(int argc, char** argv) {
-    const auto o = Options::Parse(argc, argv, 2, {"data", "store", "today"});
+    // The store is the service's: its configuration file gives it, so that an operator does not repeat
+    // it. A command line that names a store of its own means that one and reads no file unless told to.
+    auto o = Options::Parse(argc, argv, 2, {"data", "store", "today", "config"}, RepeatableServeOptions(),
+                            ServeOptionNames());
+    std::string file = o.Get("config", "");
+    if (file.empty() && !o.Get("data") && !o.Get("store") && std::filesystem::exists(kInstalledConfig)) {
+        file = kInstalledConfig;
+        o.ReadConfig(file, ServeOptionNames(), RepeatableServeOptions());
+    }
     const auto data = o.Get("data");
     const std::string url = o.Get("store", "");
-    if (!data && url.empty()) throw UsageError("admin needs --data DIR or --store URL");
+    if (!data && url.empty() && !file.empty())
+        throw UsageError("admin needs --data DIR or --store URL, and " + file + " names neither");
+    if (!data && url.empty())
+        throw UsageError(std::string("admin needs --data DIR, --store URL or --config FILE (there is no ") +
+                         kInstalledConfig + ")");
     if (!o.words().empty() && (o.words()[0] == "backup" || o.words()[0] == "restore"))
         return BackupOrRestore(o.words(), url, data.value_or(""));
     Day today = ServerClock::System().today();

@@ -15,8 +15,10 @@ constexpr const char* kUsage =
     "                            [--base-path /…/tolvane/] [--web-app DIR] [--allowance-key-file FILE]\n"
     "                            [--tls-cert FILE --tls-key FILE] [--metrics-listen HOST:PORT]\n"
     "                            [--config FILE]\n"
-    "       tolvane-server admin --data DIR [--store URL] [--today dd/MM/yyyy] SUBCOMMAND...\n"
-    "       (tolvane-server admin --data DIR help lists the subcommands)\n";
+    "       tolvane-server admin [--data DIR] [--store URL] [--config FILE] [--today dd/MM/yyyy] "
+    "SUBCOMMAND...\n"
+    "       (admin reads /etc/tolvane/server.conf when neither --data, --store nor --config is given;\n"
+    "        tolvane-server admin help lists the subcommands)\n";
 }
 
 int main(int argc, char** argv) {

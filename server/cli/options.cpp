@@ -5,7 +5,8 @@
 namespace tolvane::server {
 
 Options Options::Parse(int argc, char** argv, int first, const std::vector<std::string>& valued,
-                       const std::vector<std::string>& repeatable) {
+                       const std::vector<std::string>& repeatable,
+                       const std::vector<std::string>& fileNames) {
     Options o;
     for (int i = first; i < argc; ++i) {
         const std::string a = argv[i];
@@ -19,16 +20,16 @@ Options Options::Parse(int argc, char** argv, int first, const std::vector<std::
         if (i + 1 >= argc) throw UsageError(a + " needs a value");
         o.values_.emplace(name, argv[++i]);
     }
-    if (auto file = o.Get("config")) {
-        std::vector<std::string> names;
-        std::copy_if(valued.begin(), valued.end(), std::back_inserter(names),
-                     [](const std::string& n) { return n != "config"; });  // no file names another
-        o.FillFrom(ReadConfigFile(*file, names, repeatable));
-    }
+    if (auto file = o.Get("config")) o.ReadConfig(*file, fileNames.empty() ? valued : fileNames, repeatable);
     return o;
 }
 
-void Options::FillFrom(const std::vector<ConfigEntry>& entries) {
+void Options::ReadConfig(const std::string& file, const std::vector<std::string>& names,
+                         const std::vector<std::string>& repeatable) {
+    std::vector<std::string> known;
+    std::copy_if(names.begin(), names.end(), std::back_inserter(known),
+                 [](const std::string& n) { return n != "config"; });  // no file names another
+    const auto entries = ReadConfigFile(file, known, repeatable);
     std::vector<std::string> given;
     for (const auto& [name, value] : values_) given.push_back(name);
     for (const auto& e : entries) {

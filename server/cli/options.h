@@ -22,9 +22,14 @@ class Options {
     // Words after the first free word are kept as they are, so that admin values may begin with "--".
     // When "config" is one of them and given, its file (config_file.h) supplies the names the command line
     // left out: an option on the command line wins over the file, and for one given several times all of
-    // the file's values give way. repeatable: the names the file may give more than once.
+    // the file's values give way. repeatable: the names the file may give more than once. fileNames: the
+    // names the file may hold when they are not those of the command line (admin reads serve's file).
     static Options Parse(int argc, char** argv, int first, const std::vector<std::string>& valued,
-                         const std::vector<std::string>& repeatable = {});
+                         const std::vector<std::string>& repeatable = {},
+                         const std::vector<std::string>& fileNames = {});
+    // Reads a configuration file as "--config file" would have.
+    void ReadConfig(const std::string& file, const std::vector<std::string>& names,
+                    const std::vector<std::string>& repeatable);
 
     std::optional<std::string> Get(const std::string& name) const;
     std::string Get(const std::string& name, const std::string& fallback) const;
@@ -36,8 +41,6 @@ class Options {
     const std::vector<std::string>& words() const { return words_; }
 
   private:
-    void FillFrom(const std::vector<ConfigEntry>& entries);
-
     std::multimap<std::string, std::string> values_;
     std::map<std::string, std::string> origins_;  // name -> "FILE:LINE" of its last value from a file
     std::vector<std::string> words_;

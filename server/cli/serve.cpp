@@ -1,4 +1,5 @@
-// tolvane-server serve: wires the layers together and runs until SIGINT or SIGTERM.
+// tolvane-server serve: wires the layers together and runs until SIGINT or SIGTERM; SIGHUP reloads its
+// certificate.
 #include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "assembly/server.h"
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "store/replica.h"
 
 namespace tolvane::server {
 namespace {
@@ -67,47 +69,56 @@ void RaiseDescriptorLimit() {
 
 }  // namespace
 
+const std::vector<std::string>& ServeOptionNames() {
+    static const std::vector<std::string> names = {"data",
+                                                   "listen",
+                                                   "store",
+                                                   "read-store",
+                                                   "public-base",
+                                                   "threads",
+                                                   "writers",
+                                                   "batch",
+                                                   "new-users-per-hour",
+                                                   "new-users-per-hour-ipv4-24",
+                                                   "new-users-per-hour-ipv6-56",
+                                                   "new-users-per-hour-ipv6-48",
+                                                   "trusted-proxy",
+                                                   "mail-command",
+                                                   "languages",
+                                                   "geo-data",
+                                                   "today",
+                                                   "refresh-ms",
+                                                   "base-path",
+                                                   "connections-per-address",
+                                                   "reply-timeout-ms",
+                                                   "connection-timeout-seconds",
+                                                   "silent-timeout-seconds",
+                                                   "reply-memory-mb",
+                                                   "contacts-per-hour",
+                                                   "contacts-per-hour-all",
+                                                   "contacts-per-hour-network",
+                                                   "contacts-stored-per-hour",
+                                                   "keep-contacts-days",
+                                                   "keep-users-days",
+                                                   "client-ipv4-prefix",
+                                                   "client-ipv6-prefix",
+                                                   "shutdown-seconds",
+                                                   "web-app",
+                                                   "allowance-key-file",
+                                                   "tls-cert",
+                                                   "tls-key",
+                                                   "metrics-listen",
+                                                   "config"};
+    return names;
+}
+
+const std::vector<std::string>& RepeatableServeOptions() {
+    static const std::vector<std::string> names = {"trusted-proxy"};
+    return names;
+}
+
 int Serve(int argc, char** argv) {
-    const auto o = Options::Parse(argc, argv, 2,
-                                  {"data",
-                                   "listen",
-                                   "store",
-                                   "public-base",
-                                   "threads",
-                                   "writers",
-                                   "batch",
-                                   "new-users-per-hour",
-                                   "new-users-per-hour-ipv4-24",
-                                   "new-users-per-hour-ipv6-56",
-                                   "new-users-per-hour-ipv6-48",
-                                   "trusted-proxy",
-                                   "mail-command",
-                                   "languages",
-                                   "geo-data",
-                                   "today",
-                                   "refresh-ms",
-                                   "base-path",
-                                   "connections-per-address",
-                                   "reply-timeout-ms",
-                                   "connection-timeout-seconds",
-                                   "silent-timeout-seconds",
-                                   "reply-memory-mb",
-                                   "contacts-per-hour",
-                                   "contacts-per-hour-all",
-                                   "contacts-per-hour-network",
-                                   "contacts-stored-per-hour",
-                                   "keep-contacts-days",
-                                   "keep-users-days",
-                                   "client-ipv4-prefix",
-                                   "client-ipv6-prefix",
-                                   "shutdown-seconds",
-                                   "web-app",
-                                   "allowance-key-file",
-                                   "tls-cert",
-                                   "tls-key",
-                                   "metrics-listen",
-                                   "config"},
-                                  {"trusted-proxy"});
+    const auto o = Options::Parse(argc, argv, 2, ServeOptionNames(), RepeatableServeOptions());
     if (!o.words().empty()) throw UsageError("serve takes no word " + o.words().front());
     const auto data = o.Get("data");
     if (!data) throw UsageError("serve needs --data DIR (or data = DIR in its --config file)");
@@ -152,6 +163,13 @@ int Serve(int argc, char** argv) {
     if (tls.certificate.empty() != tls.key.empty())
         throw tls.key.empty() ? o.Bad("tls-cert", "and --tls-key go together")
                               : o.Bad("tls-key", "and --tls-cert go together");
+    // The refresh's reads may go to a streaming replica; every write goes to the store.
+    const auto readStore = o.Get("read-store");
+    if (readStore && !readStore->starts_with("postgres"))
+        throw o.Bad("read-store",
+                    "needs the PostgreSQL url (postgresql://…) of a streaming replica of --store");
+    if (readStore && !postgres)
+        throw o.Bad("read-store", "needs --store on PostgreSQL, the replica's primary");
     ServerClock clock = ServerClock::System();
     // The web app: the folder given, else the web build's output when there is one.
     std::string webApp = o.Get("web-app", "");
@@ -176,6 +194,7 @@ int Serve(int argc, char** argv) {
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     RaiseDescriptorLimit();
@@ -228,6 +247,12 @@ int Serve(int argc, char** argv) {
     setup.keepContactDays = keepContactDays;
     setup.keepUserDays = keepUserDays;
     setup.refreshPeriod = std::chrono::milliseconds(refreshMs);
+    if (readStore) {
+        auto replica = OpenReplica(*readStore, storeUrl);
+        std::printf("tolvane-server: the refresh reads from the replica %s, the store when it cannot\n",
+                    replica->Describe().c_str());
+        setup.reader = std::move(replica);
+    }
     setup.languages = LanguageFiles::Load(o.Get("languages", TOLVANE_LANGUAGES_DIR));
     setup.places = PlacesOf(LoadGeocoder(o.Get("geo-data", geo::Geocoder::DefaultDataPath())));
     setup.routes = RouterConfig{basePath, "", o.All("trusted-proxy"), webApp, {}};
@@ -240,7 +265,17 @@ int Serve(int argc, char** argv) {
         Server server(std::move(store), std::move(setup));
         std::thread waiter([&server, signals, shutdownSeconds] {
             int received = 0;
-            sigwait(&signals, &received);
+            // A certificate renewal sends SIGHUP once it has replaced the files: the open connections
+            // keep the pair they began with, and a pair that cannot be used leaves the old one in use.
+            while (sigwait(&signals, &received) == 0 && received == SIGHUP) {
+                try {
+                    server.ReloadTls();
+                    std::printf("tolvane-server: reloaded the TLS certificate and key\n");
+                    std::fflush(stdout);
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "tolvane-server: kept the TLS certificate in use: %s\n", e.what());
+                }
+            }
             server.Stop();
             // What is queued is committed on the way out; a store that does not answer must not keep the
             // process from ending. Every acknowledged write is committed already.

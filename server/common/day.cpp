@@ -3,45 +3,22 @@
 #include <cstdio>
 #include <ctime>
 
+#include "protocol/day.h"
+
 namespace tolvane::server {
-namespace {
-
-bool Digits(std::string_view s) {
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return !s.empty();
-}
-
-int Number(std::string_view s) {
-    int n = 0;
-    for (char c : s) n = n * 10 + (c - '0');
-    return n;
-}
-
-bool Leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(int y, int m) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && Leap(y) ? 29 : kDays[m - 1];
-}
-
-std::optional<Day> Make(int y, int m, int d) {
-    if (y < 1 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
-    return Day{y, m, d};
-}
-
-}  // namespace
 
 std::optional<Day> Day::FromApp(std::string_view t) {
-    if (t.size() != 10 || t[2] != '/' || t[5] != '/') return std::nullopt;
-    if (!Digits(t.substr(0, 2)) || !Digits(t.substr(3, 2)) || !Digits(t.substr(6, 4))) return std::nullopt;
-    return Make(Number(t.substr(6, 4)), Number(t.substr(3, 2)), Number(t.substr(0, 2)));
+    const auto d = protocol::ReadDay(t);
+    if (!d) return std::nullopt;
+    return Day{d->year, d->month, d->day};
 }
 
 std::optional<Day> Day::FromIso(std::string_view t) {
+    // The same digits in the app's order, so that both texts take exactly the same days.
     if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
-    if (!Digits(t.substr(0, 4)) || !Digits(t.substr(5, 2)) || !Digits(t.substr(8, 2))) return std::nullopt;
-    return Make(Number(t.substr(0, 4)), Number(t.substr(5, 2)), Number(t.substr(8, 2)));
+    std::string app(t.substr(8, 2));
+    app.append("/").append(t.substr(5, 2)).append("/").append(t.substr(0, 4));
+    return FromApp(app);
 }
 
 Day Day::LocalToday() {
@@ -56,11 +33,7 @@ ServerClock ServerClock::System() {
                        [] { return static_cast<std::int64_t>(std::time(nullptr)); }};
 }
 
-std::string Day::ToApp() const {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", day, month, year);
-    return buf;
-}
+std::string Day::ToApp() const { return protocol::WriteDay(year, month, day); }
 
 std::string Day::ToIso() const {
     char buf[16];

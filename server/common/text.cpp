@@ -1,5 +1,7 @@
 #include "common/text.h"
 
+#include "protocol/names.h"
+
 namespace tolvane::server {
 
 bool ValidUtf8(std::string_view s) {
@@ -51,22 +53,7 @@ bool LettersAndDigits(std::string_view s) {
     return true;
 }
 
-std::string NameKey(std::string_view name) {
-    std::string out(name);
-    for (char& c : out)
-        if (c == '\'') c = ' ';
-    return out;
-}
-
-std::string PlaceValue(std::string_view name) {
-    std::string out;
-    for (char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == ':' || c == ',' || c == '"' || c == '\\' || u < 0x20 || u == 0x7F) continue;
-        out += c;
-    }
-    return out;
-}
+std::string NameKey(std::string_view name) { return protocol::ServerName(name); }
 
 std::string OneLine(std::string_view text) {
     std::string out(text);

@@ -15,9 +15,6 @@ bool LettersAndDigits(std::string_view text);
 // The app sends country and city names with every apostrophe turned into a blank, so names are matched
 // and counted in that form.
 std::string NameKey(std::string_view name);
-// A place name as the geocoder answers it: less ":", ",", '"', "\\" and control characters, which the app
-// would mangle.
-std::string PlaceValue(std::string_view name);
 // Line breaks (CR, LF) become blanks: keeps a value on one line of a mail header or a log.
 std::string OneLine(std::string_view text);
 // CRLF and a bare CR become LF.

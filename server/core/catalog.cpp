@@ -4,6 +4,8 @@
 #include <set>
 
 #include "common/text.h"
+#include "protocol/lists.h"
+#include "protocol/names.h"
 
 namespace tolvane::server {
 namespace {
@@ -20,15 +22,6 @@ constexpr Default kDefaults[] = {
 };
 
 bool IsWebAddress(std::string_view v) { return v.starts_with("https://") || v.starts_with("http://"); }
-
-std::string Join(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& l : lines) {
-        if (!out.empty()) out += '\n';
-        out += l;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -96,9 +89,9 @@ Catalog::Catalog(PublishedData data, std::shared_ptr<const Spellings> places,
         // The app quits on an empty date file, so a country is listed only while it has a day.
         if (!lines.empty()) {
             names.push_back(c.name);
-            files_["manifs" + key + ".txt"] = Join(lines);
+            files_[protocol::DatesFile(key)] = protocol::WriteLines(lines);
         }
-        files_["manifsvilles" + key + ".txt"] = Join(c.cities);
+        files_[protocol::CitiesFile(key)] = protocol::WriteLines(c.cities);
         // A line names its city before " - " ("Lyon - Place Bellecour, 14h"), or is the city's name.
         for (const auto& line : c.cities) listed_.Add(c.name, line.substr(0, line.find(" - ")));
         spelled.push_back(c.name);
@@ -106,7 +99,7 @@ Catalog::Catalog(PublishedData data, std::shared_ptr<const Spellings> places,
         for (const auto& [day, figures] : c.simulated)
             for (const auto& [city, n] : figures) spelled.push_back(city);
     }
-    files_["countries.txt"] = Join(names);
+    files_[protocol::kCountries] = protocol::WriteLines(names);
     spellings_ = SpellingsOf(spelled);
     // Values are checked when they are set; a default stands in for one that is not there.
     small_ = SmallCounts::Parse(Setting(setting::kSmallCounts)).value_or(SmallCounts());

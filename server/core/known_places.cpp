@@ -6,13 +6,14 @@
 #include <algorithm>
 
 #include "common/text.h"
+#include "protocol/geo.h"
 
 namespace tolvane::server {
 
 std::string PlaceFold(std::string_view name) {
     // The app sends what the geocoder answered, less its apostrophes, and cuts a name with "(" before it,
     // less its blanks ("Saint Denis (93)" is sent as "SaintDenis"): blanks carry no meaning here.
-    const std::string key = NameKey(PlaceValue(name));
+    const std::string key = NameKey(protocol::GeoValue(name));
     // Most names are ASCII, whose compatibility case folding is lower case: no need to ask ICU.
     if (std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         std::string out;
@@ -39,7 +40,7 @@ std::string KnownPlaces::Key(std::string_view countryKey, std::string_view name)
 }
 
 void KnownPlaces::Add(std::string_view country, std::string_view place) {
-    const std::string spelling = PlaceValue(place);
+    const std::string spelling = protocol::GeoValue(place);
     if (spelling.find_first_of("|:[") != std::string::npos || spelling.empty()) return;
     const std::string countryKey = NameKey(country);
     exact_.try_emplace(Key(countryKey, NameKey(spelling)), spelling);

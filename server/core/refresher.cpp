@@ -6,7 +6,7 @@
 
 namespace tolvane::server {
 
-Refresher::Refresher(Store& store, CatalogCache& catalog, CountBook& counts, std::function<Day()> today,
+Refresher::Refresher(StoreReader& store, CatalogCache& catalog, CountBook& counts, std::function<Day()> today,
                      std::chrono::milliseconds period)
     : store_(store), catalog_(catalog), counts_(counts), today_(std::move(today)), period_(period) {}
 

@@ -1,6 +1,8 @@
 // Brings the published data and the counts in memory up to date with the store: all of it at start, then
 // every period the catalogue and the counts of the days that can still change. With several servers on
-// one PostgreSQL this is how each learns the others' participations, within one period.
+// one PostgreSQL this is how each learns the others' participations, within one period. The store read may
+// be a streaming replica's (ReplicaReader): each refresh reads the published data first, outside the
+// counts' gate, which is how that reader finds a replica gone without holding up the writers.
 #pragma once
 
 #include <chrono>
@@ -17,7 +19,7 @@ namespace tolvane::server {
 
 class Refresher {
   public:
-    Refresher(Store& store, CatalogCache& catalog, CountBook& counts, std::function<Day()> today,
+    Refresher(StoreReader& store, CatalogCache& catalog, CountBook& counts, std::function<Day()> today,
               std::chrono::milliseconds period);
     ~Refresher();
 
@@ -28,7 +30,7 @@ class Refresher {
   private:
     void Loop();
 
-    Store& store_;
+    StoreReader& store_;
     CatalogCache& catalog_;
     CountBook& counts_;
     std::function<Day()> today_;

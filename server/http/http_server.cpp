@@ -94,8 +94,24 @@ struct Shared {
     HttpServer::Handler handler;
     AddressCounts counts;
     ReplyMemory memory;
-    std::optional<net::ssl::context> tls;  // set: every connection begins with a TLS handshake
-    std::function<void(int)> ownAnswer;    // see HttpServer::CountOwnAnswers
+    bool https = false;  // every connection begins with a TLS handshake, on the context current then
+
+    // A reload swaps the context under the connections' feet: each connection holds the one it began
+    // with, so those open keep their session while new ones get the new certificate.
+    std::shared_ptr<net::ssl::context> Tls() {
+        std::lock_guard lock(tlsMutex);
+        return tls;
+    }
+    void SetTls(std::shared_ptr<net::ssl::context> context) {
+        std::lock_guard lock(tlsMutex);
+        tls.swap(context);
+    }
+
+    std::function<void(int)> ownAnswer;  // see HttpServer::CountOwnAnswers
+
+  private:
+    std::mutex tlsMutex;
+    std::shared_ptr<net::ssl::context> tls;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -160,9 +176,11 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     using std::enable_shared_from_this<Session>::shared_from_this;
 
   public:
+    // tls: the context of a TLS connection, null for plain TCP.
     Session(tcp::socket socket, std::string peer, std::string client, Worker& worker,
-            std::shared_ptr<Shared> shared)
-        : stream_(Open(std::move(socket), *shared)),
+            std::shared_ptr<Shared> shared, std::shared_ptr<net::ssl::context> tls)
+        : tls_(std::move(tls)),
+          stream_(Open(std::move(socket), tls_.get())),
           worker_(worker),
           shared_(std::move(shared)),
           peer_(std::move(peer)),
@@ -211,9 +229,9 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
     }
 
   private:
-    static Stream Open(tcp::socket socket, Shared& shared) {
+    static Stream Open(tcp::socket socket, net::ssl::context* tls) {
         if constexpr (kTls)
-            return Stream(std::move(socket), *shared.tls);
+            return Stream(std::move(socket), *tls);
         else
             return Stream(std::move(socket));
     }
@@ -450,12 +468,19 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         Field("Content-Length", std::to_string(body_.size()));
         header_ += "\r\n\r\n";
         if (head_) body_.clear();  // the length of the body a GET would get, and no body
-        const std::array<net::const_buffer, 2> reply{net::buffer(header_), net::buffer(body_)};
         Expire();
-        net::async_write(stream_, reply, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        auto done = [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return self->Close();
             self->Finished();
-        });
+        };
+        // Over TLS a pair of buffers would lose the body: once the header is written, asio's writer of two
+        // buffers hands on the spent one first, beast's TLS stream then writes nothing, and a write of
+        // nothing ends the reply. The general writer drops what is spent.
+        if constexpr (kTls)
+            net::async_write(stream_, beast::buffers_cat(net::buffer(header_), net::buffer(body_)), done);
+        else
+            net::async_write(
+                stream_, std::array<net::const_buffer, 2>{net::buffer(header_), net::buffer(body_)}, done);
     }
 
     // The header, then each piece as a chunk and the last chunk. An HTTP/1.0 client gets the pieces as
@@ -511,6 +536,7 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         Read();
     }
 
+    std::shared_ptr<net::ssl::context> tls_;  // outlives the stream made on it
     Stream stream_;
     Worker& worker_;
     std::shared_ptr<Shared> shared_;
@@ -539,10 +565,11 @@ bool OutOfDescriptors(const beast::error_code& ec) {
            ec == net::error::no_memory;
 }
 
-// TLS 1.2 and later. The key is checked against the certificate as it is loaded (OpenSSL refuses a key of
-// another certificate), so a wrong pair stops the start rather than every handshake.
-net::ssl::context LoadTls(const TlsFiles& files) {
-    net::ssl::context tls(net::ssl::context::tls_server);
+// TLS 1.2 and later. The key is checked against the certificate as it is loaded, so a wrong pair stops
+// the start (or is refused by a reload) rather than failing every handshake.
+std::shared_ptr<net::ssl::context> LoadTls(const TlsFiles& files) {
+    auto context = std::make_shared<net::ssl::context>(net::ssl::context::tls_server);
+    auto& tls = *context;
     tls.set_options(net::ssl::context::default_workarounds | net::ssl::context::no_sslv2 |
                     net::ssl::context::no_sslv3 | net::ssl::context::no_tlsv1 |
                     net::ssl::context::no_tlsv1_1 | net::ssl::context::single_dh_use);
@@ -552,7 +579,9 @@ net::ssl::context LoadTls(const TlsFiles& files) {
         throw std::runtime_error("cannot use the TLS certificate " + files.certificate + ": " + ec.message());
     tls.use_private_key_file(files.key, net::ssl::context::pem, ec);
     if (ec) throw std::runtime_error("cannot use the TLS key " + files.key + ": " + ec.message());
-    return tls;
+    if (SSL_CTX_check_private_key(tls.native_handle()) != 1)
+        throw std::runtime_error("cannot use the TLS key " + files.key + ": it is not the certificate's key");
+    return context;
 }
 
 }  // namespace
@@ -597,16 +626,16 @@ struct HttpServer::Impl {
         if (!shared->counts.Enter(client, capped ? limits.connectionsPerAddress : 0)) return;  // closes it
         ++target.open;
         ++target.silentCount;
-        if (shared->tls) ++target.handshaking;
+        if (shared->https) ++target.handshaking;
         net::post(target.io, [socket = std::move(socket), peer = std::move(peer), client = std::move(client),
                               &target, shared = shared]() mutable {
-            if (shared->tls)
+            if (auto tls = shared->https ? shared->Tls() : nullptr)
                 std::make_shared<Session<TlsStream>>(std::move(socket), std::move(peer), std::move(client),
-                                                     target, shared)
+                                                     target, shared, std::move(tls))
                     ->Start();
             else
                 std::make_shared<Session<tcp::socket>>(std::move(socket), std::move(peer), std::move(client),
-                                                       target, shared)
+                                                       target, shared, nullptr)
                     ->Start();
         });
     }
@@ -639,7 +668,10 @@ HttpServer::HttpServer(const std::string& host, std::uint16_t port, int threads,
     : impl_(std::make_unique<Impl>()) {
     impl_->shared = std::make_shared<Shared>(std::move(limits));
     impl_->shared->handler = std::move(handler);
-    if (!tls.certificate.empty() || !tls.key.empty()) impl_->shared->tls.emplace(LoadTls(tls));
+    if (!tls.certificate.empty() || !tls.key.empty()) {
+        impl_->shared->SetTls(LoadTls(tls));
+        impl_->shared->https = true;
+    }
     for (int i = 0; i < std::max(threads, 1); ++i) impl_->workers.push_back(std::make_unique<Worker>());
     beast::error_code ec;
     const auto address = net::ip::make_address(host, ec);
@@ -660,6 +692,12 @@ HttpServer::HttpServer(const std::string& host, std::uint16_t port, int threads,
 HttpServer::~HttpServer() = default;
 
 std::uint16_t HttpServer::port() const { return impl_->port; }
+
+void HttpServer::ReloadTls(const TlsFiles& tls) {
+    if (!impl_->shared->https)
+        throw std::runtime_error("it serves plain HTTP: there is no certificate to reload");
+    impl_->shared->SetTls(LoadTls(tls));
+}
 
 void HttpServer::CountOwnAnswers(std::function<void(int status)> counted) {
     impl_->shared->ownAnswer = std::move(counted);

@@ -63,6 +63,10 @@ class HttpServer {
     // makes itself instead of the handler (a malformed or oversized request, the reply deadline's 503, a
     // reply past the memory bound).
     void CountOwnAnswers(std::function<void(int status)> counted);
+    // Thread-safe: reads the files again and takes them for the connections that begin from now on, while
+    // those open keep theirs. Throws std::runtime_error with the reason, the files in use kept, when they
+    // cannot be used, or when the server was started without TLS.
+    void ReloadTls(const TlsFiles& tls);
     // Serves until Stop(); returns when every thread has finished.
     void Run();
     // Thread-safe; may be called before or during Run(). The listening socket stops listening at once, so

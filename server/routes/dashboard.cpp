@@ -7,7 +7,7 @@
 #include "common/text.h"
 #include "core/day_figures.h"
 #include "http/form.h"
-#include "platform/linux/system_language.h"
+#include "platform/system_language.h"
 #include "routes/card.h"
 #include "routes/dashboard_assets.h"
 #include "routes/replies.h"

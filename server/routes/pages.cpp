@@ -1,75 +1,35 @@
 #include "routes/pages.h"
 
-#include <cstdio>
-
 #include "common/text.h"
+#include "protocol/counts.h"
+#include "protocol/detail.h"
+#include "protocol/geo.h"
+#include "protocol/handshake.h"
+#include "protocol/names.h"
 
 namespace tolvane::server::page {
-namespace {
-
-std::string Number(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6f", v);
-    return buf;
-}
-
-}  // namespace
 
 std::string Handshake(const Catalog& c, std::string_view ownGeoTemplate) {
-    std::string geo = c.Setting(setting::kGeoTemplate);
-    if (geo.empty()) geo = std::string(ownGeoTemplate);
-    return geo + "[" + c.Setting(setting::kNoticeType) + "|" + c.Setting(setting::kNoticeText) + "|" +
-           c.Setting(setting::kNoticeLink) + "[" + c.Setting(setting::kAppUrl) + "[" +
-           c.Setting(setting::kAdPlacement) + "[" + c.Setting(setting::kAdTestMode) + "[" +
-           c.Setting(setting::kVideoMinutes);
+    protocol::HandshakeSettings s{c.Setting(setting::kGeoTemplate), c.Setting(setting::kNoticeType),
+                                  c.Setting(setting::kNoticeText),  c.Setting(setting::kNoticeLink),
+                                  c.Setting(setting::kAppUrl),      c.Setting(setting::kAdPlacement),
+                                  c.Setting(setting::kAdTestMode),  c.Setting(setting::kVideoMinutes)};
+    if (s.geoTemplate.empty()) s.geoTemplate = std::string(ownGeoTemplate);
+    return protocol::WriteHandshake(s);
 }
 
 std::string GeoAnswer(double latitude, double longitude, const std::optional<geo::Place>& place) {
-    const geo::Place none;
-    const geo::Place& p = place ? *place : none;
-    // Line numbers matter: the app reads lines 5 to 15 only.
-    return "{\n"
-           "  \"latitude\": " +
-           Number(latitude) +
-           ",\n"
-           "  \"longitude\": " +
-           Number(longitude) +
-           ",\n"
-           "  \"lookupSource\": \"coordinates\",\n"
-           "  \"countryCode\": \"" +
-           PlaceValue(p.countryCode) +
-           "\",\n"
-           "  \"countryName\": \"" +
-           PlaceValue(p.countryName) +
-           "\",\n"
-           "  \"city\": \"" +
-           PlaceValue(p.city) +
-           "\",\n"
-           "  \"locality\": \"" +
-           PlaceValue(p.locality) +
-           "\"\n"
-           "}";
+    if (!place) return protocol::WriteGeoAnswer(latitude, longitude, {});
+    return protocol::WriteGeoAnswer(latitude, longitude,
+                                    {place->countryCode, place->countryName, place->city, place->locality});
 }
 
 std::string Count(const ProtestService::Counted& c) {
-    return std::to_string(c.country) + "|" + c.small.Text(c.city);
+    return protocol::WriteCount(std::to_string(c.country), c.small.Text(c.city));
 }
 
 std::string Detail(const DayFigures& d) {
-    std::string out = d.simulated ? "SIMULATION" : "";
-    for (const auto& [name, n] : d.cities) {
-        if (!out.empty()) out += '|';
-        out += name + ":" + std::to_string(n);
-    }
-    // The app lists a piece as it comes ("Other cities (each below 5): 3"); no city name holds ":". Once
-    // it holds names that are no known place, it is more than small cities.
-    if (d.others > 0) {
-        if (!out.empty()) out += '|';
-        out += d.elsewhere ? std::string("Other places")
-                           : "Other cities (each below " + std::to_string(d.small.threshold()) + ")";
-        out += ":" + std::to_string(d.others);
-    }
-    return out;
+    return protocol::WriteDetail(d.simulated, d.cities, {d.others, d.small.threshold(), d.elsewhere});
 }
 
 std::string Donation(const Form& query, std::string_view donationLink) {
@@ -80,7 +40,7 @@ std::string Donation(const Form& query, std::string_view donationLink) {
             if (!HasControl(std::string_view(&c, 1))) text += c;
         return HtmlEscape(text);
     };
-    const std::string title = field("Title");
+    const std::string title = field(protocol::field::kDonationTitle);
     std::string action;
     if (donationLink.empty())
         action = "<p class=\"note\">Donations cannot be received yet. Thank you for your support.</p>";
@@ -99,10 +59,11 @@ std::string Donation(const Form& query, std::string_view donationLink) {
            title +
            "</h1>\n"
            "<p>" +
-           field("desc") +
+           field(protocol::field::kDonationText) +
            "</p>\n"
            "<p class=\"amount\">" +
-           field("amount") + field("donate") + " &euro;</p>\n" + action + "\n</main>\n</body>\n</html>\n";
+           field(protocol::field::kDonationAmountLabel) + field(protocol::field::kDonationAmount) +
+           " &euro;</p>\n" + action + "\n</main>\n</body>\n</html>\n";
 }
 
 }  // namespace tolvane::server::page

@@ -1,5 +1,6 @@
-// The bodies the server writes from data: the handshake, the reverse-geocoding answer, the count replies
-// and the donation page. Pure functions of their inputs.
+// The bodies the server writes from data: the handshake, the reverse-geocoding answer and the count replies
+// (the server's data handed to the protocol's writers), and the donation page. Pure functions of their
+// inputs.
 #pragma once
 
 #include <optional>
@@ -17,16 +18,13 @@ namespace tolvane::server::page {
 // test-mode flag, minutes between videos. ownGeoTemplate is used when no template is set.
 std::string Handshake(const Catalog& catalog, std::string_view ownGeoTemplate);
 
-// The reverse-geocoding answer, one key per line in the pretty-printed form the app cuts at line ends:
-// "countryName", "city" and "locality" fall on lines 5, 6 and 7. Values lose every character that the
-// app's reading would mangle (":" cuts a line, "," and '"' are dropped), and backslashes and control
-// characters, so that the answer stays valid JSON. No place (open sea) gives empty values.
+// The reverse-geocoding answer of protocol::WriteGeoAnswer; no place (open sea) gives empty values.
 std::string GeoAnswer(double latitude, double longitude, const std::optional<geo::Place>& place);
 
-// "country|city"; the city figure below the small-count threshold is "<5".
+// protocol::WriteCount: the country's figure "|" the city's as published (below the small-count threshold
+// its marker, "<5").
 std::string Count(const ProtestService::Counted& c);
-// Pieces "city:count" joined by "|", led by a "SIMULATION" piece on a simulated day; the cities below the
-// small-count threshold together in one last piece, "Other cities (each below 5):count".
+// protocol::WriteDetail of the day's published figures: the named cities, then the unnamed piece.
 std::string Detail(const DayFigures& d);
 
 // The donation page for the query the app builds (ipv, donate, Title, desc, amount). The user id (ipv) is

@@ -1,5 +1,7 @@
 #include "routes/replies.h"
 
+#include "protocol/words.h"
+
 namespace tolvane::server::reply {
 
 using Result = ProtestService::Result;
@@ -39,15 +41,16 @@ Response DonationPage(std::string html) {
 }
 
 Response Participation(Result result) {
+    using protocol::Participation;
     switch (result) {
         case Result::Saved:
-            return Text("saved");
+            return Text(std::string(Word(Participation::Saved)));
         case Result::NotSaved:
-            return Text("notsaved");
+            return Text(std::string(Word(Participation::NotSaved)));
         case Result::NotSavedUser:
-            return Text("notsaveduser");
+            return Text(std::string(Word(Participation::NotSavedUser)));
         case Result::AlreadySaved:
-            return Text("alreadysaved");
+            return Text(std::string(Word(Participation::AlreadySaved)));
         case Result::Failed:
             break;
     }
@@ -55,14 +58,8 @@ Response Participation(Result result) {
 }
 
 Response Contact(Result result) {
-    switch (result) {
-        case Result::Saved:
-            return Text("emailok");
-        case Result::Failed:
-            return Error(503, "storage unavailable, try again later");
-        default:
-            return Text("emailnotok");
-    }
+    if (result == Result::Failed) return Error(503, "storage unavailable, try again later");
+    return Text(std::string(protocol::ContactWord(result == Result::Saved)));
 }
 
 }  // namespace tolvane::server::reply

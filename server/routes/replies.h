@@ -19,9 +19,9 @@ Response MethodNotAllowed(std::string_view allow);
 Response Page(std::string html, std::string_view policy);
 // The donation page: runs no script.
 Response DonationPage(std::string html);
-// "saved", "notsaved", "notsaveduser", "alreadysaved"; a store failure is a 503.
+// The outcome's word (protocol::Word); a store failure is a 503.
 Response Participation(ProtestService::Result result);
-// "emailok", or "emailnotok" for a refused message; a store failure is a 503.
+// The contact word (protocol::ContactWord) of a message taken or refused; a store failure is a 503.
 Response Contact(ProtestService::Result result);
 
 }  // namespace tolvane::server::reply

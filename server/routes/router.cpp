@@ -8,6 +8,8 @@
 
 #include "common/text.h"
 #include "core/allowance.h"
+#include "protocol/geo.h"
+#include "protocol/names.h"
 #include "routes/open_data.h"
 #include "routes/pages.h"
 #include "routes/replies.h"
@@ -36,9 +38,9 @@ const std::vector<std::string_view>& Router::RouteNames() {
     static const std::vector<std::string_view> names = [] {
         std::vector<std::string_view> n;
         for (const ScriptRoute& script : Scripts()) n.push_back(script.name);
-        for (const char* other :
-             {kGeocodePath, kHealthPath, "paypal/index_donation.php", "countries.txt", "languages/",
-              "manifsvilles", "manifs", "app/", "dashboard/", "data/", "(other)"})
+        for (const char* other : {kGeocodePath, kHealthPath, protocol::kDonationPage, protocol::kCountries,
+                                  protocol::kLanguagesFolder, protocol::kCitiesPrefix, protocol::kDatesPrefix,
+                                  "app/", "dashboard/", "data/", "(other)"})
             n.push_back(other);
         return n;
     }();
@@ -52,8 +54,9 @@ std::size_t Router::RouteOf(const std::string& name) {
     };
     for (std::size_t i = 0; i + 1 < names.size(); ++i)
         if (name == names[i]) return i;
-    // Those named by their beginning; "manifsvilles" before "manifs", which begins it.
-    for (std::string_view prefix : {"languages/", "manifsvilles", "manifs", "app/", "dashboard/", "data/"})
+    // Those named by their beginning; the cities' files before the dates', whose name begins theirs.
+    for (std::string_view prefix : {protocol::kLanguagesFolder, protocol::kCitiesPrefix,
+                                    protocol::kDatesPrefix, "app/", "dashboard/", "data/"})
         if (name.starts_with(prefix)) return at(prefix);
     if (name == "app" || name == "dashboard") return at(name + "/");
     return names.size() - 1;
@@ -79,8 +82,7 @@ Router::Router(ProtestService& service, CatalogCache& catalog, LanguageFiles lan
       metrics_(metrics) {}
 
 std::string Router::OwnGeoTemplate() const {
-    return config_.publicBase + config_.basePath + kGeocodePath +
-           "?latitude=|&longitude=|&localityLanguage=en";
+    return protocol::GeoTemplate(config_.publicBase + config_.basePath + kGeocodePath);
 }
 
 void Router::Handle(Request request, HttpServer::Respond respond) {
@@ -112,9 +114,9 @@ void Router::Handle(Request request, HttpServer::Respond respond) {
 
 const std::vector<Router::ScriptRoute>& Router::Scripts() {
     static const std::vector<ScriptRoute> scripts = {
-        {"test_connexion.php", &Router::Handshake},   {"manif_add.php", &Router::Register},
-        {"manif_confirm.php", &Router::Participate},  {"manif_number.php", &Router::Count},
-        {"manif_number_detail.php", &Router::Detail}, {"contact_email.php", &Router::Contact},
+        {protocol::kHandshake, &Router::Handshake},     {protocol::kRegister, &Router::Register},
+        {protocol::kParticipate, &Router::Participate}, {protocol::kCount, &Router::Count},
+        {protocol::kDetail, &Router::Detail},           {protocol::kContact, &Router::Contact},
     };
     return scripts;
 }
@@ -161,37 +163,41 @@ void Router::Handshake(const Request&, const Form&, HttpServer::Respond& respond
 
 void Router::Register(const Request& request, const Form& form, HttpServer::Respond& respond) {
     const auto client = ClientAddress(request.peer, request.forwardedFor, config_.trustedProxies);
-    service_.Register(Field(form, "idUser"), Field(form, "idCountry"), client,
+    service_.Register(Field(form, protocol::field::kUser), Field(form, protocol::field::kCountry), client,
                       [respond](auto r) { respond(reply::Participation(r)); });
 }
 
 void Router::Participate(const Request&, const Form& form, HttpServer::Respond& respond) {
-    service_.Participate(Field(form, "idUser"), Field(form, "idCountry"), Field(form, "idCity"),
-                         Field(form, "idDate"), [respond](auto r) { respond(reply::Participation(r)); });
+    service_.Participate(Field(form, protocol::field::kUser), Field(form, protocol::field::kCountry),
+                         Field(form, protocol::field::kCity), Field(form, protocol::field::kDate),
+                         [respond](auto r) { respond(reply::Participation(r)); });
 }
 
 void Router::Count(const Request&, const Form& form, HttpServer::Respond& respond) {
     const auto counts =
-        service_.Count(Field(form, "idCountry"), Field(form, "idCity"), Field(form, "idDate"));
+        service_.Count(Field(form, protocol::field::kCountry), Field(form, protocol::field::kCity),
+                       Field(form, protocol::field::kDate));
     if (!counts) return respond(reply::Error(400, "idCountry, idCity and idDate (dd/MM/yyyy) are needed"));
     respond(reply::Text(page::Count(*counts)));
 }
 
 void Router::Detail(const Request&, const Form& form, HttpServer::Respond& respond) {
-    const auto detail = service_.Detail(Field(form, "idCountry"), Field(form, "idDate"));
+    const auto detail =
+        service_.Detail(Field(form, protocol::field::kCountry), Field(form, protocol::field::kDate));
     if (!detail) return respond(reply::Error(400, "idCountry and idDate (dd/MM/yyyy) are needed"));
     respond(reply::Text(page::Detail(*detail)));
 }
 
 void Router::Contact(const Request& request, const Form& form, HttpServer::Respond& respond) {
     const auto client = ClientAddress(request.peer, request.forwardedFor, config_.trustedProxies);
-    service_.Contact(Field(form, "idfrom"), Field(form, "idsubject"), Field(form, "idmessage"), client,
+    service_.Contact(Field(form, protocol::field::kFrom), Field(form, protocol::field::kSubject),
+                     Field(form, protocol::field::kMessage), client,
                      [respond](auto r) { respond(reply::Contact(r)); });
 }
 
 Response Router::File(const std::string& name, std::string_view query, std::string_view acceptEncoding) {
-    if (name.starts_with("languages/")) {
-        const std::string file = name.substr(10);
+    if (name.starts_with(protocol::kLanguagesFolder)) {
+        const std::string file = name.substr(std::string_view(protocol::kLanguagesFolder).size());
         const auto* text = languages_.Get(file);
         if (!text) return reply::Error(404, "no such language file");
         const auto* gzipped = languages_.Gzipped(file);
@@ -204,7 +210,8 @@ Response Router::File(const std::string& name, std::string_view query, std::stri
     if (name == kGeocodePath) {
         const auto form = Form::Parse(query);
         if (!form) return reply::Error(400, "malformed query");
-        const auto lat = Coordinate(form->Get("latitude"), 90), lon = Coordinate(form->Get("longitude"), 180);
+        const auto lat = Coordinate(form->Get(protocol::field::kLatitude), 90),
+                   lon = Coordinate(form->Get(protocol::field::kLongitude), 180);
         if (!lat || !lon) return reply::Error(400, "latitude and longitude are needed, in degrees");
         if (!lookup_) return reply::Error(503, "the geocoder is not loaded");
         return reply::Text(page::GeoAnswer(*lat, *lon, lookup_(*lat, *lon)),
@@ -215,7 +222,7 @@ Response Router::File(const std::string& name, std::string_view query, std::stri
         return open_data::Reply(name.ends_with(".csv") ? open_data::Format::Csv : open_data::Format::Json,
                                 query, catalog_.Current(), service_.counts(), service_.Today());
     auto catalog = catalog_.Current();
-    if (name == "paypal/index_donation.php") {
+    if (name == protocol::kDonationPage) {
         auto form = Form::Parse(query);
         if (!form) return reply::Error(400, "malformed query");
         return reply::DonationPage(page::Donation(*form, catalog->Setting(setting::kDonationLink)));

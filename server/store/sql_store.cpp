@@ -250,7 +250,8 @@ class ParticipationWriter {
 }  // namespace
 
 SqlStore::SqlStore(ConnectionPool::Factory factory, int poolSize, std::string description,
-                   OncePerDay oncePerDay, std::function<void()> syncLog, std::chrono::milliseconds retryFor)
+                   OncePerDay oncePerDay, std::function<void()> syncLog, std::chrono::milliseconds retryFor,
+                   bool migrate)
     : pool_(std::move(factory), poolSize),
       description_(std::move(description)),
       syncLog_(std::move(syncLog)),
@@ -259,7 +260,7 @@ SqlStore::SqlStore(ConnectionPool::Factory factory, int poolSize, std::string de
       // its own participations there.
       retryBeforeCommit_(!oncePerDay.inMemory()),
       oncePerDay_(std::move(oncePerDay)) {
-    Migrate();
+    if (migrate) Migrate();
 }
 
 SqlStore::~SqlStore() {
@@ -275,6 +276,21 @@ SqlRows SqlStore::ReadOnce(const SqlStatement& statement, std::initializer_list<
         c.Discard();
         throw;
     }
+}
+
+SqlStore::LogPosition SqlStore::Log() {
+    const SqlRows r = ReadOnce(sql::kLogPosition, {});
+    // "X/Y": the high and the low 32 bits in hexadecimal. None yet (a replica that has replayed nothing)
+    // is the start.
+    const std::string& text = r.rows.at(0).at(1);
+    LogPosition position{r.rows.at(0).at(0) == "true", 0};
+    if (text.empty()) return position;
+    unsigned high = 0, low = 0;
+    char slash = 0;
+    if (std::sscanf(text.c_str(), "%x%c%x", &high, &slash, &low) != 3 || slash != '/')
+        throw StoreError("damaged log position from the database: " + text);
+    position.at = std::uint64_t{high} << 32 | low;
+    return position;
 }
 
 std::optional<std::uint64_t> SqlStore::SizeBytes() {

@@ -52,12 +52,15 @@ using DayUsers = std::map<std::string, IdSet, std::less<>>;
 // comes with the counts' gate held (see BatchWriter), which goes before both.
 class SqlStore final : public Store {
   public:
-    // Applies the embedded migrations that the database lacks before returning. Throws StoreError.
+    // Applies the embedded migrations that the database lacks before returning, unless migrate is false
+    // (a streaming replica, which takes the schema from its primary and refuses every write). Throws
+    // StoreError.
     // syncLog, when given, makes the commits of CommitBatchBeforeSync durable; without it they are
     // durable at once. A transaction that could not begin (the database restarting) is tried again on new
     // connections for retryFor: a write's reply waits about that long.
     SqlStore(ConnectionPool::Factory factory, int poolSize, std::string description, OncePerDay oncePerDay,
-             std::function<void()> syncLog = {}, std::chrono::milliseconds retryFor = {});
+             std::function<void()> syncLog = {}, std::chrono::milliseconds retryFor = {},
+             bool migrate = true);
 
     std::vector<WriteOutcome> CommitBatch(std::span<const WriteOp> ops) override;
     std::vector<WriteOutcome> CommitBatchBeforeSync(std::span<const WriteOp> ops) override;
@@ -71,6 +74,14 @@ class SqlStore final : public Store {
     std::string Describe() const override { return description_; }
     std::optional<std::uint64_t> SizeBytes() override;
     ~SqlStore() override;
+
+    // PostgreSQL only: how far the database's write-ahead log goes, as a number that grows with it (its
+    // LSN): on a primary what it has on disk, on a streaming replica what it has replayed.
+    struct LogPosition {
+        bool replica = false;
+        std::uint64_t at = 0;
+    };
+    LogPosition Log();
 
   private:
     void Migrate();

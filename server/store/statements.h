@@ -143,11 +143,18 @@ inline constexpr SqlStatement kSeeClosedDays{45,
 inline constexpr SqlStatement kSeeUnseenInOpenDays{
     46, "UPDATE users SET seen_at = $2 WHERE seen_at < $1 AND id IN (SELECT user_id FROM participations)"};
 inline constexpr SqlStatement kForgetUsers{47, "DELETE FROM users WHERE seen_at < $1"};
+// PostgreSQL only: whether the database is a streaming replica, and how far its log goes: on a primary as
+// far as it is on disk (every commit acknowledged is, and a replica is sent no further), on a replica as
+// far as it has replayed.
+inline constexpr SqlStatement kLogPosition{
+    48,
+    "SELECT CAST(pg_is_in_recovery() AS TEXT), CAST(CASE WHEN pg_is_in_recovery() "
+    "THEN pg_last_wal_replay_lsn() ELSE pg_current_wal_flush_lsn() END AS TEXT)"};
 // The database's size, in each dialect: the two share no way to ask it.
 inline constexpr SqlStatement kSqliteSize{
-    48, "SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()"};
-inline constexpr SqlStatement kPostgresSize{49, "SELECT pg_database_size(current_database())"};
-inline constexpr int kStatementCount = 50;
+    49, "SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()"};
+inline constexpr SqlStatement kPostgresSize{50, "SELECT pg_database_size(current_database())"};
+inline constexpr int kStatementCount = 51;
 
 inline constexpr const char* kCreateMigrationTable =
     "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY)";

@@ -33,11 +33,19 @@ struct DayRange {
     Day last;
 };
 
-// Every method may be called from any thread; each call uses a connection of its own.
-class Store {
+// What the refresh reads: the store itself, or a streaming replica of it. Every method may be called from
+// any thread and throws StoreError.
+class StoreReader {
   public:
-    virtual ~Store() = default;
+    virtual ~StoreReader() = default;
+    // Stored counts per (country, day, city), all of them or only the days in the range.
+    virtual std::vector<CountRow> LoadCounts(std::optional<DayRange> range) = 0;
+    virtual PublishedData LoadPublished() = 0;
+};
 
+// Every method may be called from any thread; each call uses a connection of its own.
+class Store : public StoreReader {
+  public:
     // Applies all ops in one transaction, all or nothing, and adds the saved participations to the stored
     // counts in the same transaction. When it returns, the batch is durable. outcomes[i] answers ops[i].
     // Throws StoreError when the transaction could not be committed; then nothing of the batch is kept,
@@ -53,11 +61,6 @@ class Store {
     // write, and StoreError when it could not sync for now (out of descriptors, say): nothing is known
     // lost then, and a later Sync may succeed.
     virtual void Sync() {}
-
-    // Stored counts per (country, day, city), all of them or only the days in the range.
-    virtual std::vector<CountRow> LoadCounts(std::optional<DayRange> range) = 0;
-
-    virtual PublishedData LoadPublished() = 0;
 
     // Returns false when the change found nothing to change (adding what is there, removing what is not).
     virtual bool Publish(const AdminChange& change) = 0;

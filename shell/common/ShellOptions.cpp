@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/linux/system_clock.h"
-#include "platform/linux/system_language.h"
+#include "platform/system_language.h"
 
 namespace tolvane {
 namespace {

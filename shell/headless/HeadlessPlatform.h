@@ -11,15 +11,15 @@
 #include "platform/linux/fixed_location.h"
 #include "platform/linux/icu_text.h"
 #include "platform/linux/local_files.h"
-#include "platform/linux/recording_android.h"
-#include "platform/linux/recording_share.h"
-#include "platform/linux/recording_webviews.h"
 #include "platform/linux/setting_permissions.h"
 #include "platform/linux/simulated_ads.h"
 #include "platform/linux/system_clock.h"
 #include "platform/platform.h"
 #include "shell/common/Session.h"
 #include "shell/common/ShellOptions.h"
+#include "shell/headless/recording_android.h"
+#include "shell/headless/recording_share.h"
+#include "shell/headless/recording_webviews.h"
 
 namespace tolvane {
 

@@ -4,7 +4,7 @@
 #include <QEventLoop>
 
 #include "platform/linux/fixed_location.h"
-#include "platform/linux/system_language.h"
+#include "platform/system_language.h"
 #include "shell/common/FramePacing.h"
 #include "shell/common/ShellEnvironment.h"
 #include "shell/qt/platform/QtPositioningLocation.h"

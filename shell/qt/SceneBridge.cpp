@@ -34,31 +34,14 @@ void SceneBridge::Sync() {
 }
 
 void SceneBridge::Pressed(const QString& path) {
-    bool shown = !busyPath().isEmpty();
-    pressed_ = path;
-    pressedAt_ = scene_.GetPlatform().clock.SceneTime();
-    waited_ = false;
-    if (shown) emit busyChanged();
-    RefreshBusy();
+    const std::string before = busy_.Path();
+    busy_.Pressed(scene_, path.toStdString());
+    busy_.Refresh(scene_);
+    if (busy_.Path() != before) emit busyChanged();
 }
 
 void SceneBridge::RefreshBusy() {
-    if (pressed_.isEmpty()) return;
-    Element* e = scene_.Find(pressed_.toStdString());
-    bool waiting = e && e->ActiveInScene() && (scene_.GetPlatform().http.Pending() || !e->Interactable());
-    if (waiting) {
-        if (!waited_) {
-            waited_ = true;
-            emit busyChanged();
-        }
-        return;
-    }
-    // Some presses start their request a frame or two later; one that started none within a tenth of a
-    // second (a window opening, a popup) was never busy.
-    if (!waited_ && scene_.GetPlatform().clock.SceneTime() - pressedAt_ < kStartSeconds) return;
-    pressed_.clear();
-    if (waited_) emit busyChanged();
-    waited_ = false;
+    if (busy_.Refresh(scene_)) emit busyChanged();
 }
 
 void SceneBridge::RefreshToday() {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "platform/busy_button.h"
 #include "shell/qt/SceneElement.h"
 
 namespace tolvane {
@@ -18,8 +19,8 @@ class Scene;
 class SceneBridge : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
-    // The button a person pressed while what it asked for is still on its way: a request in flight, or the
-    // button held unclickable by its exchange. Empty when nothing is awaited.
+    // The button a person pressed while what it asked for is still on its way (see BusyButton). Empty when
+    // nothing is awaited.
     Q_PROPERTY(QString busyPath READ busyPath NOTIFY busyChanged)
     // Today as the calendar's header writes its month ("SEPTEMBER 2021") and today's day of the month.
     Q_PROPERTY(QString todayHeader READ todayHeader NOTIFY todayChanged)
@@ -43,7 +44,7 @@ class SceneBridge : public QObject {
     // A person pressed the button at `path` and the scene took the press (by pointer, keyboard or a
     // command line).
     void Pressed(const QString& path);
-    QString busyPath() const { return waited_ ? pressed_ : QString(); }
+    QString busyPath() const { return QString::fromStdString(busy_.Path()); }
     QString todayHeader() const { return todayHeader_; }
     int todayDay() const { return todayDay_; }
 
@@ -59,10 +60,7 @@ class SceneBridge : public QObject {
     void RefreshToday();
 
     Scene& scene_;
-    static constexpr double kStartSeconds = 0.1;
-    QString pressed_;
-    double pressedAt_ = 0;
-    bool waited_ = false;  // the press has been seen waiting
+    BusyButton busy_;
     QString todayHeader_;
     int todayDay_ = 0;
     int todayKey_ = 0;

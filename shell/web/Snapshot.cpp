@@ -26,7 +26,8 @@ std::string State(const Element& e) {
 
 }  // namespace
 
-std::string SceneSnapshot::Changes(Scene& scene, bool pending, bool quit, const std::string& textsJson) {
+std::string SceneSnapshot::Changes(Scene& scene, bool pending, const std::string& busy, bool quit,
+                                   const std::string& textsJson) {
     std::string out = "{\"e\":{";
     bool first = true;
     for (Element* e : scene.Elements()) {
@@ -41,6 +42,10 @@ std::string SceneSnapshot::Changes(Scene& scene, bool pending, bool quit, const 
     }
     out += std::string("},\"pending\":") + (pending ? "true" : "false") +
            ",\"quit\":" + (quit ? "true" : "false");
+    if (busy != busy_) {
+        busy_ = busy;
+        out += ",\"busy\":" + browser::Json(busy);
+    }
     if (!textsJson.empty()) out += ",\"texts\":" + textsJson;
     // Today as the calendar writes its header, so the page can ring today's cell.
     Platform& platform = scene.GetPlatform();

@@ -8,8 +8,9 @@
 
 #include "app/core/LanguageClass.h"
 #include "app/scene/BuildScene.h"
-#include "platform/linux/system_language.h"
+#include "platform/busy_button.h"
 #include "platform/scene.h"
+#include "platform/system_language.h"
 #include "platform/web/browser.h"
 #include "platform/web/web_services.h"
 #include "shell/web/Snapshot.h"
@@ -21,6 +22,7 @@ struct App {
     std::unique_ptr<WebPlatform> platform;
     std::unique_ptr<Scene> scene;
     SceneSnapshot snapshot;
+    BusyButton busy;
     unsigned textsRevision = ~0u;
     bool ended = false;
 };
@@ -92,13 +94,19 @@ EMSCRIPTEN_KEEPALIVE char* tolvane_frame() {
         scene.Quit();
         gApp->ended = true;
     }
-    const std::string out = gApp->snapshot.Changes(scene, gApp->platform->http().Pending(), quit, texts);
+    gApp->busy.Refresh(scene);
+    const std::string out =
+        gApp->snapshot.Changes(scene, gApp->platform->http().Pending(), gApp->busy.Path(), quit, texts);
     return strdup(out.c_str());
 }
 
 EMSCRIPTEN_KEEPALIVE void tolvane_click(const char* path) {
     if (!gApp || gApp->ended) return;
-    if (auto* e = gApp->scene->Find(path)) gApp->scene->Guard("click", [e] { e->Click(); });
+    tolvane::Scene& scene = *gApp->scene;
+    if (auto* e = scene.Find(path))
+        scene.Guard("click", [&scene, e] {
+            if (e->Click()) gApp->busy.Pressed(scene, e->Path());
+        });
 }
 
 EMSCRIPTEN_KEEPALIVE void tolvane_type(const char* path, const char* text) {

@@ -3,15 +3,17 @@
 // (compress.mjs), for the server to send as the browser asks. Files that never change under their name get the
 // first 10 hex digits of their SHA-256 in it, so that the server may let browsers keep them for long.
 //
-//   node package-app.mjs ENGINE_DIR STATIC_DIR PICTURES_DIR OUT_DIR
+//   node package-app.mjs ENGINE_DIR STATIC_DIR STYLE PICTURES_DIR OUT_DIR
+//
+// STYLE is the page's style with the shells' colours put in (the build makes it from static/style.css).
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { copyFileSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { basename, extname, join } from 'node:path';
 import { deflateSync } from 'node:zlib';
 import { compressFolder } from './compress.mjs';
 
-const [engineDir, staticDir, picturesDir, out] = process.argv.slice(2);
+const [engineDir, staticDir, style, picturesDir, out] = process.argv.slice(2);
 rmSync(out, { recursive: true, force: true });
 mkdirSync(join(out, 'pictures'), { recursive: true });
 
@@ -54,9 +56,15 @@ for (const file of readdirSync(picturesDir).filter((f) => f.endsWith('.png'))) {
     const name = putHashed(`pictures/${stored}`, content);
     shell = shell.replace(`'pictures/${file}'`, `'${name}'`);
 }
+const styleText = readFileSync(style).toString();
+// The palette's accent as the made style has it, for what the browser draws around the page: the icon's
+// face, the bar above the page, the splash screen (each "@accent@" in the page, the manifest and the icon).
+const accent = /--accent: #([0-9A-F]{6});/.exec(styleText)?.[1];
+if (!accent) throw new Error(`${style} sets no --accent`);
+const withAccent = (text) => text.toString().replaceAll('@accent@', `#${accent}`);
 const shellName = putHashed('shell.js', shell);
-const styleName = putHashed('style.css', leanStyle(read(staticDir, 'style.css').toString()));
-writeFileSync(join(out, 'index.html'), read(staticDir, 'index.html').toString()
+const styleName = putHashed('style.css', leanStyle(styleText));
+writeFileSync(join(out, 'index.html'), withAccent(read(staticDir, 'index.html'))
     .replaceAll('"shell.js"', `"${shellName}"`).replaceAll('"style.css"', `"${styleName}"`)
     .replaceAll('"tolvane.js"', `"${engine}"`).replaceAll('"tolvane.wasm"', `"${wasm}"`));
 
@@ -88,12 +96,12 @@ function png(size) {
     const ihdr = Buffer.alloc(13);
     ihdr.writeUInt32BE(size, 0); ihdr.writeUInt32BE(size, 4); ihdr[8] = 8; ihdr[9] = 3;
     return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', ihdr),
-                          chunk('PLTE', Buffer.from([0x1f, 0x50, 0x68, 255, 255, 255])),
+                          chunk('PLTE', Buffer.concat([Buffer.from(accent, 'hex'), Buffer.from([255, 255, 255])])),
                           chunk('IDAT', deflateSync(rows, { level: 9 })), chunk('IEND', Buffer.alloc(0))]);
 }
 writeFileSync(join(out, 'icon-192.png'), png(192));
 writeFileSync(join(out, 'icon-512.png'), png(512));
-for (const name of ['icon.svg', 'manifest.webmanifest']) copyFileSync(join(staticDir, name), join(out, name));
+for (const name of ['icon.svg', 'manifest.webmanifest']) writeFileSync(join(out, name), withAccent(read(staticDir, name)));
 
 const kept = [...hashed, 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png'];
 const version = createHash('sha256').update(kept.join('\n')).digest('hex').slice(0, 10);

@@ -197,8 +197,15 @@ describe('the web app on phones', { concurrency: true }, () => {
         const { context, page, errors } = await open({ quick: true, viewport: { width: 640, height: 360 } });
         await at(page, 'Main/OpenInfo').click();
         await at(page, 'Info/OpenCalendar').click();
-        const last = page.locator('[data-day]:not(.empty)').last();
-        const inSight = () => last.evaluate((n) => n.getBoundingClientRect().bottom <= innerHeight);
+        // In sight: its whole height inside the page and inside every box around it that clips.
+        const shown = () => {
+            const n = [...document.querySelectorAll('[data-day]:not(.empty)')].at(-1);
+            let bottom = innerHeight;
+            for (let p = n.parentElement; p; p = p.parentElement)
+                if (getComputedStyle(p).overflowY !== 'visible') bottom = Math.min(bottom, p.getBoundingClientRect().bottom);
+            return n.getBoundingClientRect().bottom <= bottom + 0.5;
+        };
+        const inSight = () => page.evaluate(shown);
         assert.equal(await inSight(), false);
         // A finger drawn up the month, from a day near the bottom.
         const cdp = await context.newCDPSession(page);
@@ -206,7 +213,7 @@ describe('the web app on phones', { concurrency: true }, () => {
         await touch('touchStart', 320);
         for (let y = 300; y >= 40; y -= 20) await touch('touchMove', y);
         await touch('touchEnd');
-        await page.waitForFunction(() => [...document.querySelectorAll('[data-day]:not(.empty)')].at(-1).getBoundingClientRect().bottom <= innerHeight);
+        await page.waitForFunction(shown);
         assert.deepEqual(errors, []);
         await context.close();
     });

@@ -105,8 +105,10 @@ test('the city list and its search; the calendar, the simulated day and its brea
     // Today is ringed and named; the legend tells both marks apart in words.
     const todays = page.locator('[data-day].today');
     assert.equal(await todays.count(), 1);
-    assert.equal(await todays.textContent(), String(now.getDate()));
-    assert.match(await todays.getAttribute('aria-label'), new RegExp(`^${now.getDate()}(, ${text('CP_Legend_ProtestDay')})?, ${text('CP_Legend_Today')}$`));
+    // The grid writes every day with two digits (01 to 31).
+    const day = String(now.getDate()).padStart(2, '0');
+    assert.equal(await todays.textContent(), day);
+    assert.match(await todays.getAttribute('aria-label'), new RegExp(`^${day}(, ${text('CP_Legend_ProtestDay')})?, ${text('CP_Legend_Today')}$`));
     assert.equal(await page.textContent('#legend-protest-day'), text('CP_Legend_ProtestDay'));
     assert.equal(await page.textContent('#legend-today'), text('CP_Legend_Today'));
     const months = (now.getFullYear() - 2021) * 12 + now.getMonth() + 1 - 9;

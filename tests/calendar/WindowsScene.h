@@ -8,9 +8,9 @@
 
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
-#include "app/core/ManageApp.h"
 #include "app/core/StateFile.h"
 #include "app/core/WebClass.h"
+#include "app/main/ManageApp.h"
 #include "tests/world/TestWorld.h"
 
 namespace tolvane {

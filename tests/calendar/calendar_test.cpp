@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "platform/fake/fake_http.h"
+#include "protocol/detail.h"
+#include "protocol/names.h"
 #include "tests/calendar/WindowsScene.h"
 
 namespace tolvane {
@@ -212,7 +214,7 @@ class CalendarDetail : public ::testing::Test {
         w.Open("Calendar");
         w.E("Calendar/DetailsButton").SetActive(true);
     }
-    const std::string url = kBase + "manif_number_detail.php";
+    const std::string url = kBase + protocol::kDetail;
     WindowsScene w;
 };
 
@@ -251,6 +253,28 @@ TEST_F(CalendarDetail, ListsTheBreakdownAndOpensTheDetailWindow) {
     }
 }
 
+// The server names the cities too small to be named, and the names that are no known place, in English;
+// the list shows them in the user's language with the server's threshold and count.
+TEST_F(CalendarDetail, ShowsTheUnnamedPieceInTheUsersLanguage) {
+    LanguageClass::LaLangue["CP_Detail_OtherCities"] = "Autres villes (chacune sous {0})";
+    LanguageClass::LaLangue["CP_Detail_OtherPlaces"] = "Autres lieux";
+    AccountClass::Compte.DisplayDayDetail = "10/09/2021";
+    const struct {
+        protocol::Unnamed unnamed;
+        const char* shown;
+    } cases[] = {{{3, 5, false}, "Autres villes (chacune sous 5): 3"},
+                 {{4, 20, false}, "Autres villes (chacune sous 20): 4"},
+                 {{6, 5, true}, "Autres lieux: 6"}};
+    for (const auto& c : cases) {
+        w.fake.http.Route(url, FakeReply::Ok(protocol::WriteDetail(true, {{"Paris", 120}}, c.unnamed)));
+        w.E("Calendar/DetailsButton").SetActive(true);
+        w.Click("Calendar/DetailsButton");
+        w.Frames(2);
+        EXPECT_EQ(WebClass::AllVillesManifsDetail,
+                  (std::vector<std::string>{"SIMULATION", "Paris: 120", c.shown}));
+    }
+}
+
 TEST_F(CalendarDetail, AReplyOfSeparatorsOnlyShowsNoCities) {
     AccountClass::Compte.DisplayDayDetail = "10/09/2021";
     w.fake.http.Route(url, FakeReply::Ok("|||"));
@@ -277,7 +301,7 @@ TEST_F(CalendarDetail, AFailedRequestReportsAndKeepsTheOldList) {
 
 TEST_F(CalendarDetail, AReplyAfterTheWindowClosedStillOpensTheList) {
     AccountClass::Compte.DisplayDayDetail = "10/09/2021";
-    FakeReply held = FakeReply::Ok("Lyon:3");
+    FakeReply held = FakeReply::Ok(protocol::WriteDetail(false, {{"Lyon", 3}}, {}));
     held.hold = true;
     w.fake.http.Route(url, held);
     w.Click("Calendar/DetailsButton");

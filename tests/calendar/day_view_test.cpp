@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/core/Toast.h"
+#include "protocol/counts.h"
+#include "protocol/names.h"
 #include "tests/calendar/WindowsScene.h"
 
 namespace tolvane {
@@ -23,12 +25,12 @@ class DayView : public ::testing::Test {
     std::string Label() { return w.Text("Calendar/MessagePaysDate"); }
     bool DetailsShown() { return w.ActiveSelf("Calendar/DetailsButton"); }
 
-    const std::string url = kBase + "manif_number.php";
+    const std::string url = kBase + protocol::kCount;
     WindowsScene w;
 };
 
 TEST_F(DayView, APastProtestDayShowsItsCountAndOffersTheDetails) {
-    w.fake.http.Route(url, FakeReply::Ok("12|3"));
+    w.fake.http.Route(url, FakeReply::Ok(protocol::WriteCount("12", "3")));
     ClickDay(10);
     EXPECT_EQ(FormOf(w.fake.http.Last(url)),
               (Fields{{"idCountry", "France"}, {"idCity", "L Haÿ-les-Roses"}, {"idDate", "10/09/2021"}}));
@@ -89,7 +91,7 @@ TEST_F(DayView, TodayWithinTheRefreshDelayIsRefusedWithoutARequest) {
 
 TEST_F(DayView, TodayAfterTheRefreshDelayUsesTheAllowanceAndAsks) {
     ASSERT_TRUE(w.fake.files.CreateDirectory(StateFileFolder(w.fake.files)));
-    w.fake.http.Route(url, FakeReply::Ok("1523|87"));
+    w.fake.http.Route(url, FakeReply::Ok(protocol::WriteCount("1523", "87")));
     ClickDay(14);
     EXPECT_EQ(AccountClass::Compte.LastUpdate, "2021/09/14/12/0/0");
     EXPECT_EQ(w.StateFile(), ManageApp::StateRecord());
@@ -149,7 +151,7 @@ TEST_F(DayView, AnEmptyCellIsIgnored) {
 }
 
 TEST_F(DayView, ALateReplyHandsOverTheDayItCounted) {
-    FakeReply held = FakeReply::Ok("12|3");
+    FakeReply held = FakeReply::Ok(protocol::WriteCount("12", "3"));
     held.hold = true;
     w.fake.http.Route(url, held);
     ClickDay(10);
@@ -165,7 +167,7 @@ TEST_F(DayView, ALateReplyHandsOverTheDayItCounted) {
 }
 
 TEST_F(DayView, PagingHidesTheDetailsButKeepsTheSelectedDay) {
-    w.fake.http.Route(url, FakeReply::Ok("12|3"));
+    w.fake.http.Route(url, FakeReply::Ok(protocol::WriteCount("12", "3")));
     ClickDay(10);
     w.Frames(2);
     ASSERT_TRUE(DetailsShown());

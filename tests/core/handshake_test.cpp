@@ -1,6 +1,7 @@
 // The start-up handshake and the country list, from the permissions granted to the main window open.
 
 #include "app/core/LastShown.h"
+#include "protocol/names.h"
 #include "tests/core/startup_fixture.h"
 
 namespace tolvane {
@@ -13,7 +14,7 @@ const std::string kClose = "Network error. Application will close. Please try ag
 TEST_F(HandshakeTest, AppliesTheReplyLoadsCountriesAndOpensTheMainWindow) {
     fake.device.language = "French";
     Serve();
-    fake.http.Route(kPrimary + "countries.txt",
+    fake.http.Route(kPrimary + protocol::kCountries,
                     FakeReply::Ok("France\r\nBelgium\r\n\n\nC\xC3\xB4te d'Ivoire"));
     fake.RunFrames(scene, 1);
     EXPECT_TRUE(fake.device.runInBackground);
@@ -21,7 +22,7 @@ TEST_F(HandshakeTest, AppliesTheReplyLoadsCountriesAndOpensTheMainWindow) {
     EXPECT_EQ(AccountClass::Compte.LaDateNow, "14/09/2021");
 
     OpenMainWindow();
-    const RequestState* post = fake.http.Last(kPrimary + "test_connexion.php");
+    const RequestState* post = fake.http.Last(kPrimary + protocol::kHandshake);
     ASSERT_NE(post, nullptr);
     EXPECT_EQ(post->method, "POST");
     ASSERT_EQ(post->form.size(), 1u);
@@ -63,14 +64,14 @@ TEST(HandshakeFallbackTest, FailedPrimaryFallsBackOnce) {
     for (FakeReply failure : {FakeReply::Unreachable(), FakeReply::Status(500), FakeReply::Ok("")}) {
         SCOPED_TRACE(failure.status);
         StartupWorld w;
-        w.fake.http.Route(kPrimary + "test_connexion.php", failure);
-        w.fake.http.Route(kFallback + "test_connexion.php", FakeReply::Ok(kHandshake));
-        w.fake.http.Route(kFallback + "countries.txt", FakeReply::Ok("France\n"));
+        w.fake.http.Route(kPrimary + protocol::kHandshake, failure);
+        w.fake.http.Route(kFallback + protocol::kHandshake, FakeReply::Ok(kHandshake));
+        w.fake.http.Route(kFallback + protocol::kCountries, FakeReply::Ok("France\n"));
         w.Advance(1);
 
-        EXPECT_EQ(w.fake.http.Count(kPrimary + "test_connexion.php"), 1);
-        EXPECT_EQ(w.fake.http.Count(kFallback + "test_connexion.php"), 1);
-        EXPECT_EQ(w.fake.http.Count(kPrimary + "countries.txt"), 0);
+        EXPECT_EQ(w.fake.http.Count(kPrimary + protocol::kHandshake), 1);
+        EXPECT_EQ(w.fake.http.Count(kFallback + protocol::kHandshake), 1);
+        EXPECT_EQ(w.fake.http.Count(kPrimary + protocol::kCountries), 0);
         EXPECT_EQ(WebClass::WebSite.Address, kFallback);
         EXPECT_EQ(WebClass::WebSite.AddressPaypalSource, kFallback);
         EXPECT_TRUE(w.scene.Find("Main")->ActiveInScene());
@@ -79,15 +80,17 @@ TEST(HandshakeFallbackTest, FailedPrimaryFallsBackOnce) {
 }
 
 TEST_F(HandshakeTest, SecondFailureShowsTheClosingPopupAndQuitsSixSecondsLater) {
-    fake.http.Route(kPrimary + "test_connexion.php", FakeReply::Status(404));
-    fake.http.Route(kFallback + "test_connexion.php", FakeReply::Ok(""));
+    fake.http.Route(kPrimary + protocol::kHandshake, FakeReply::Status(404));
+    fake.http.Route(kFallback + protocol::kHandshake, FakeReply::Ok(""));
     Advance(1);
     EXPECT_TRUE(Active("Popup"));
     EXPECT_EQ(E("Popup/MessagePopup").Text(), kClose);
     EXPECT_FALSE(Active("Popup/ButtonOk"));
     EXPECT_FALSE(Active("Popup/ButtonUpdate"));
     EXPECT_FALSE(Active("Main"));
-    EXPECT_EQ(fake.http.Count(kPrimary + "countries.txt") + fake.http.Count(kFallback + "countries.txt"), 0);
+    EXPECT_EQ(
+        fake.http.Count(kPrimary + protocol::kCountries) + fake.http.Count(kFallback + protocol::kCountries),
+        0);
 
     Advance(4.9);
     EXPECT_EQ(fake.device.quits, 0);
@@ -97,7 +100,7 @@ TEST_F(HandshakeTest, SecondFailureShowsTheClosingPopupAndQuitsSixSecondsLater) 
     // Never more than two handshakes.
     Advance(10);
     EXPECT_EQ(
-        fake.http.Count(kPrimary + "test_connexion.php") + fake.http.Count(kFallback + "test_connexion.php"),
+        fake.http.Count(kPrimary + protocol::kHandshake) + fake.http.Count(kFallback + protocol::kHandshake),
         2);
     EXPECT_EQ(fake.device.quits, 1);
 }
@@ -121,9 +124,9 @@ TEST_F(HandshakeTest, TheClosingPopupRepeatsWhatWasShownAfterTodaysParticipation
 
 TEST_F(HandshakeTest, BothAddressesAlikeMeansNoFallback) {
     WebClass::Configure(kPrimary, kPrimary);
-    fake.http.Route(kPrimary + "test_connexion.php", FakeReply::Unreachable());
+    fake.http.Route(kPrimary + protocol::kHandshake, FakeReply::Unreachable());
     Advance(7);
-    EXPECT_EQ(fake.http.Count(kPrimary + "test_connexion.php"), 1);
+    EXPECT_EQ(fake.http.Count(kPrimary + protocol::kHandshake), 1);
     EXPECT_EQ(E("Popup/MessagePopup").Text(), kClose);
     EXPECT_EQ(fake.device.quits, 1);
 }
@@ -133,12 +136,12 @@ TEST(HandshakeCountriesTest, FailureOrNoCountryCloses) {
          {FakeReply::Status(404), FakeReply::Unreachable(), FakeReply::Ok("\n\n\n"), FakeReply::Ok("")}) {
         SCOPED_TRACE(reply.body);
         StartupWorld w;
-        w.fake.http.Route(kPrimary + "test_connexion.php", FakeReply::Ok(kHandshake));
-        w.fake.http.Route(kPrimary + "countries.txt", reply);
+        w.fake.http.Route(kPrimary + protocol::kHandshake, FakeReply::Ok(kHandshake));
+        w.fake.http.Route(kPrimary + protocol::kCountries, reply);
         w.Advance(1);
         EXPECT_FALSE(w.scene.Find("Main")->ActiveInScene());
         EXPECT_EQ(w.scene.Find("Popup/MessagePopup")->Text(), kClose);
-        EXPECT_EQ(w.fake.http.Count(kFallback + "countries.txt"), 0);  // no fallback for the list
+        EXPECT_EQ(w.fake.http.Count(kFallback + protocol::kCountries), 0);  // no fallback for the list
         EXPECT_EQ(w.scene.Find("Start/BackgroundImage")->Picture(), "StartBackground");
         w.Advance(6);
         EXPECT_EQ(w.fake.device.quits, 1);

@@ -1,5 +1,6 @@
 // The translation table: the built-in English texts and the download of the phone's language file.
 
+#include "protocol/names.h"
 #include "tests/core/startup_fixture.h"
 
 namespace tolvane {
@@ -10,9 +11,10 @@ using L = LanguageClass;
 
 TEST_F(LanguageTest, BuiltInEnglishTableIsCompleteAtCreation) {
     fake.RunFrames(scene, 1);
-    // The 60 texts of the windows, the 10 they show beside them (the state file's toasts, the refresh
-    // popup's minutes, the no-network message, the month names) and the 25 the shells draw.
-    EXPECT_EQ(L::LaLangue.size(), 95u);
+    // The 60 texts of the windows, the 12 they show beside them (the state file's toasts, the refresh
+    // popup's minutes, the no-network message, the month names, the breakdown's unnamed piece) and the 25
+    // the shells draw.
+    EXPECT_EQ(L::LaLangue.size(), 97u);
     EXPECT_EQ(L::Text("CP_Btn_OK"), "Close");
     EXPECT_EQ(L::Text("CP_ErrorNetwork_Close"),
               "Network error. Application will close. Please try again in a few minutes.");
@@ -72,9 +74,10 @@ TEST_F(LanguageTest, MissingFileFallsBackToEnglishOnce) {
                                                    kPrimary + "languages/English.txt"}));
         EXPECT_EQ(AccountClass::Compte.Language, "English");
         EXPECT_EQ(L::Text("CP_Btn_OK"), c.okText);
-        // The 60 texts of the windows, the 10 they show beside them (the state file's toasts, the refresh
-        // popup's minutes, the no-network message, the month names) and the 25 the shells draw.
-        EXPECT_EQ(L::LaLangue.size(), 95u);
+        // The 60 texts of the windows, the 12 they show beside them (the state file's toasts, the refresh
+        // popup's minutes, the no-network message, the month names, the breakdown's unnamed piece) and the 25
+        // the shells draw.
+        EXPECT_EQ(L::LaLangue.size(), 97u);
     }
 }
 
@@ -82,7 +85,7 @@ TEST_F(LanguageTest, MissingFileFallsBackToEnglishOnce) {
 // it is sent, so the English fallback follows the handshake's switch.
 TEST_F(LanguageTest, DownloadUsesTheBaseAddressOfTheMoment) {
     fake.device.language = "Italian";
-    fake.http.Route(kPrimary + "test_connexion.php", FakeReply::Unreachable());
+    fake.http.Route(kPrimary + protocol::kHandshake, FakeReply::Unreachable());
     fake.http.Route(kFallback + "languages/English.txt", FakeReply::Ok("CP_Btn_OK|OK!"));
     Advance(0.5);
     EXPECT_EQ(fake.http.Count(kPrimary + "languages/Italian.txt"), 1);

@@ -3,8 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/core/ManageApp.h"
 #include "app/core/StateFile.h"
+#include "app/main/ManageApp.h"
+#include "protocol/names.h"
 #include "tests/core/startup_fixture.h"
 
 namespace tolvane {
@@ -45,7 +46,7 @@ TEST_F(MainWindowTest, FirstStartMakesANewUser) {
 
     Advance(1.5);  // the location step registers the new identity
     ASSERT_EQ(Registrations(), 1);
-    EXPECT_EQ(fake.http.Last(kPrimary + "manif_add.php")->form.at(0).value, "AZ10az10AAAJ");
+    EXPECT_EQ(fake.http.Last(kPrimary + protocol::kRegister)->form.at(0).value, "AZ10az10AAAJ");
 }
 
 // The state file's toasts come from the language file like every other text.
@@ -84,7 +85,7 @@ TEST_F(MainWindowTest, ParticipationWaitsForTheEndOfTheStartUp) {
     EXPECT_FALSE(E("Main/ButonManifest").Click());
     Advance(6);
     EXPECT_TRUE(E("Main/ButonManifest").Click());
-    EXPECT_EQ(fake.http.Count(kPrimary + "manif_confirm.php"), 0);  // nothing sent before the lookup
+    EXPECT_EQ(fake.http.Count(kPrimary + protocol::kParticipate), 0);  // nothing sent before the lookup
 }
 
 TEST(MainWindowStateTest, FieldCountsOfTheStateFile) {

@@ -1,5 +1,6 @@
 // The permission requests at start: asked in order, the first refusal closes the app.
 
+#include "protocol/names.h"
 #include "tests/core/startup_fixture.h"
 
 namespace tolvane {
@@ -32,7 +33,7 @@ TEST(PermissionTest, FirstRefusalShowsItsTextAndQuits) {
         // Nothing after the refused one is asked, and the handshake never starts.
         EXPECT_EQ(w.fake.permissions.asked,
                   std::vector<std::string>(kAll.begin(), kAll.begin() + c.refused + 1));
-        EXPECT_EQ(w.fake.http.Count(kPrimary + "test_connexion.php"), 0);
+        EXPECT_EQ(w.fake.http.Count(kPrimary + protocol::kHandshake), 0);
         EXPECT_TRUE(w.Active("Popup"));
         EXPECT_EQ(w.E("Popup/MessagePopup").Text(), c.text);
         EXPECT_FALSE(w.Active("Popup/ButtonOk"));
@@ -83,7 +84,7 @@ TEST(PermissionTest, AllGrantedStartsTheHandshake) {
     w.Serve();
     w.fake.RunFrames(w.scene, 1);
     EXPECT_EQ(w.fake.permissions.asked, kAll);
-    EXPECT_EQ(w.fake.http.Count(kPrimary + "test_connexion.php"), 1);
+    EXPECT_EQ(w.fake.http.Count(kPrimary + protocol::kHandshake), 1);
     w.Advance(0.5);
     EXPECT_TRUE(w.Active("Main"));
     EXPECT_FALSE(w.Active("Popup"));

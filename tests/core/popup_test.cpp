@@ -1,6 +1,7 @@
 // The message popup: buttons per kind, closing, the update button and the user set-up of kind 3.
 
 #include "app/core/ManagePopup.h"
+#include "protocol/names.h"
 #include "tests/core/startup_fixture.h"
 
 namespace tolvane {
@@ -174,7 +175,8 @@ TEST(PopupLocationTest, AFailedRestartRetriesWithTheStoredUser) {
     w.Serve();
     const std::string stored = "FFEEDDCCBBAA|France|Paris|14/09/2021|2021/09/14/11/0/0|2021/09/13/18/4/59";
     w.WriteStateFile(stored);
-    const auto lookup = LookupAddress(kGeo, w.fake.location.fix.latitude, w.fake.location.fix.longitude);
+    const auto lookup =
+        protocol::LookupAddress(kGeo, w.fake.location.fix.latitude, w.fake.location.fix.longitude);
     w.fake.http.RouteSequence(*lookup, {FakeReply::Status(404), FakeReply::Ok(kParisReply)});
     w.OpenMainWindow();
     w.Advance(4);
@@ -191,7 +193,7 @@ TEST(PopupLocationTest, AFailedRestartRetriesWithTheStoredUser) {
     w.Advance(3);
     EXPECT_EQ(w.E("Popup/MessagePopup").Text(),
               "You have already validated your participation in today's event.");
-    EXPECT_EQ(w.fake.http.Count(kPrimary + "manif_confirm.php"), 0);
+    EXPECT_EQ(w.fake.http.Count(kPrimary + protocol::kParticipate), 0);
 }
 
 }  // namespace

@@ -9,24 +9,24 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "protocol/counts.h"
+#include "protocol/geo.h"
+#include "protocol/handshake.h"
+#include "protocol/lists.h"
+#include "protocol/names.h"
+#include "protocol/words.h"
 #include "tests/e2e/headless_session.h"
 #include "tests/e2e/scripted_server.h"
 
 namespace tolvane::e2e {
 namespace {
 
-const std::string kAdd = "/tolvane/manif_add.php";
-const std::string kConfirm = "/tolvane/manif_confirm.php";
-const std::string kNumber = "/tolvane/manif_number.php";
+const std::string kBase = "/tolvane/";
+const std::string kAdd = kBase + protocol::kRegister;
+const std::string kConfirm = kBase + protocol::kParticipate;
+const std::string kNumber = kBase + protocol::kCount;
+const std::string kSaved(protocol::Word(protocol::Participation::Saved));
 const std::string kGeo = "/geo";
-
-std::string GeoReply(const std::string& city) {
-    return "{\n  \"latitude\": 48.85661,\n  \"longitude\": 2.352222,\n  \"continent\": \"Europe\",\n"
-           "  \"lookupSource\": \"coordinates\",\n  \"countryName\": \"France\",\n  \"countryCode\": "
-           "\"FR\",\n"
-           "  \"city\": \"" +
-           city + "\",\n  \"locality\": \"" + city + "\"\n}\n";
-}
 
 class Participation : public ::testing::Test {
   protected:
@@ -40,16 +40,18 @@ class Participation : public ::testing::Test {
         std::filesystem::remove_all(storage);
         std::filesystem::create_directories(storage);
         // The handshake hands out the lookup template, no notice, the update page and the ad settings.
-        server.Route("/tolvane/test_connexion.php",
-                     {200, server.Base() + "geo?lat=|&lon=|&fmt=json[txt|none|0[" + server.Base() +
-                               "app[video[true[10"});
-        server.Route("/tolvane/countries.txt", {200, "Spain\nFrance\n"});
+        server.Route(
+            kBase + protocol::kHandshake,
+            {200, protocol::WriteHandshake({server.Base() + "geo?lat=|&lon=|&fmt=json", "txt", "none", "0",
+                                            server.Base() + "app", "video", "true", "10"})});
+        server.Route(kBase + protocol::kCountries, {200, protocol::WriteLines({"Spain", "France"})});
         server.Route(kGeo, {200, GeoReply("Paris")});
-        server.Route("/tolvane/manifsFrance.txt", {200, "01/09/2021\n14/09/2021\n"});
-        server.Route("/tolvane/manifsvillesFrance.txt", {200, "Paris\nLyon\n"});
-        server.Route(kAdd, {200, "saved"});
-        server.Route(kConfirm, {200, "saved"});
-        server.Route(kNumber, {200, "1523|87"});
+        server.Route(kBase + protocol::DatesFile("France"),
+                     {200, protocol::WriteLines({"01/09/2021", "14/09/2021"})});
+        server.Route(kBase + protocol::CitiesFile("France"), {200, protocol::WriteLines({"Paris", "Lyon"})});
+        server.Route(kAdd, {200, kSaved});
+        server.Route(kConfirm, {200, kSaved});
+        server.Route(kNumber, {200, protocol::WriteCount("1523", "87")});
     }
     void TearDown() override { std::filesystem::remove_all(storage); }
 

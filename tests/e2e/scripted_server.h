@@ -1,16 +1,12 @@
 #pragma once
-// A small HTTP/1.1 server on loopback with canned replies per path, for end-to-end runs of the app.
-//
-// It listens on 127.0.0.1 on a port the system picks, answers one connection at a time on its own
-// thread (every reply closes its connection), and records every request with its form fields decoded,
-// in order. Replies can be changed while it runs.
+// The app's server scripted for end-to-end runs: canned replies per path, and every request recorded with
+// its form fields decoded, in order. Replies can be changed while it runs.
 
-#include <atomic>
-#include <map>
-#include <mutex>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
+
+#include "tests/testkit/loopback_server.h"
 
 namespace tolvane::e2e {
 
@@ -31,13 +27,8 @@ struct CannedReply {
 
 class ScriptedServer {
   public:
-    ScriptedServer();  // starts listening; check Port() != 0
-    ~ScriptedServer();
-    ScriptedServer(const ScriptedServer&) = delete;
-    ScriptedServer& operator=(const ScriptedServer&) = delete;
-
-    int Port() const { return port_; }
-    std::string Base() const;  // "http://127.0.0.1:PORT/"
+    int Port() const { return http_.Port(); }  // 0 when it could not listen
+    std::string Base() const;                  // "http://127.0.0.1:PORT/"
 
     // Every request to this path (any method, any query) gets this reply; unrouted paths get a 404.
     void Route(const std::string& path, CannedReply reply);
@@ -47,17 +38,12 @@ class ScriptedServer {
     Recorded Last(const std::string& path) const;
 
   private:
-    void Serve();
-    void Answer(int connection);
-
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    mutable std::mutex mutex_;
-    std::map<std::string, CannedReply> routes_;
-    std::vector<Recorded> log_;
-    std::thread thread_;
+    test::LoopbackServer http_{test::LoopbackServer::Match::Path};
 };
+
+// The reverse-geolocation reply as the lookup service writes it for a place in France: the place from its
+// sixth line on.
+std::string GeoReply(const std::string& city);
 
 // application/x-www-form-urlencoded text decoded into its fields, in order.
 std::vector<std::pair<std::string, std::string>> DecodeForm(const std::string& body);

@@ -7,13 +7,14 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "tests/e2e/headless_session.h"
-#include "tests/e2e/server_process.h"
+#include "tests/testkit/http_client.h"
+#include "tests/testkit/machine.h"
+#include "tests/testkit/process.h"
 
 namespace tolvane::e2e {
 namespace {
@@ -27,24 +28,40 @@ const std::string kLHay = "48.7795,2.3374";
 const std::string kOnlyOnePerDay = "You have already validated your participation in today's event.";
 const std::string kRegistrationError = "Network error during registration. Please quit and restart the app.";
 
-// A local day at noon, `offset` days from today: noon keeps a daylight-saving change from moving the date.
-std::tm LocalDay(int offset) {
-    std::time_t now = std::time(nullptr);
-    std::tm day{};
-    ::localtime_r(&now, &day);
-    day.tm_mday += offset;
-    day.tm_hour = 12;
-    day.tm_min = day.tm_sec = 0;
-    day.tm_isdst = -1;
-    std::mktime(&day);
-    return day;
-}
+// tolvane-server on `data`, with `today` as its date so that midnight passing during a test moves nothing;
+// its output goes to data/server.log. Demo loads the demo data there first, Kept serves what an earlier
+// server left.
+class AppServer : public test::ServerProcess {
+  public:
+    enum class Data { Demo, Kept };
+    AppServer(const std::string& data, const std::string& today, Data kind = Data::Demo,
+              const std::vector<std::string>& options = {})
+        : ServerProcess(ServeArgs(data, today, kind, options), data + "/server.log") {}
 
-std::string Format(const std::tm& t, const char* pattern) {
-    char out[32];
-    std::strftime(out, sizeof out, pattern, &t);
-    return out;
-}
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port()) + "/tolvane/"; }
+    // A form POST to Base() + name.
+    test::HttpReply Post(const std::string& name, const test::Fields& form) const {
+        return test::Post(port(), "/tolvane/" + name, form);
+    }
+    // The server's own count for a date: its "manif_number.php" reply body, country "|" city.
+    std::string Counts(const std::string& country, const std::string& city, const std::string& date) const {
+        auto r = Post("manif_number.php", {{"idCountry", country}, {"idCity", city}, {"idDate", date}});
+        return r.status == 200 ? r.body : "<status " + std::to_string(r.status) + ">";
+    }
+
+  private:
+    static std::vector<std::string> ServeArgs(const std::string& data, const std::string& today, Data kind,
+                                              const std::vector<std::string>& options) {
+        if (kind == Data::Demo) {
+            auto demo = test::RunProgram({TOLVANE_SERVER, "admin", "--data", data, "--today", today, "demo"});
+            EXPECT_EQ(demo.exitCode, 0) << "admin demo: " << demo.output;
+        }
+        std::vector<std::string> argv{TOLVANE_SERVER, "serve",       "--data",  data,
+                                      "--listen",     "127.0.0.1:0", "--today", today};
+        argv.insert(argv.end(), options.begin(), options.end());
+        return argv;
+    }
+};
 
 std::vector<std::string> Fields(const std::string& record) {
     std::vector<std::string> out;
@@ -65,22 +82,20 @@ bool IsIdentity(const std::string& id) {
 class AppAgainstServer : public ::testing::Test {
   protected:
     // The server's date and the app's, which the app writes as "dd/MM/yyyy" and "yyyy/MM/dd/H/m/s".
-    const std::string today = Format(LocalDay(0), "%d/%m/%Y");
-    const std::string yesterday = Format(LocalDay(-1), "%d/%m/%Y");
-    const std::string noon = Format(LocalDay(0), "%Y/%m/%d/12/0/0");
-    const std::string todayStamp = Format(LocalDay(0), "%Y/%m/%d/12/");
-    const std::string yesterdayStamp = Format(LocalDay(-1), "%Y/%m/%d/12/");
+    const std::string today = test::LocalDay(0);
+    const std::string yesterday = test::LocalDay(-1);
+    const std::string noon = test::LocalDay(0, "%Y/%m/%d/12/0/0");
+    const std::string todayStamp = test::LocalDay(0, "%Y/%m/%d/12/");
+    const std::string yesterdayStamp = test::LocalDay(-1, "%Y/%m/%d/12/");
 
     std::string root;
-    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<AppServer> server;
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-server-e2e-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        root = test::TempDir("tolvane-server-e2e-");
         std::filesystem::create_directories(root + "/server");
-        server = std::make_unique<ServerProcess>(TOLVANE_SERVER, root + "/server", today);
-        ASSERT_TRUE(server->Listening()) << server->Error();
+        server = std::make_unique<AppServer>(root + "/server", today);
+        ASSERT_TRUE(server->listening()) << server->error();
     }
     void TearDown() override {
         server.reset();  // stops the server whatever the test's outcome
@@ -209,9 +224,9 @@ TEST_F(AppAgainstServer, ServerRefusesTheSameUserTwiceADay) {
 TEST_F(AppAgainstServer, ARefusedFirstRegistrationIsMadeGoodByTheParticipation) {
     const std::string data = root + "/limited";
     std::filesystem::create_directories(data);
-    server = std::make_unique<ServerProcess>(TOLVANE_SERVER, data, today, ServerProcess::Data::Demo,
-                                             std::vector<std::string>{"--new-users-per-hour", "1"});
-    ASSERT_TRUE(server->Listening()) << server->Error();
+    server = std::make_unique<AppServer>(data, today, AppServer::Data::Demo,
+                                         std::vector<std::string>{"--new-users-per-hour", "1"});
+    ASSERT_TRUE(server->listening()) << server->error();
 
     // The first new user from this address takes the allowance of the hour.
     auto app = Start("first", kParis);
@@ -237,9 +252,9 @@ TEST_F(AppAgainstServer, ARefusedFirstRegistrationIsMadeGoodByTheParticipation) 
 
     // The same server and data without the limit: the stored id is registered at the press and counted.
     server.reset();  // stopped before another takes its data
-    server = std::make_unique<ServerProcess>(TOLVANE_SERVER, data, today, ServerProcess::Data::Kept,
-                                             std::vector<std::string>{"--new-users-per-hour", "0"});
-    ASSERT_TRUE(server->Listening()) << server->Error();
+    server = std::make_unique<AppServer>(data, today, AppServer::Data::Kept,
+                                         std::vector<std::string>{"--new-users-per-hour", "0"});
+    ASSERT_TRUE(server->listening()) << server->error();
     app = Start("second", kParis);
     Participate(*app);
     EXPECT_EQ(app->Attribute("Popup/MessagePopup", "active"), "0") << app->Text("Popup/MessagePopup");

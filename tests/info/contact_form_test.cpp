@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/info/ManageContacts.h"
+#include "protocol/names.h"
+#include "protocol/words.h"
 #include "tests/calendar/WindowsScene.h"
 
 namespace tolvane {
@@ -86,7 +88,7 @@ class ContactForm : public ::testing::Test {
     std::vector<std::string> Entries() {
         return {w.Text("Contact/InputEmail"), w.Text("Contact/InputSubject"), w.Text("Contact/InputMessage")};
     }
-    const std::string url = kBase + "contact_email.php";
+    const std::string url = kBase + protocol::kContact;
     WindowsScene w;
 };
 
@@ -151,7 +153,7 @@ TEST_F(ContactForm, ChecksTheEntriesInOrderAndSendsNothingWhenOneFails) {
 }
 
 TEST_F(ContactForm, AnAcceptedMessageClosesTheForm) {
-    w.fake.http.Route(url, FakeReply::Ok("emailok"));
+    w.fake.http.Route(url, FakeReply::Ok(std::string(protocol::ContactWord(true))));
     Fill("me@example.org", " Bonjour & merci ", "Une ligne\nune autre");
     w.Click("Contact/SendMessage");
     EXPECT_EQ(FormOf(w.fake.http.Last(url)), (Fields{{"idfrom", "me@example.org"},
@@ -195,7 +197,7 @@ TEST_F(ContactForm, AFailedRequestReportsAndKeepsTheEntries) {
 }
 
 TEST_F(ContactForm, EachSendCarriesTheValuesOfItsOwnPress) {
-    FakeReply held = FakeReply::Ok("emailok");
+    FakeReply held = FakeReply::Ok(std::string(protocol::ContactWord(true)));
     held.hold = true;
     w.fake.http.Route(url, held);
     Fill("one@example.org", "First", "1");

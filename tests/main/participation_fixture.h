@@ -9,9 +9,14 @@
 
 #include "app/core/AccountClass.h"
 #include "app/core/LanguageClass.h"
-#include "app/core/ManageApp.h"
 #include "app/core/StateFile.h"
 #include "app/core/WebClass.h"
+#include "app/main/ManageApp.h"
+#include "protocol/counts.h"
+#include "protocol/geo.h"
+#include "protocol/lists.h"
+#include "protocol/names.h"
+#include "protocol/words.h"
 #include "tests/world/TestWorld.h"
 
 namespace tolvane::testing {
@@ -19,19 +24,20 @@ namespace tolvane::testing {
 inline const std::string kBase = "https://srv.test/tolvane/";
 inline const std::string kGeoTemplate = "https://geo.test/reverse?lat=|&lon=|&lang=en";
 inline const std::string kGeoUrl = "https://geo.test/reverse?lat=48.85661&lon=2.352222&lang=en";
-inline const std::string kAdd = kBase + "manif_add.php";
-inline const std::string kConfirm = kBase + "manif_confirm.php";
-inline const std::string kNumber = kBase + "manif_number.php";
-inline const std::string kDates = kBase + "manifsFrance.txt";
-inline const std::string kCities = kBase + "manifsvillesFrance.txt";
+inline const std::string kAdd = kBase + protocol::kRegister;
+inline const std::string kConfirm = kBase + protocol::kParticipate;
+inline const std::string kNumber = kBase + protocol::kCount;
+inline const std::string kDates = kBase + protocol::DatesFile("France");
+inline const std::string kCities = kBase + protocol::CitiesFile("France");
 
-// The reply of the reverse-geolocation service for a place, laid out one key per line.
-inline std::string GeoReplyFor(const std::string& country, const std::string& city,
-                               const std::string& eol = "\n") {
-    return "{" + eol + "\"latitude\": 48.85661," + eol + "\"longitude\": 2.352222," + eol +
-           "\"continent\": \"Europe\"," + eol + "\"lookupSource\": \"coordinates\"," + eol +
-           "\"countryName\": \"" + country + "\"," + eol + "\"countryCode\": \"FR\"," + eol + "\"city\": \"" +
-           city + "\"," + eol + "\"locality\": \"" + city + "\"" + eol + "}";
+// The server's answer to a registration or a participation.
+inline FakeReply Said(protocol::Participation outcome) {
+    return FakeReply::Ok(std::string(protocol::Word(outcome)));
+}
+
+// The reverse-geolocation reply for a place, as the server's own geocoder answers.
+inline std::string GeoReplyFor(const std::string& country, const std::string& city) {
+    return protocol::WriteGeoAnswer(48.85661, 2.352222, {"FR", country, city, city});
 }
 
 class Participation : public ::testing::Test, public TestWorld {
@@ -43,11 +49,12 @@ class Participation : public ::testing::Test, public TestWorld {
         AccountClass::Compte.MessageNotification = "none";
         fake.location.initSeconds = 0.5;
         fake.http.Route(kGeoUrl, FakeReply::Ok(GeoReplyFor("France", "Paris")));
-        fake.http.Route(kDates, FakeReply::Ok("01/09/2021\n14/09/2021\n15/09/2021\n"));
-        fake.http.Route(kCities, FakeReply::Ok("Paris\nLyon\n"));
-        fake.http.Route(kAdd, FakeReply::Ok("saved"));
-        fake.http.Route(kConfirm, FakeReply::Ok("saved"));
-        fake.http.Route(kNumber, FakeReply::Ok("1523|87"));
+        fake.http.Route(kDates,
+                        FakeReply::Ok(protocol::WriteLines({"01/09/2021", "14/09/2021", "15/09/2021"})));
+        fake.http.Route(kCities, FakeReply::Ok(protocol::WriteLines({"Paris", "Lyon"})));
+        fake.http.Route(kAdd, Said(protocol::Participation::Saved));
+        fake.http.Route(kConfirm, Said(protocol::Participation::Saved));
+        fake.http.Route(kNumber, FakeReply::Ok(protocol::WriteCount("1523", "87")));
     }
 
     Element& main = TestWorld::E("Main");

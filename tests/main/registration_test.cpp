@@ -43,8 +43,8 @@ TEST_P(FirstStart, FinishesTheSetUpWhateverTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, FirstStart,
-    ::testing::Values(AddCase{"saved", FakeReply::Ok("saved"), nullptr},
-                      AddCase{"notsaved", FakeReply::Ok("notsaved"), "CP_ErrorNetworkAdd"},
+    ::testing::Values(AddCase{"saved", Said(protocol::Participation::Saved), nullptr},
+                      AddCase{"notsaved", Said(protocol::Participation::NotSaved), "CP_ErrorNetworkAdd"},
                       // Not the word "saved": treated as a refusal rather than leaving the screen masked.
                       AddCase{"savedLineBreak", FakeReply::Ok("saved\n"), "CP_ErrorNetworkAdd"},
                       AddCase{"unlisted", FakeReply::Ok("<html>oops</html>"), "CP_ErrorNetworkAdd"},
@@ -103,8 +103,8 @@ TEST_F(Registration, RefusedParticipationChangesNothingStored) {
     const std::vector<std::pair<FakeReply, const char*>> refusals = {
         {FakeReply::Unreachable(), "CP_ErrorNetwork"},
         {FakeReply::Status(503, "ok"), "CP_ErrorNetwork"},
-        {FakeReply::Ok("notsaved"), "CP_ErrorNetwork"},
-        {FakeReply::Ok("alreadysaved"), "CP_OnlyOnePerDay"},
+        {Said(protocol::Participation::NotSaved), "CP_ErrorNetwork"},
+        {Said(protocol::Participation::AlreadySaved), "CP_OnlyOnePerDay"},
         // Only the exact word counts: not a line end more, nor a page that some portal answers with.
         {FakeReply::Ok("saved\n"), "CP_ErrorNetwork"},
         {FakeReply::Ok("notsaved\n"), "CP_ErrorNetwork"},
@@ -142,7 +142,7 @@ TEST_F(Registration, AFailedFirstRegistrationIsMadeGoodByTheParticipation) {
     const std::string stored = StateFile();
     fake.http.ClearLog();
 
-    fake.http.Route(kConfirm, FakeReply::Ok("notsaveduser"));
+    fake.http.Route(kConfirm, Said(protocol::Participation::NotSavedUser));
     fake.http.Route(kAdd, FakeReply{200, "saved", false, true});  // held: the button waits meanwhile
     LetsProtest();
     fake.RunFor(scene, 3);
@@ -150,7 +150,7 @@ TEST_F(Registration, AFailedFirstRegistrationIsMadeGoodByTheParticipation) {
     EXPECT_EQ(Fields(kAdd), (std::vector<std::string>{"idUser=0A1B2C3D4E5F", "idCountry=France"}));
     EXPECT_EQ(StateFile(), stored);
 
-    fake.http.Route(kConfirm, FakeReply::Ok("saved"));
+    fake.http.Route(kConfirm, Said(protocol::Participation::Saved));
     fake.http.Release(kAdd);
     fake.RunFor(scene, 0.5);
     std::vector<std::string> order;
@@ -205,8 +205,8 @@ TEST_P(UnknownUser, RegistersOnceMoreThenSendsOnceMore) {
     EXPECT_EQ(fake.http.Count(kNumber), 0);
 }
 
-const FakeReply kUnknown = FakeReply::Ok("notsaveduser");
-const FakeReply kSaved = FakeReply::Ok("saved");
+const FakeReply kUnknown = Said(protocol::Participation::NotSavedUser);
+const FakeReply kSaved = Said(protocol::Participation::Saved);
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, UnknownUser,
@@ -216,13 +216,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Never a loop: a second "notsaveduser" is told as before.
         UnknownUserCase{"stillUnknown", {kUnknown}, kSaved, "CP_ErrorNetworkSavedUser", 2, 1},
         // The server's once-a-day rule still holds over the second sending.
-        UnknownUserCase{
-            "alreadyCounted", {kUnknown, FakeReply::Ok("alreadysaved")}, kSaved, "CP_OnlyOnePerDay", 2, 1},
+        UnknownUserCase{"alreadyCounted",
+                        {kUnknown, Said(protocol::Participation::AlreadySaved)},
+                        kSaved,
+                        "CP_OnlyOnePerDay",
+                        2,
+                        1},
         UnknownUserCase{
             "secondSendingFails", {kUnknown, FakeReply::Unreachable()}, kSaved, "CP_ErrorNetwork", 2, 1},
         // The registration refused: its own error, and the participation is not sent again.
-        UnknownUserCase{
-            "registrationRefused", {kUnknown}, FakeReply::Ok("notsaved"), "CP_ErrorNetworkAdd", 1, 1},
+        UnknownUserCase{"registrationRefused",
+                        {kUnknown},
+                        Said(protocol::Participation::NotSaved),
+                        "CP_ErrorNetworkAdd",
+                        1,
+                        1},
         UnknownUserCase{
             "registrationUnlisted", {kUnknown}, FakeReply::Ok("saved\n"), "CP_ErrorNetworkAdd", 1, 1},
         UnknownUserCase{

@@ -1,7 +1,6 @@
 // The libcurl client against a real HTTP server on loopback.
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,16 +8,15 @@
 #include <atomic>
 #include <thread>
 
-#include "loopback_server.h"
 #include "platform/linux/curl_http.h"
-#include "platform/linux/url_escape.h"
-#include "tests/e2e/socket_io.h"
+#include "tests/testkit/loopback_server.h"
 
 namespace tolvane {
 namespace {
 
-using testing::ClosedPort;
-using testing::LoopbackServer;
+using test::FreePort;
+using test::LoopbackServer;
+using test::SendAll;
 
 // Polls as a frame loop would, until the request is done (or a generous bound is reached).
 void Finish(CurlHttp& http, const Request& r) {
@@ -55,15 +53,7 @@ TEST(CurlHttp, PostsFieldsInOrderUrlEncodedAsUtf8) {
 // its connection without a word, as a server does that closes an idle keep-alive connection.
 class DroppingServer {
   public:
-    DroppingServer() {
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        listen(listener_, 8);
+    DroppingServer() : listener_(test::ListenOnLoopback(port_)) {
         thread_ = std::thread([this] { Serve(); });
     }
     ~DroppingServer() {
@@ -113,8 +103,8 @@ class DroppingServer {
         }
     }
 
-    int listener_ = socket(AF_INET, SOCK_STREAM, 0);
     int port_ = 0;
+    int listener_;
     std::atomic<bool> stop_{false};
     std::atomic<int> posts_{0};
     std::thread thread_;
@@ -188,7 +178,7 @@ TEST(CurlHttp, RedirectsAreNotFollowedAndFail) {
 
 TEST(CurlHttp, TransportFailuresFailWithoutStatus) {
     CurlHttp http;
-    Request refused = http.Get("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/tolvane/countries.txt");
+    Request refused = http.Get("http://127.0.0.1:" + std::to_string(FreePort()) + "/tolvane/countries.txt");
     Request notWeb = http.Get("file:///etc/passwd");  // only http and https are spoken
     Request garbage = http.Get("not an address");
     for (const Request* r : {&refused, &notWeb, &garbage}) {
@@ -227,10 +217,10 @@ TEST(CurlHttp, BoundsTheAnswerAndTheWait) {
     LoopbackServer server;
     server.Route("/big", 200, std::string(4096, 'x'));
     server.Hang("/never");
-    CurlHttpOptions options;
-    options.maxBodyBytes = 1024;
-    options.totalTimeoutSeconds = 1;
-    CurlHttp http(options);
+    HttpLimits limits;
+    limits.maxBodyBytes = 1024;
+    limits.totalSeconds = 1;
+    CurlHttp http(limits);
     Request big = http.Get(server.Url("/big"));
     Request never = http.Get(server.Url("/never"));
     Finish(http, big);

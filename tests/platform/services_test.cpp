@@ -14,7 +14,7 @@
 #include "platform/linux/local_files.h"
 #include "platform/linux/setting_permissions.h"
 #include "platform/linux/system_clock.h"
-#include "platform/linux/system_language.h"
+#include "platform/system_language.h"
 
 namespace tolvane {
 namespace {

@@ -18,6 +18,7 @@
 #include "app/core/WebClass.h"
 #include "app/scene/BuildScene.h"
 #include "platform/fake/fake_platform.h"
+#include "protocol/words.h"
 #include "shell/qt/SceneBridge.h"
 #include "shell/qt/ShellState.h"
 #include "shell/qt/ShellWindow.h"
@@ -320,7 +321,7 @@ TEST_F(Window, AButtonWaitingForItsRequestShowsItIsSending) {
     Open();
     OpenOverMain("Contact");
     const std::string url = WebClass::WebSite.Address + WebClass::WebSite.ContactEmail;
-    FakeReply held = FakeReply::Ok("emailok");
+    FakeReply held = FakeReply::Ok(std::string(protocol::ContactWord(true)));
     held.hold = true;
     fake.http.Route(url, held);
     scene->Find("Contact/InputEmailLimit")->Type("ada@example.org");

@@ -20,6 +20,13 @@
 #include <iostream>
 #include <sstream>
 
+#include "protocol/counts.h"
+#include "protocol/detail.h"
+#include "protocol/geo.h"
+#include "protocol/handshake.h"
+#include "protocol/lists.h"
+#include "protocol/names.h"
+#include "protocol/words.h"
 #include "tests/e2e/headless_session.h"
 #include "tests/e2e/scripted_server.h"
 
@@ -27,15 +34,6 @@ namespace tolvane::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The reverse-geolocation reply as the lookup service writes it: the place from its sixth line on.
-std::string GeoReply(const std::string& city) {
-    return "{\n  \"latitude\": 48.85661,\n  \"longitude\": 2.352222,\n  \"continent\": \"Europe\",\n"
-           "  \"lookupSource\": \"coordinates\",\n  \"countryName\": \"France\",\n  \"countryCode\": "
-           "\"FR\",\n"
-           "  \"city\": \"" +
-           city + "\",\n  \"locality\": \"" + city + "\"\n}\n";
-}
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;  // the part that shows
@@ -96,23 +94,28 @@ class Walk : public ::testing::Test {
         fs::create_directories(storage + "/shots");
         shots = storage + "/shots";
         const std::string b = server.Base();
-        server.Route(
-            "/tolvane/test_connexion.php",
-            {200,
-             b + "geo?lat=|&lon=|&fmt=json[txt|The march starts at the town hall.|https://example.org/news[" +
-                 b + "app[video[false[0"});
-        server.Route("/tolvane/countries.txt", {200, "France\n"});
+        const std::string t = "/tolvane/";
+        const std::string saved(protocol::Word(protocol::Participation::Saved));
+        server.Route(t + protocol::kHandshake,
+                     {200, protocol::WriteHandshake(
+                               {b + "geo?lat=|&lon=|&fmt=json", "txt", "The march starts at the town hall.",
+                                "https://example.org/news", b + "app", "video", "false", "0"})});
+        server.Route(t + protocol::kCountries, {200, protocol::WriteLines({"France"})});
         server.Route("/geo", {200, GeoReply("Paris")});
-        server.Route("/tolvane/manifsFrance.txt", {200, "01/09/2021\n14/09/2021\n25/09/2021\n"});
-        server.Route("/tolvane/manifsvillesFrance.txt",
-                     {200, "Paris\nLyon\nMarseille\nToulouse\nNantes\nLille\n"});
-        server.Route("/tolvane/manif_add.php", {200, "saved"});
-        server.Route("/tolvane/manif_confirm.php", {200, "saved"});
-        server.Route("/tolvane/manif_number.php", {200, "1523|87"});
-        server.Route("/tolvane/manif_number_detail.php", {200, "Paris:87|Lyon:41|Saint Etienne:9|"});
-        server.Route("/tolvane/contact_email.php", {200, "emailok"});
+        server.Route(t + protocol::DatesFile("France"),
+                     {200, protocol::WriteLines({"01/09/2021", "14/09/2021", "25/09/2021"})});
         server.Route(
-            "/tolvane/paypal/index_donation.php",
+            t + protocol::CitiesFile("France"),
+            {200, protocol::WriteLines({"Paris", "Lyon", "Marseille", "Toulouse", "Nantes", "Lille"})});
+        server.Route(t + protocol::kRegister, {200, saved});
+        server.Route(t + protocol::kParticipate, {200, saved});
+        server.Route(t + protocol::kCount, {200, protocol::WriteCount("1523", "87")});
+        server.Route(
+            t + protocol::kDetail,
+            {200, protocol::WriteDetail(false, {{"Paris", 87}, {"Lyon", 41}, {"Saint Etienne", 9}}, {})});
+        server.Route(t + protocol::kContact, {200, std::string(protocol::ContactWord(true))});
+        server.Route(
+            t + protocol::kDonationPage,
             {200,
              "<html><body style='font-family:sans-serif'><h1>Donation</h1><p>Thank you.</p></body></html>"});
         if (language != "English") {
@@ -120,7 +123,7 @@ class Walk : public ::testing::Test {
             std::stringstream text;
             text << file.rdbuf();
             ASSERT_FALSE(text.str().empty()) << "no language file for " << language;
-            server.Route("/tolvane/languages/" + language + ".txt", {200, text.str()});
+            server.Route(t + protocol::kLanguagesFolder + language + ".txt", {200, text.str()});
         }
         const std::string base = b + "tolvane/";
         app = std::make_unique<HeadlessSession>(

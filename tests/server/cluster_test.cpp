@@ -28,7 +28,7 @@ class Cluster {
             // A data folder of its own, as on separate machines: only what the store holds is shared.
             auto args = extra;
             args.insert(args.end(), {"--data", store.data() + "/server" + std::to_string(i)});
-            servers_.push_back(std::make_unique<ServerProcess>(store, args));
+            servers_.push_back(std::make_unique<StoreServer>(store, args));
             lines += "    server s" + std::to_string(i) +
                      " 127.0.0.1:" + std::to_string(servers_.back()->port()) + "\n";
         }
@@ -50,7 +50,7 @@ class Cluster {
         std::ofstream(path) << config;
         logPath_ = store.data() + "/haproxy.log";
         proxy_ =
-            std::make_unique<ChildProcess>("haproxy", std::vector<std::string>{"-db", "-f", path}, logPath_);
+            std::make_unique<ChildProcess>(std::vector<std::string>{"haproxy", "-db", "-f", path}, logPath_);
         for (int i = 0; i < 200 && Status() != std::vector<std::string>(servers, "UP"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -62,7 +62,7 @@ class Cluster {
         text << in.rdbuf();
         return text.str();
     }
-    ServerProcess& server(int i) { return *servers_.at(i); }
+    StoreServer& server(int i) { return *servers_.at(i); }
 
     // HAProxy's view of each server ("UP", "DOWN", "UP 1/2", ...), from its status page.
     std::vector<std::string> Status() const {
@@ -86,7 +86,7 @@ class Cluster {
     }
 
   private:
-    std::vector<std::unique_ptr<ServerProcess>> servers_;
+    std::vector<std::unique_ptr<StoreServer>> servers_;
     std::unique_ptr<ChildProcess> proxy_;
     int port_ = 0;
     int statusPort_ = 0;

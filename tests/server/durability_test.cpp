@@ -70,7 +70,7 @@ TEST_P(DurabilityTest, ServersOnOneDatabaseConverge) {
     if (GetParam() != StoreKind::Postgres)
         GTEST_SKIP() << "several servers share a PostgreSQL, not a SQLite file";
     Start();
-    auto other = std::make_unique<ServerProcess>(*store_, std::vector<std::string>{"--today", kToday});
+    auto other = std::make_unique<StoreServer>(*store_, std::vector<std::string>{"--today", kToday});
     auto countOn = [&](int p) {
         return Post(p, "/tolvane/manif_number.php",
                     {{"idCountry", "France"}, {"idCity", "Lille"}, {"idDate", kToday}})

@@ -74,7 +74,7 @@ TEST_P(BackupTest, TakenDuringABurstHoldsEverySavedParticipationAndCountsWhatItH
     const auto restore = AdminOn(fresh.data(), {"restore", file});
     ASSERT_EQ(restore.exitCode, 0) << restore.output;
     std::remove(file.c_str());
-    ServerProcess restored(fresh, {"--today", kToday, "--new-users-per-hour", "0"});
+    StoreServer restored(fresh, {"--today", kToday, "--new-users-per-hour", "0"});
     const std::string counted = ParisCount(restored.port());
     int held = 0;
     for (int i = 0; i < kUsers; ++i) {
@@ -134,7 +134,7 @@ TEST(BackupRefusals, EachRefusalSaysWhyAndTouchesNothing) {
 
     // A store in the place: running or not, it is never replaced.
     {
-        ServerProcess running(store, {"--today", kToday});
+        StoreServer running(store, {"--today", kToday});
         r = AdminOn(dir, {"restore", good});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.output.find("stop it before restoring"), std::string::npos) << r.output;
@@ -158,7 +158,7 @@ TEST(PostgresBackup, DumpAndRestoreWithPostgresToolsKeepTheCounts) {
     Admin(store, {"set", "small_count_threshold", "1"});
     const std::string url = store.Args().at(3);
     {
-        ServerProcess server(store, {"--today", kToday});
+        StoreServer server(store, {"--today", kToday});
         for (const char* user : {"P1", "P2", "P3"}) {
             ASSERT_EQ(
                 Post(server.port(), "/tolvane/manif_add.php", {{"idUser", user}, {"idCountry", "France"}})
@@ -182,7 +182,7 @@ TEST(PostgresBackup, DumpAndRestoreWithPostgresToolsKeepTheCounts) {
             std::system(
                 ("pg_restore --no-owner --exit-on-error --dbname='" + into + "' '" + dump + "'").c_str()),
             0);
-        ServerProcess again(restored, {"--today", kToday});
+        StoreServer again(restored, {"--today", kToday});
         EXPECT_EQ(Post(again.port(), "/tolvane/manif_number.php",
                        {{"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}})
                       .body,

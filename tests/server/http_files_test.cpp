@@ -219,6 +219,62 @@ TEST_P(FilesTest, AdminManagesThePublishedData) {
     EXPECT_EQ(Get(port(), "/tolvane/countries.txt").body, "Côte d'Ivoire\nFrance");
 }
 
+// The operator's admin commands find the service's store in the service's own configuration file, whatever
+// else it holds for serve; a file they cannot use stops them with the file, the line and what is wrong.
+TEST_P(FilesTest, AdminTakesTheStoreFromTheServersConfiguration) {
+    const std::string dir = store_->data();
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir + "/" + name) << text;
+        return dir + "/" + name;
+    };
+    std::string lines = "# the service's file\nlisten = 127.0.0.1:0\nthreads = 2\n";
+    const auto storeArgs = store_->Args();
+    for (std::size_t i = 0; i + 1 < storeArgs.size(); i += 2)
+        lines += storeArgs[i].substr(2) + " = " + storeArgs[i + 1] + "\n";
+    lines += "trusted-proxy = 127.0.0.1\ntrusted-proxy = ::1\n";
+    const std::string conf = write("server.conf", lines);
+    Start({"--config", conf});
+    const auto admin = [&](const std::vector<std::string>& words) {
+        std::vector<std::string> args{"admin", "--config", conf};
+        args.insert(args.end(), words.begin(), words.end());
+        return RunServerCommand(args);
+    };
+    EXPECT_EQ(admin({"country", "add", "Belgique"}).exitCode, 0);
+    EXPECT_EQ(admin({"day", "add", "Belgique", kToday}).output, "added\n");
+    EXPECT_EQ(admin({"countries"}).output, "Belgique\nCôte d'Ivoire\nFrance\n");
+    std::string listed;
+    for (int i = 0; i < 100 && (listed = Get(port(), "/tolvane/countries.txt").body).find("Belgique") ==
+                                   std::string::npos;
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(listed, "Belgique\nCôte d'Ivoire\nFrance");  // the running server's store
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"--config", write("typo.conf", "data = " + dir + "\nthread = 2\n")},
+         dir + "/typo.conf:2: unknown name \"thread\""},
+        {{"--config", dir + "/missing.conf"}, "cannot read the configuration " + dir + "/missing.conf"},
+        {{"--config", write("nostore.conf", "listen = 127.0.0.1:8080\n")},
+         "admin needs --data DIR or --store URL, and " + dir + "/nostore.conf names neither"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"admin"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back("countries");
+        const auto r = RunServerCommand(args);
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    }
+    // Without an installed configuration (this machine has none unless the package is on it), nothing.
+    if (!std::filesystem::exists("/etc/tolvane/server.conf")) {
+        const auto r = RunServerCommand({"admin", "countries"});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.output.find("there is no /etc/tolvane/server.conf"), std::string::npos) << r.output;
+    }
+}
+
 // An empty date file closes the app of everyone in the country, so a country without a protest day (nor a
 // simulated one) is not listed and has no date file, and the admin command says so.
 TEST_P(FilesTest, ACountryIsListedOnlyWhileItHasADay) {

@@ -42,7 +42,7 @@ TEST_P(LimitsTest, OnPostgreSQLAServerWithoutASharedAllowanceKeySaysSoAtStart) {
     const std::string key = store_->data() + "/shared.key";
     std::ofstream(key) << "0123456789abcdef0123456789abcdef\n";
     chmod(key.c_str(), 0600);
-    const ServerProcess shared(*store_, {"--today", kToday, "--allowance-key-file", key});
+    const StoreServer shared(*store_, {"--today", kToday, "--allowance-key-file", key});
     EXPECT_EQ(shared.log().find(warning), std::string::npos) << shared.log();
 }
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -225,7 +226,7 @@ TEST_P(PressureTest, ConnectionsTheDatabaseClosedAreReplacedWithoutAnError) {
 }
 
 TEST_P(PressureTest, TheSoftDescriptorLimitIsRaisedToTheHardOne) {
-    server_ = std::make_unique<ServerProcess>(
+    server_ = std::make_unique<StoreServer>(
         *store_, std::vector<std::string>{"--today", kToday},
         std::vector<std::string>{"/usr/bin/prlimit", "--nofile=256:1500", "--"});
     const std::string limits = ReadFile("/proc/" + std::to_string(server_->pid()) + "/limits");
@@ -240,7 +241,7 @@ TEST_P(PressureTest, OutOfDescriptorsTheServerWaitsAndClosesSilentThenIdleConnec
     GTEST_SKIP() << "out of descriptors, the sanitizer runtime reports false errors";
 #endif
     constexpr int kLimit = 96;
-    server_ = std::make_unique<ServerProcess>(
+    server_ = std::make_unique<StoreServer>(
         *store_, std::vector<std::string>{"--today", kToday, "--connections-per-address", "0"},
         std::vector<std::string>{"/usr/bin/prlimit",
                                  "--nofile=" + std::to_string(kLimit) + ":" + std::to_string(kLimit), "--"});
@@ -355,7 +356,7 @@ TEST(PostgresRestartTest, WritesDuringARestartAreAnsweredOnceItIsBack) {
     setenv("TOLVANE_TEST_PG_URL", postgres.url().c_str(), 1);  // this process's stores go to it
     TestStore store(StoreKind::Postgres);
     Admin(store, {"--today", kToday, "demo"});
-    ServerProcess server(store, {"--today", kToday, "--new-users-per-hour", "0"});
+    StoreServer server(store, {"--today", kToday, "--new-users-per-hour", "0"});
 
     // Clients register and take part without a pause, before, during and after the restart.
     std::atomic<bool> stop{false};
@@ -394,6 +395,11 @@ TEST(PostgresRestartTest, WritesDuringARestartAreAnsweredOnceItIsBack) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     stop = true;
     for (auto& c : clients) c.join();
+    // The figures of the run, for the README's record of this attack (ctest -V shows them).
+    std::printf(
+        "restart of %lld ms under load: %d ids registered and counted, %zu other replies\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(restart).count()),
+        saved.load(), wrong.size());
     EXPECT_GT(before, 0);
     EXPECT_GT(saved.load(), before) << "nothing was written after the restart";
     // Only a commit under way when the database ended its sessions may be answered 503 (it may have been

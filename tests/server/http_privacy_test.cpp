@@ -34,13 +34,13 @@ TEST_P(PrivacyTest, TwoDaysAfterAProtestDayNoUserIsLinkedToItAndItsCountsStay) {
     server_.reset();
 
     // A day later the day still takes participations (time zones): the links stay.
-    server_ = std::make_unique<ServerProcess>(*store_, std::vector<std::string>{"--today", kTomorrow});
+    server_ = std::make_unique<StoreServer>(*store_, std::vector<std::string>{"--today", kTomorrow});
     EXPECT_EQ(Count("France", "Lyon"), "3|2");
     EXPECT_EQ(Confirm("D1", "France", "Lyon"), "alreadysaved");
     EXPECT_EQ(store_->QueryOne("SELECT COUNT(*) FROM participations WHERE day = '2030-06-15'"), "3");
     server_.reset();
 
-    server_ = std::make_unique<ServerProcess>(*store_, std::vector<std::string>{"--today", "17/06/2030"});
+    server_ = std::make_unique<StoreServer>(*store_, std::vector<std::string>{"--today", "17/06/2030"});
     EXPECT_EQ(WaitFor(*store_, "SELECT COUNT(*) FROM participations WHERE day = '2030-06-15'", "0"), "0");
     EXPECT_EQ(Count("France", "Lyon"), "3|2");
     EXPECT_EQ(Detail("France"), "Lyon:2|Paris:1");
@@ -88,7 +88,7 @@ TEST_P(PrivacyTest, NoByteOfADeletedLinkOrMessageIsLeftInTheFiles) {
     ASSERT_NE(before.find(link), std::string::npos) << "the search must find the rows while they are there";
     ASSERT_NE(before.find("PRIVmessage"), std::string::npos);
 
-    server_ = std::make_unique<ServerProcess>(
+    server_ = std::make_unique<StoreServer>(
         *store_, std::vector<std::string>{"--today", "17/06/2030", "--keep-contacts-days", "0"});
     ASSERT_EQ(WaitFor(*store_, "SELECT COUNT(*) FROM participations", "0"), "0");
     ASSERT_EQ(WaitFor(*store_, "SELECT COUNT(*) FROM contacts", "0"), "0");
@@ -172,7 +172,7 @@ TEST_P(PrivacyTest, OnlyTheServersUserMayReadItsFiles) {
     EXPECT_EQ(mode(data + "/tolvane.db"), 0600);
     // A file made readable by others before is narrowed when the server opens it.
     chmod((data + "/tolvane.db").c_str(), 0644);
-    ServerProcess server(*store_, {"--data", data});
+    StoreServer server(*store_, {"--data", data});
     EXPECT_EQ(mode(data + "/tolvane.db"), 0600);
     EXPECT_EQ(mode(data + "/tolvane.db-wal"), 0600);
     EXPECT_EQ(mode(data + "/allowance.key"), 0600);
@@ -193,7 +193,7 @@ TEST_P(PrivacyTest, AFolderMadeBeforeIsNarrowedOrTheStartRefused) {
     ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
     ASSERT_EQ(chmod(data.c_str(), 0755), 0);
     {
-        ServerProcess server(*store_, {"--data", data});
+        StoreServer server(*store_, {"--data", data});
         struct stat st {};
         ASSERT_EQ(stat(data.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -213,12 +213,12 @@ TEST_P(PrivacyTest, TheAllowanceKeyIsInTheDataFolderOnlyWhenNoOtherIsGivenAndThe
     constexpr const char* kBeside =
         "the allowance secret is allowance.key in the data folder, beside the hashes";
     {
-        ServerProcess server(*store_, {"--data", folder, "--allowance-key-file", key});
+        StoreServer server(*store_, {"--data", folder, "--allowance-key-file", key});
         EXPECT_EQ(server.log().find(kBeside), std::string::npos) << server.log();
         EXPECT_FALSE(std::filesystem::exists(folder + "/allowance.key"));
     }
     // An install that kept it there goes on reading it, and is told what that exposes.
-    ServerProcess server(*store_, {"--data", folder});
+    StoreServer server(*store_, {"--data", folder});
     EXPECT_NE(server.log().find(kBeside), std::string::npos) << server.log();
     EXPECT_TRUE(std::filesystem::exists(folder + "/allowance.key"));
 }

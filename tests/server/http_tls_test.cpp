@@ -8,7 +8,11 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "server_fixture.h"
 
@@ -28,29 +32,45 @@ void MakeCertificate(const std::string& dir, const std::string& name) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-// Requests sent one after the other on one TLS connection that trusts only the certificate in caFile;
-// the replies' status and body. Throws when the handshake or the certificate check fails.
-std::vector<std::pair<int, std::string>> OverTls(
-    int port, const std::string& caFile, const std::vector<http::request<http::string_body>>& requests) {
-    net::io_context io;
-    net::ssl::context tls(net::ssl::context::tls_client);
-    tls.load_verify_file(caFile);
-    tls.set_verify_mode(net::ssl::verify_peer);
-    beast::ssl_stream<beast::tcp_stream> stream(io, tls);
-    stream.set_verify_callback(net::ssl::host_name_verification("localhost"));
-    beast::get_lowest_layer(stream).connect(
-        {net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
-    stream.handshake(net::ssl::stream_base::client);
-    std::vector<std::pair<int, std::string>> replies;
-    beast::flat_buffer buffer;
-    for (auto request : requests) {
+// One TLS connection that trusts only the certificate in caFile, kept open between its requests. Throws
+// when the handshake or the certificate check fails, or when the server drops the connection.
+class TlsClient {
+  public:
+    TlsClient(int port, const std::string& caFile)
+        : tls_(net::ssl::context::tls_client), stream_(io_, Trust(caFile)) {
+        stream_.set_verify_callback(net::ssl::host_name_verification("localhost"));
+        beast::get_lowest_layer(stream_).connect(
+            {net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
+        stream_.handshake(net::ssl::stream_base::client);
+    }
+    // The reply's status and body.
+    std::pair<int, std::string> Send(http::request<http::string_body> request) {
         request.set(http::field::host, "localhost");
         request.prepare_payload();
-        http::write(stream, request);
+        http::write(stream_, request);
         http::response<http::string_body> response;
-        http::read(stream, buffer, response);
-        replies.emplace_back(response.result_int(), response.body());
+        http::read(stream_, buffer_, response);
+        return {response.result_int(), response.body()};
     }
+
+  private:
+    net::ssl::context& Trust(const std::string& caFile) {
+        tls_.load_verify_file(caFile);
+        tls_.set_verify_mode(net::ssl::verify_peer);
+        return tls_;
+    }
+    net::io_context io_;
+    net::ssl::context tls_;
+    beast::ssl_stream<beast::tcp_stream> stream_;
+    beast::flat_buffer buffer_;
+};
+
+// Requests sent one after the other on one new connection.
+std::vector<std::pair<int, std::string>> OverTls(
+    int port, const std::string& caFile, const std::vector<http::request<http::string_body>>& requests) {
+    TlsClient client(port, caFile);
+    std::vector<std::pair<int, std::string>> replies;
+    for (const auto& request : requests) replies.push_back(client.Send(request));
     return replies;
 }
 
@@ -60,7 +80,9 @@ TEST_P(TlsTest, AnswersOverTlsAndSurvivesPlainHttpOnItsPort) {
     const std::string dir = store_->data();
     MakeCertificate(dir, "server");
     MakeCertificate(dir, "other");
-    Start({"--tls-cert", dir + "/server.crt", "--tls-key", dir + "/server.key"});
+    // A reply the server takes for written while the client still waits for it shows in 2 s, not 30.
+    Start({"--tls-cert", dir + "/server.crt", "--tls-key", dir + "/server.key",
+           "--connection-timeout-seconds", "2"});
     EXPECT_NE(server_->log().find("listening on https://"), std::string::npos) << server_->log();
 
     http::request<http::string_body> file(http::verb::get, "/tolvane/countries.txt", 11);
@@ -69,6 +91,14 @@ TEST_P(TlsTest, AnswersOverTlsAndSurvivesPlainHttpOnItsPort) {
     add.body() = FormEncode({{"idUser", "T1"}, {"idCountry", "France"}});
     const std::vector<std::pair<int, std::string>> expected{{200, "Côte d'Ivoire\nFrance"}, {200, "saved"}};
     EXPECT_EQ(OverTls(port(), dir + "/server.crt", {file, add}), expected);  // kept alive between them
+    // A body larger than a TLS record (the dashboard's page; the web app's code is larger still), whole,
+    // and the connection still good for the next request.
+    http::request<http::string_body> page(http::verb::get, "/tolvane/dashboard/", 11);
+    const auto replies = OverTls(port(), dir + "/server.crt", {page, file});
+    EXPECT_EQ(replies.at(0).first, 200);
+    EXPECT_GT(replies.at(0).second.size(), 16384u);
+    EXPECT_NE(replies.at(0).second.find("</html>"), std::string::npos);
+    EXPECT_EQ(replies.at(1), expected.at(0));
 
     // Plain HTTP, bytes that are no handshake at all, a client that refuses the certificate, and one that
     // leaves in the middle of its handshake: each loses its own connection only.
@@ -78,6 +108,83 @@ TEST_P(TlsTest, AnswersOverTlsAndSurvivesPlainHttpOnItsPort) {
     Raw(port(), std::string("\x16\x03\x01\x00\x05hello", 10));
     EXPECT_ANY_THROW(OverTls(port(), dir + "/other.crt", {file}));
     EXPECT_EQ(OverTls(port(), dir + "/server.crt", {file}).at(0).first, 200);  // still serving
+}
+
+// A certificate renewal replaces the files and sends SIGHUP: connections open across it keep working,
+// new ones get the new certificate, and a pair that cannot be used leaves the one in use, saying why.
+TEST_P(TlsTest, SighupReloadsTheCertificateAndABadPairKeepsTheOldOne) {
+    const std::string dir = store_->data();
+    MakeCertificate(dir, "old");
+    MakeCertificate(dir, "new");
+    const std::string cert = dir + "/server.crt", key = dir + "/server.key";
+    const auto install = [&](const std::string& certFrom, const std::string& keyFrom) {
+        std::filesystem::copy_file(certFrom, cert, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(keyFrom, key, std::filesystem::copy_options::overwrite_existing);
+    };
+    install(dir + "/old.crt", dir + "/old.key");
+    Start({"--tls-cert", cert, "--tls-key", key});
+    http::request<http::string_body> file(http::verb::get, "/tolvane/countries.txt", 11);
+    const std::pair<int, std::string> served{200, "Côte d'Ivoire\nFrance"};
+    // Reloads and waits for the server's word on it, the n-th of its kind.
+    const auto reload = [&](const std::string& says, int n) {
+        ASSERT_EQ(kill(server_->pid(), SIGHUP), 0);
+        for (int i = 0; i < 500; ++i) {
+            const std::string log = server_->log();
+            int seen = 0;
+            for (auto at = log.find(says); at != std::string::npos; at = log.find(says, at + 1)) ++seen;
+            if (seen >= n) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        FAIL() << "no \"" << says << "\" after SIGHUP:\n" << server_->log();
+    };
+
+    TlsClient before(port(), dir + "/old.crt");
+    EXPECT_EQ(before.Send(file), served);
+    install(dir + "/new.crt", dir + "/new.key");
+    reload("reloaded the TLS certificate and key", 1);
+    EXPECT_EQ(before.Send(file), served);  // the connection open across the reload goes on
+    EXPECT_EQ(OverTls(port(), dir + "/new.crt", {file}).at(0), served);
+    EXPECT_ANY_THROW(OverTls(port(), dir + "/old.crt", {file}));
+    TlsClient renewed(port(), dir + "/new.crt");
+
+    MakeCertificate(dir, "other");
+    const std::string garbage = dir + "/garbage.pem";
+    {
+        std::ofstream out(garbage);
+        out << "-----BEGIN CERTIFICATE-----\nnot base64 at all\n-----END CERTIFICATE-----\n";
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::string says;
+    } cases[] = {
+        {"a key of another certificate", [&] { install(dir + "/new.crt", dir + "/other.key"); },
+         "cannot use the TLS key " + key},
+        {"a certificate that is not one", [&] { install(garbage, dir + "/new.key"); },
+         "cannot use the TLS certificate " + cert},
+        {"a key that is not one", [&] { install(dir + "/new.crt", garbage); },
+         "cannot use the TLS key " + key},
+        // A renewal's hook half-way: the new certificate is there, its key not yet.
+        {"a key file that is gone", [&] { std::filesystem::remove(key); }, "cannot use the TLS key " + key},
+        {"a certificate that cannot be read",
+         [&] {
+             std::filesystem::remove(cert);
+             std::filesystem::create_directory(cert);
+         },
+         "cannot use the TLS certificate " + cert},
+    };
+    int kept = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(cert);
+        install(dir + "/new.crt", dir + "/new.key");
+        c.damage();
+        reload("kept the TLS certificate in use: ", ++kept);
+        EXPECT_NE(server_->log().find("kept the TLS certificate in use: " + c.says), std::string::npos)
+            << server_->log();
+        EXPECT_EQ(renewed.Send(file), served);
+        EXPECT_EQ(OverTls(port(), dir + "/new.crt", {file}).at(0), served);  // the pair in use serves on
+    }
 }
 
 TOLVANE_ON_BOTH_STORES(TlsTest);
@@ -99,15 +206,7 @@ TEST(TlsFiles, UnusableFilesStopTheServerAtStartWithTheReason) {
         {{"--tls-cert", dir + "/a.crt", "--tls-key", dir + "/b.key"}, "cannot use the TLS key"},
         {{"--tls-cert", dir + "/a.crt"}, "--tls-cert and --tls-key go together"},
     };
-    for (const auto& c : cases) {
-        std::vector<std::string> args{"serve", "--listen", "127.0.0.1:0"};
-        for (auto& a : store.Args()) args.push_back(a);
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        const auto r = RunServerCommand(args);
-        EXPECT_NE(r.exitCode, 0) << c.says;
-        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
-        EXPECT_EQ(r.output.find("listening"), std::string::npos) << r.output;
-    }
+    for (const auto& c : cases) ExpectRefusedAtStart(store, c.options, c.says);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(UpgradeFromToday, EveryRowOfTodaysSchemaIsKeptAndEachChangeRunsOnceAndIsLog
     ASSERT_EQ(before[0], "4");
 
     {
-        ServerProcess server(store, {"--today", kToday});
+        StoreServer server(store, {"--today", kToday});
         EXPECT_EQ(Occurrences(server.log(), "to schema version"), SqliteMigrationsAfter(7)) << server.log();
         for (std::size_t i = 0; i < std::size(tables); ++i)
             EXPECT_EQ(store.QueryOne(std::string("SELECT count(*) FROM ") + tables[i]), before[i])
@@ -112,7 +112,7 @@ TEST(UpgradeFromToday, EveryRowOfTodaysSchemaIsKeptAndEachChangeRunsOnceAndIsLog
                   "saved");
     }
     EXPECT_NE(Admin(store, {"contacts"}).find("hello"), std::string::npos);
-    ServerProcess again(store, {"--today", kToday});
+    StoreServer again(store, {"--today", kToday});
     EXPECT_EQ(again.log().find("schema version"), std::string::npos) << again.log();
     EXPECT_EQ(Post(again.port(), "/tolvane/manif_number.php",
                    {{"idCountry", "France"}, {"idCity", "Lyon"}, {"idDate", kToday}})

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "protocol/names.h"
 
 namespace tolvane::test {
 
@@ -19,6 +20,8 @@ inline constexpr const char* kYesterday = "14/06/2030";
 inline constexpr const char* kTomorrow = "16/06/2030";
 inline constexpr const char* kNextWeek = "22/06/2030";  // a protest day of the demo, but too far away
 inline constexpr const char* kSimulated = "14/09/2021";
+
+namespace field = protocol::field;
 
 class ServerTest : public ::testing::TestWithParam<StoreKind> {
   protected:
@@ -34,7 +37,7 @@ class ServerTest : public ::testing::TestWithParam<StoreKind> {
     void Start(std::vector<std::string> extra = {}) {
         extra.push_back("--today");
         extra.push_back(kToday);
-        server_ = std::make_unique<ServerProcess>(*store_, extra);
+        server_ = std::make_unique<StoreServer>(*store_, extra);
     }
     int port() const { return server_->port(); }
 
@@ -44,22 +47,24 @@ class ServerTest : public ::testing::TestWithParam<StoreKind> {
         return r.body;
     }
     std::string Register(const std::string& user, const std::string& country = "France") {
-        return Call("manif_add.php", {{"idUser", user}, {"idCountry", country}});
+        return Call(protocol::kRegister, {{field::kUser, user}, {field::kCountry, country}});
     }
     std::string Confirm(const std::string& user, const std::string& country, const std::string& city,
                         const std::string& day = kToday) {
-        return Call("manif_confirm.php",
-                    {{"idUser", user}, {"idCountry", country}, {"idCity", city}, {"idDate", day}});
+        return Call(
+            protocol::kParticipate,
+            {{field::kUser, user}, {field::kCountry, country}, {field::kCity, city}, {field::kDate, day}});
     }
     std::string Count(const std::string& country, const std::string& city, const std::string& day = kToday) {
-        return Call("manif_number.php", {{"idCountry", country}, {"idCity", city}, {"idDate", day}});
+        return Call(protocol::kCount,
+                    {{field::kCountry, country}, {field::kCity, city}, {field::kDate, day}});
     }
     std::string Detail(const std::string& country, const std::string& day = kToday) {
-        return Call("manif_number_detail.php", {{"idCountry", country}, {"idDate", day}});
+        return Call(protocol::kDetail, {{field::kCountry, country}, {field::kDate, day}});
     }
 
     std::unique_ptr<TestStore> store_;
-    std::unique_ptr<ServerProcess> server_;
+    std::unique_ptr<StoreServer> server_;
     // Most suites count single participations, so they publish every figure whole; the suites of the
     // published pages keep the default threshold of small counts.
     bool exactSmallCounts_ = true;

@@ -13,6 +13,7 @@
 
 #include "core/batch_writer.h"
 #include "empty_store.h"
+#include "tests/testkit/machine.h"
 
 namespace tolvane::server {
 namespace {
@@ -149,12 +150,6 @@ TEST(BatchWriter, ASyncThatCannotRunForNowIsTriedAgain) {
     EXPECT_EQ(told, 0);  // nothing was lost: the server goes on
 }
 
-std::string TempDir() {
-    std::string dir = (std::filesystem::temp_directory_path() / "tolvane-writer-XXXXXX").string();
-    if (!mkdtemp(dir.data())) throw std::runtime_error("no temporary folder");
-    return dir;
-}
-
 std::int64_t FileSize(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
@@ -223,7 +218,7 @@ TEST(FailureLog, SaysAFailureOnceThenHowManyMoreOnceAPeriod) {
 }
 
 TEST(SqliteLog, StaysBoundedUnderSteadyCommitsAndLosesNothing) {
-    const std::string dir = TempDir();
+    const std::string dir = test::TempDir("tolvane-writer-");
     const std::string log = dir + "/tolvane.db-wal";
     constexpr int kBatches = 200, kPerBatch = 100;
     // Each message fills most of a 4 KiB page: 80 MB of log if it were never copied into the database.

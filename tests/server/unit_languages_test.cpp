@@ -15,7 +15,7 @@
 
 #include "app/calendar/CalendarPopup.h"
 #include "app/core/LanguageClass.h"
-#include "platform/linux/system_language.h"
+#include "platform/system_language.h"
 #include "platform/text.h"
 #include "routes/dashboard.h"
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "assembly/server.h"
+#include "tests/testkit/machine.h"
 
 namespace tolvane::server {
 namespace {
@@ -35,8 +36,7 @@ TEST(Router, EachPathHasTheRouteNameOfItsKind) {
 }
 
 TEST(Router, AFailingRouteLogsItsNameOnly) {
-    std::string dir = (std::filesystem::temp_directory_path() / "tolvane-router-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string dir = test::TempDir("tolvane-router-");
     {
         ServerSetup setup;
         setup.clock = {[] { return Day{2030, 6, 15}; }, [] { return std::int64_t{1907712000}; }};

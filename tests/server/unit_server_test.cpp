@@ -11,6 +11,7 @@
 
 #include "assembly/server.h"
 #include "empty_store.h"
+#include "tests/testkit/machine.h"
 
 namespace tolvane::server {
 namespace {
@@ -19,8 +20,7 @@ namespace {
 // service they call (a stored contact message wakes the mailer) still exists.
 TEST(Server, WhatTheWriterHoldsAtTheStopIsCommittedAndAnswered) {
     // On a disk, so that each commit's sync takes its time and most messages still wait at the stop.
-    std::string dir = (std::filesystem::temp_directory_path() / "tolvane-server-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string dir = test::TempDir("tolvane-server-");
     constexpr int kMessages = 100;
     auto stored = std::make_shared<std::atomic<int>>(0);
     {

@@ -10,15 +10,10 @@
 
 #include "core/allowance.h"
 #include "store/store.h"
+#include "tests/testkit/machine.h"
 
 namespace tolvane::server {
 namespace {
-
-std::string TempDir() {
-    std::string dir = (std::filesystem::temp_directory_path() / "tolvane-allowance-XXXXXX").string();
-    if (!mkdtemp(dir.data())) throw std::runtime_error("no temporary folder");
-    return dir;
-}
 
 int Mode(const std::string& path) {
     struct stat st {};
@@ -54,7 +49,7 @@ TEST(SharedAllowance, KeepsAKeyedHashOfThePrefixTheSameForOneClientAndSecret) {
 }
 
 TEST(AllowanceSecret, MadeOnceInTheDataFolderOrReadFromAPrivateFile) {
-    const std::string dir = TempDir();
+    const std::string dir = test::TempDir("tolvane-allowance-");
     const std::string data = dir + "/data";
     const std::string made = AllowanceSecret("", data);
     EXPECT_EQ(Mode(data), 0700);
@@ -100,7 +95,7 @@ TEST(AllowanceSecret, MadeOnceInTheDataFolderOrReadFromAPrivateFile) {
 }
 
 TEST(SharedAllowance, ABurstThenTheHourlyRatePerPrefixNeverRefilledBackwards) {
-    const std::string dir = TempDir();
+    const std::string dir = test::TempDir("tolvane-allowance-");
     {
         auto store = OpenStore("", dir, 1);
         const SharedAllowance allowance{2, {}, "a secret of sixteen bytes or more"};
@@ -143,7 +138,7 @@ TEST(SharedAllowance, ABurstThenTheHourlyRatePerPrefixNeverRefilledBackwards) {
 }
 
 TEST(SharedAllowance, WiderPrefixesBoundWhatAllTheirClientsMakeTogether) {
-    const std::string dir = TempDir();
+    const std::string dir = test::TempDir("tolvane-allowance-");
     {
         auto store = OpenStore("", dir, 1);
         // Per client prefix 2 an hour; per /56 3, per /48 5; per IPv4 /24 3.

@@ -19,6 +19,7 @@
 #include "postgres_url.h"
 #include "store/connections.h"
 #include "store/store.h"
+#include "tests/testkit/machine.h"
 
 namespace tolvane::server {
 namespace {
@@ -36,8 +37,7 @@ class ForgetTest : public ::testing::TestWithParam<bool> {  // true: PostgreSQL
         if (GetParam() && PostgresUrl().empty())
             GTEST_SKIP()
                 << "TOLVANE_TEST_PG_URL is not set; script/with-postgres runs these cases on PostgreSQL";
-        dir_ = (std::filesystem::temp_directory_path() / "tolvane-forget-XXXXXX").string();
-        ASSERT_NE(mkdtemp(dir_.data()), nullptr);
+        dir_ = test::TempDir("tolvane-forget-");
         if (GetParam()) {
             static int made = 0;
             database_ = "tolvane_forget_" + std::to_string(getpid()) + "_" + std::to_string(made++) + "_" +

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "platform/linux/recording_share.h"
-#include "platform/linux/recording_webviews.h"
 #include "platform/linux/simulated_ads.h"
 #include "platform/scene.h"
+#include "shell/headless/recording_share.h"
+#include "shell/headless/recording_webviews.h"
 
 namespace tolvane {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/core/ManageApp.h"
 #include "app/core/StateFile.h"
+#include "app/main/ManageApp.h"
 #include "tests/support/support_fixture.h"
 
 namespace tolvane::support_test {

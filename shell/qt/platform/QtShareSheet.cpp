@@ -3,13 +3,15 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "platform/linux/event_sink.h"
+
 namespace tolvane {
 
 QtShareSheet::QtShareSheet(std::function<void(const std::string&)> sink, QObject* parent)
     : QObject(parent), sink_(std::move(sink)) {}
 
 void QtShareSheet::Share(ShareContent content) {
-    if (sink_) sink_("share: " + content.subject + " | " + content.text + " | " + content.link);
+    if (sink_) sink_(event_line::Share(content));
     // A second share replaces a sheet still open, as a phone does; the first one was not shared.
     if (open_) Close(ShareResult::NotShared, "");
     content_ = std::move(content);

@@ -1,6 +1,7 @@
 #include "shell/qt/platform/QtToasts.h"
 
 #include "platform/clock.h"
+#include "platform/linux/event_sink.h"
 
 namespace tolvane {
 
@@ -12,7 +13,7 @@ void QtToasts::RunOnUiThread(std::function<void()> work) { work_.push_back(std::
 
 void QtToasts::MakeToastAndShow(const std::string& message, int duration) {
     (void)duration;  // the phone's duration codes mean nothing here; every toast stays the same time
-    if (sink_) sink_("toast: " + message);
+    if (sink_) sink_(event_line::Toast(message));
     // The newest news replaces what is on screen rather than waiting behind it.
     current_ = QString::fromStdString(message);
     shownAt_ = clock_.SceneTime();

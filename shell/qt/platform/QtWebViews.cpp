@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/linux/event_sink.h"
+
 namespace tolvane {
 
 QtWebPage::QtWebPage(QtWebViews& owner, const WebViewOptions& options, QObject* parent)
@@ -48,14 +50,14 @@ void QtWebPage::SetShown(bool shown) {
 }
 
 void QtWebPage::Load(const std::string& url) {
-    owner_.Emit("webview: load " + url);
+    owner_.Emit(event_line::WebViewLoad(url));
     // Already percent-encoded by the caller where it must be; taken as it stands.
     url_ = QUrl(QString::fromStdString(url), QUrl::TolerantMode);
     emit changed();
 }
 
 void QtWebPage::Evaluate(const std::string& script) {
-    owner_.Emit("webview: script " + script);
+    owner_.Emit(event_line::WebViewScript(script));
     scripts_ << QString::fromStdString(script);
     emit scriptsPending();
 }
@@ -86,7 +88,7 @@ class Handle : public WebView {
     }
     void Destroy() override {
         if (!page_) return;
-        owner_.Emit("webview: destroy");
+        owner_.Emit(event_line::WebViewDestroy());
         owner_.Remove(page_);
         page_ = nullptr;
     }

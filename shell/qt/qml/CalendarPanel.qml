@@ -101,10 +101,10 @@ WindowFrame {
                 Rectangle {
                     width: 24; height: 20; radius: 5
                     color: Theme.cellMarked
-                    border.color: Theme.mark
+                    border.color: Theme.accent
                     Rectangle {
                         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 3 }
-                        width: 12; height: 3; color: Theme.mark
+                        width: 12; height: 3; color: Theme.accent
                     }
                 }
                 LegendText { text: Texts.protestDay }

@@ -45,14 +45,14 @@ Button {
             visible: cell.marked
             anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 6 }
             width: Math.min(18, parent.width - 12); height: 3; radius: 1.5
-            color: Theme.mark
+            color: Theme.accent
         }
     }
     background: Rectangle {
         radius: 8
         color: cell.marked ? Theme.cellMarked : (cell.el.text.length > 0 ? Theme.cell : "transparent")
         border.width: cell.today ? 3 : (cell.marked ? 1 : 0)
-        border.color: cell.today ? Theme.today : Theme.mark
+        border.color: cell.today ? Theme.today : Theme.accent
         Rectangle {  // the focus ring, outside the cell
             anchors { fill: parent; margins: -3 }
             visible: cell.visualFocus

@@ -51,7 +51,7 @@ Button {
             visible: !button.busy
             readonly property bool signOnly: button.labelText.length === 0 || button.done
             text: button.done ? "\u2713" : (signOnly ? button.sign : button.labelText)
-            color: !button.enabled ? Theme.muted : (signOnly ? Theme.accentDeep : button.labelEl.color)
+            color: !button.enabled ? Theme.muted : (signOnly ? Theme.accent : button.labelEl.color)
             font.family: Theme.font
             font.pixelSize: button.done ? 2.5 * button.labelSize : (signOnly ? button.labelSize + 6 : button.labelSize)
             font.bold: button.primary || button.done

@@ -50,7 +50,7 @@ SPanel {
                         text: Shell.share.link
                         visible: text.length > 0
                         font.family: Theme.font; font.pixelSize: Theme.small
-                        color: Theme.accentDeep
+                        color: Theme.accent
                         wrapMode: Text.WrapAnywhere
                     }
                 }

@@ -5,7 +5,7 @@ import Tolvane
 // backdrop it becomes.
 SPanel {
     path: "Start"
-    fill: Theme.accentDeep
+    fill: Theme.accent
     SImage {
         path: "Start/BackgroundImage"
         anchors.fill: parent

@@ -10,7 +10,6 @@
                        MainBackground: 'pictures/MainBackground.png' };
     const HIDDEN_FRAME_MS = 50;
     const TOAST_MS = 2500;
-    const REQUEST_START_MS = 100;  // some presses start their request a frame or two later
     const SETUP_MS = 5000;         // the app's own wait once it is set up, before the main button can be pressed
 
     const state = new Map();   // path: [active, text, color, clickable, value, picture, limit, animations, x, y]
@@ -55,7 +54,7 @@
             if (node.dataset.scroll) bind(node, node.dataset.scroll);
             if (node.tagName === 'BUTTON') node.addEventListener('click', () => {
                 if (node.getAttribute('aria-disabled') === 'true') return;
-                press(node);
+                pressedOnce = true;
                 call('tolvane_click', node.dataset.path);
             });
             if (node.tagName === 'INPUT' || node.tagName === 'TEXTAREA')
@@ -189,7 +188,7 @@
         for (const node of dirty) draw(node);
         $('legend-protest-day').textContent = texts.CP_Legend_ProtestDay || '';
         $('legend-today').textContent = texts.CP_Legend_Today || '';
-        drawBusy(changes.pending, dirty);
+        drawBusy(changes.busy, dirty);
         // Not for the start-up's own requests, before anything was pressed: its mask says it is busy.
         const sending = $('sending');
         sending.textContent = texts.CP_Sending;
@@ -199,36 +198,25 @@
         if (changes.quit) end();
     }
 
-    // --- The pressed button while the request it started is on its way -------------------------------
-    let pressed = null;  // { node, at, waited }
+    // --- The pressed button while the request it started is on its way (the app says which) ------------
+    let busyNode = null;
     let pressedOnce = false;
-    function press(node) {
-        pressedOnce = true;
-        if (pressed?.waited) { const n = pressed.node; pressed = null; unbusy(n); }
-        pressed = { node, at: performance.now(), waited: false };
-    }
     function unbusy(node) { node.classList.remove('busy'); node.removeAttribute('aria-busy'); draw(node); }
-    function drawBusy(pending, redrawn) {
-        if (!pressed) return;
-        const { node } = pressed;
-        const s = state.get(node.dataset.path);
-        const waiting = s && s[0] && (pending || !s[3]);
-        if (!waiting) {
-            // A press that started no request within a moment (a window opening) was never busy.
-            if (!pressed.waited && performance.now() - pressed.at < REQUEST_START_MS) return;
-            pressed = null;
-            if (node.classList.contains('busy')) unbusy(node);
+    function drawBusy(busy, redrawn) {
+        if (busy !== undefined) {
+            if (busyNode) unbusy(busyNode);
+            busyNode = (bound.get(busy) || []).find((n) => n.tagName === 'BUTTON' && n.dataset.path === busy) || null;
+        } else if (!busyNode || !redrawn.has(busyNode)) {
             return;
         }
-        if (pressed.waited && !redrawn.has(node)) return;
-        pressed.waited = true;
+        if (!busyNode) return;
         const spinner = document.createElement('span');
         spinner.className = 'spinner';
         // A button showing only a sign has no room for the words: the window's "sending…" line says them.
-        const words = node.classList.contains('round') || node.dataset.day !== undefined ? [] : [texts.CP_Sending];
-        node.replaceChildren(spinner, ...words);
-        node.classList.add('busy');
-        node.setAttribute('aria-busy', 'true');
+        const words = busyNode.classList.contains('round') || busyNode.dataset.day !== undefined ? [] : [texts.CP_Sending];
+        busyNode.replaceChildren(spinner, ...words);
+        busyNode.classList.add('busy');
+        busyNode.setAttribute('aria-busy', 'true');
     }
 
     // --- Focus: on the first control of the window on top, and kept inside it ----------------------------

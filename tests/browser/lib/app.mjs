@@ -59,7 +59,12 @@ export async function open(options = {}, ready = true) {
     const { permissions = [], quick = false, init, ...rest } = options;
     const context = await phoneContext(env.browser, rest);
     if (permissions.length) await context.grantPermissions(permissions, { origin: env.server.origin });
-    if (quick) await context.clock.install();
+    // Noon of the server's day: a walk that fast-forwards minutes must not cross into another day than
+    // the one the server counts for, whatever the hour the suite runs at.
+    if (quick) {
+        const [day, month, year] = env.server.today.split('/').map(Number);
+        await context.clock.install({ time: new Date(year, month - 1, day, 12) });
+    }
     if (init) await context.addInitScript(init);
     const page = await context.newPage();
     const errors = [];
