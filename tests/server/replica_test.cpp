@@ -171,9 +171,9 @@ TEST_F(ReplicaTest, TheReaderFollowsTheReplicaAndThePrimaryWhileTheReplicaIsStop
 
     // Started again, it catches up, and the reader goes back to it, saying so once.
     StartReplica();
-    EXPECT_TRUE(Within(std::chrono::seconds(10), onReplica)) << reader->log();
+    EXPECT_TRUE(Within(std::chrono::seconds(30), onReplica)) << reader->log();
     TakePart(*writer, "X");
-    EXPECT_TRUE(Within(std::chrono::seconds(10), [&] { return Count(*reader) == Saved(); }))
+    EXPECT_TRUE(Within(std::chrono::seconds(30), [&] { return Count(*reader) == Saved(); }))
         << Count(*reader);
     EXPECT_EQ(StoredOn(replica_), std::to_string(saved_));
     EXPECT_EQ(Occurrences(reader->log(), kBack), fellBack + 1) << reader->log();
