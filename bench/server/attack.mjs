@@ -464,7 +464,9 @@ async function slowReaders() {
     const served = (await request(server.port, { target: '/tolvane/countries.txt' })).status === 200;
     await stopServer(server);
     const most = Math.max(...waves.map((w) => w.held));
-    report('slowreaders', most - before < 64 + 64 && served,
+    // Held: the bound and the connections' own; after the waves, what they freed given back but for less
+    // than the bound.
+    report('slowreaders', most - before < 64 + 64 && after - before < 64 && served,
         `${waves.length} waves of ${readers} readers of the open data (200,000 rows) that never read, bound ` +
         `64 MB: server RSS ${before} MB before, ${waves.map((w) => w.held).join(', ')} MB while held ` +
         `(+${most - before} at most), ${after} MB after; streaming ${waves.map((w) => w.streaming).join(', ')}, ` +

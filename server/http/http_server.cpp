@@ -1,5 +1,6 @@
 #include "http/http_server.h"
 
+#include <malloc.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -55,13 +56,23 @@ class ReplyMemory {
         do {
             if (bound_ > 0 && held > 0 && held + n > bound_) return false;
         } while (!held_.compare_exchange_weak(held, held + n, std::memory_order_relaxed));
+        std::size_t peak = peak_.load(std::memory_order_relaxed);
+        while (held + n > peak && !peak_.compare_exchange_weak(peak, held + n, std::memory_order_relaxed)) {
+        }
         return true;
     }
-    void Give(std::size_t n) { held_.fetch_sub(n, std::memory_order_relaxed); }
+    void Give(std::size_t n) {
+        const std::size_t was = held_.fetch_sub(n, std::memory_order_relaxed);
+        // The allocator keeps what a wave of large replies freed for later and gives the system little of
+        // it back: once nothing is held any more after a wave that held much, hand the free pages back.
+        if (was == n && peak_.exchange(0, std::memory_order_relaxed) >= kTrimAfter) malloc_trim(0);
+    }
 
   private:
+    static constexpr std::size_t kTrimAfter = std::size_t{16} << 20;
     const std::size_t bound_;
     std::atomic<std::size_t> held_{0};
+    std::atomic<std::size_t> peak_{0};  // the most held since nothing was
 };
 
 // Open connections per client (an address prefix), shared by every context.
