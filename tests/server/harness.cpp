@@ -43,13 +43,6 @@ std::vector<std::vector<std::string>> PostgresRun(PGconn* c, const std::string& 
     return rows;
 }
 
-// Runs one statement on a PostgreSQL database (the server's maintenance database by default).
-std::vector<std::vector<std::string>> PostgresExec(const std::string& sql,
-                                                   const std::string& url = PostgresUrl()) {
-    const std::unique_ptr<PGconn, void (*)(PGconn*)> c(PostgresConnect(url), PQfinish);
-    return PostgresRun(c.get(), sql);
-}
-
 sqlite3* SqliteOpen(const std::string& path) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -81,7 +74,8 @@ std::vector<std::vector<std::string>> SqliteRun(sqlite3* db, const std::string& 
 std::string StoreName(StoreKind kind) { return kind == StoreKind::Sqlite ? "SQLite" : "PostgreSQL"; }
 
 std::vector<std::vector<std::string>> PostgresQuery(const std::string& url, const std::string& sql) {
-    return PostgresExec(sql, url);
+    const std::unique_ptr<PGconn, void (*)(PGconn*)> c(PostgresConnect(url), PQfinish);
+    return PostgresRun(c.get(), sql);
 }
 
 TestStore::TestStore(StoreKind kind) : data_(TempDir("tolvane-server-test.")) {
@@ -89,7 +83,8 @@ TestStore::TestStore(StoreKind kind) : data_(TempDir("tolvane-server-test.")) {
     static std::atomic<int> counter{0};
     database_ = "tolvane_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" +
                 std::to_string(std::time(nullptr));
-    PostgresExec("CREATE DATABASE " + database_);  // a name we made of digits and letters, not input
+    PostgresQuery(PostgresUrl(),
+                  "CREATE DATABASE " + database_);  // a name we made of digits and letters, not input
     url_ = WithDatabase(PostgresUrl(), database_);
 }
 
@@ -98,14 +93,14 @@ TestStore::~TestStore() {
     std::filesystem::remove_all(data_, ec);
     if (!database_.empty()) {
         try {
-            PostgresExec("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
+            PostgresQuery(PostgresUrl(), "DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
         } catch (...) {
         }
     }
 }
 
 std::vector<std::vector<std::string>> TestStore::Query(const std::string& sql) const {
-    if (postgres()) return PostgresExec(sql, url_);
+    if (postgres()) return PostgresQuery(url_, sql);
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(SqliteOpen(data_ + "/tolvane.db"), sqlite3_close);
     return SqliteRun(db.get(), sql);
 }
@@ -116,8 +111,8 @@ std::string TestStore::QueryOne(const std::string& sql) const {
 }
 
 void TestStore::DropConnections() const {
-    PostgresExec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + database_ +
-                 "'");
+    PostgresQuery(PostgresUrl(), "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
+                                     database_ + "'");
 }
 
 TestStore::WriteLock::WriteLock(const TestStore& store) {
