@@ -124,7 +124,7 @@ int Serve(int argc, char** argv) {
     if (!data) throw UsageError("serve needs --data DIR (or data = DIR in its --config file)");
     const Listen listen = ParseListen(o);
     const std::string storeUrl = o.Get("store", "");
-    const bool postgres = storeUrl.starts_with("postgres");
+    const bool postgres = IsPostgresUrl(storeUrl);
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int threads = o.Int("threads", cores, 1, 1024);
     // SQLite has one writer whatever we do; PostgreSQL takes several batches at once.
@@ -165,7 +165,7 @@ int Serve(int argc, char** argv) {
                               : o.Bad("tls-key", "and --tls-cert go together");
     // The refresh's reads may go to a streaming replica; every write goes to the store.
     const auto readStore = o.Get("read-store");
-    if (readStore && !readStore->starts_with("postgres"))
+    if (readStore && !IsPostgresUrl(*readStore))
         throw o.Bad("read-store",
                     "needs the PostgreSQL url (postgresql://…) of a streaming replica of --store");
     if (readStore && !postgres)

@@ -150,7 +150,7 @@ bool OpenElsewhere(const std::string& path) {
 }  // namespace
 
 std::string SqlitePath(const std::string& url, const std::string& dataDir) {
-    if (url.starts_with("postgresql://") || url.starts_with("postgres://")) return "";
+    if (IsPostgresUrl(url)) return "";
     const std::string path = url.starts_with("sqlite:") ? url.substr(7) : url;
     if (!path.empty()) return path;
     if (dataDir.empty()) throw StoreError("no data folder and no store given");

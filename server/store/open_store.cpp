@@ -51,9 +51,13 @@ std::function<void()> ParticipationsClaim(const std::string& path) {
 
 }  // namespace
 
+bool IsPostgresUrl(std::string_view url) {
+    return url.starts_with("postgresql://") || url.starts_with("postgres://");
+}
+
 std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& dataDir, int poolSize,
                                  std::chrono::milliseconds retryFor) {
-    if (url.starts_with("postgresql://") || url.starts_with("postgres://")) {
+    if (IsPostgresUrl(url)) {
         return std::make_unique<SqlStore>([url] { return ConnectPostgres(url); }, poolSize,
                                           "postgresql " + DescribePostgres(url), OncePerDay::ByKey(),
                                           std::function<void()>{}, retryFor);

@@ -63,7 +63,7 @@ void ReplicaReader::Mark(bool well, const std::string& why) {
 std::unique_ptr<ReplicaReader> OpenReplica(const std::string& url, const std::string& primaryUrl,
                                            std::chrono::milliseconds catchUp) {
     auto open = [](const std::string& u) {
-        if (!u.starts_with("postgresql://") && !u.starts_with("postgres://"))
+        if (!IsPostgresUrl(u))
             throw StoreError("a streaming replica and its primary need PostgreSQL urls (postgresql://…)");
         // The refresh is the one reader: a connection each for its reads and the log's position.
         return std::make_unique<SqlStore>([u] { return ConnectPostgres(u); }, 2,

@@ -9,6 +9,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/records.h"
@@ -90,6 +91,8 @@ class Store : public StoreReader {
 // tried again on new connections for retryFor. Throws StoreError.
 std::unique_ptr<Store> OpenStore(const std::string& url, const std::string& dataDir, int poolSize,
                                  std::chrono::milliseconds retryFor = {});
+// True for a url OpenStore opens on PostgreSQL.
+bool IsPostgresUrl(std::string_view url);
 // Makes the data folder readable by the server's user only (0700): creates it so, or narrows the mode of
 // one that is there. Throws StoreError when it cannot, or when the folder is not the user's.
 void MakeDataFolder(const std::string& dataDir);
